@@ -1,0 +1,43 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace cs::ui {
+
+enum class MsgKind { Warning, Information, Confirm, Error, Critical };
+enum class Answer { Ok, Yes, No, Closed };
+
+struct MessageRecord {
+    MsgKind kind;
+    QString text;
+};
+
+// Every message box of both programs goes through here, so tests can answer and record them.
+class Messages {
+public:
+    // Refuses input: warning with OK.
+    static void warning(const QString& text);
+    // Reports completed work: information with OK.
+    static void information(const QString& text);
+    // Asks for confirmation: information with Yes and No. Closing the box answers Closed.
+    static Answer confirm(const QString& text);
+    // A failed check across records: error with OK.
+    static void error(const QString& text);
+    // An unanticipated failure (a database error) ending the current action.
+    static void critical(const QString& text);
+
+    // Tests install a handler that answers instead of a real box; null restores real boxes.
+    using Handler = std::function<Answer(const MessageRecord&)>;
+    static void setHandler(Handler h);
+    static bool hasHandler();
+    // Title of real boxes; the application's title by default.
+    static void setTitle(const QString& title);
+};
+
+// Runs a user action; a database error or other failure ends it in a critical box, and the
+// action's own transaction (if any) has already rolled back by then.
+void runAction(const std::function<void()>& action);
+
+} // namespace cs::ui

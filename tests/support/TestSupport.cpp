@@ -1,0 +1,98 @@
+#include "support/TestSupport.h"
+#include "platform/db/Clock.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <gtest/gtest.h>
+
+namespace cs::test {
+
+void buildDatabaseFile(const QString& path)
+{
+    const QString name = "cs_test_builder";
+    {
+        QSqlDatabase db = cs::db::createDatabaseFile(path, name);
+        cs::db::applySchemaFolder(db, CHENGSUI_SCHEMA_DIR);
+    }
+    cs::db::closeConnection(name);
+}
+
+TestDb::TestDb()
+{
+    m_path = m_dir.filePath("Chengsui.db");
+    buildDatabaseFile(m_path);
+    cs::db::openConnection(m_path);
+}
+
+TestDb::~TestDb()
+{
+    cs::db::closeConnection();
+    cs::Clock::setToday({});
+}
+
+void TestDb::exec(const QString& sql) const
+{
+    try {
+        cs::db::executeScript(cs::db::database(), sql);
+    } catch (const cs::db::DbError& e) {
+        ADD_FAILURE() << "SQL failed: " << e.text().toStdString() << "\n" << sql.toStdString();
+    }
+}
+
+QVariant TestDb::scalar(const QString& sql, const cs::db::Params& p) const
+{
+    return cs::db::scalar(sql, p);
+}
+
+MessageScript::MessageScript()
+{
+    cs::ui::Messages::setHandler([this](const cs::ui::MessageRecord& r) {
+        m_records.push_back(r);
+        if (r.kind != cs::ui::MsgKind::Confirm)
+            return cs::ui::Answer::Ok;
+        if (m_answers.empty()) {
+            ADD_FAILURE() << "unscripted confirmation: " << r.text.toStdString();
+            return cs::ui::Answer::No;
+        }
+        const cs::ui::Answer a = m_answers.front();
+        m_answers.pop_front();
+        return a;
+    });
+}
+
+MessageScript::~MessageScript() { cs::ui::Messages::setHandler({}); }
+
+QStringList MessageScript::texts() const
+{
+    QStringList out;
+    for (const auto& r : m_records)
+        out << r.text;
+    return out;
+}
+
+ModalScript::ModalScript()
+{
+    cs::ui::setModalDriver([this](QDialog* d) {
+        m_shown << d->objectName();
+        if (m_steps.empty()) {
+            ADD_FAILURE() << "unscripted modal window: " << d->objectName().toStdString();
+            return;
+        }
+        Step s = std::move(m_steps.front());
+        m_steps.pop_front();
+        s(d);
+    });
+}
+
+ModalScript::~ModalScript() { cs::ui::setModalDriver({}); }
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace cs::test

@@ -1,0 +1,82 @@
+#pragma once
+// Shared fixtures of the test programs: a real database built from frame/schema/, scripted
+// message boxes and scripted modal windows.
+#include "platform/db/Database.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ModalHost.h"
+
+#include <QDialog>
+#include <QString>
+#include <QTemporaryDir>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+#include <gtest/gtest.h>
+
+namespace cs::test {
+
+// A fresh database file built from the real schema, connected as "Chengsui1.0".
+class TestDb {
+public:
+    TestDb();
+    ~TestDb();
+    QString path() const { return m_path; }
+    QString dir() const { return m_dir.path(); }
+    // Runs statements (several separated by ';') on the test database; fails the test on error.
+    void exec(const QString& sql) const;
+    QVariant scalar(const QString& sql, const cs::db::Params& p = {}) const;
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+// Builds a database file from the schema at the given path (not connected afterwards).
+void buildDatabaseFile(const QString& path);
+
+// Records every message box and answers confirmations from a script. A confirmation with no
+// scripted answer fails the test and answers No.
+class MessageScript {
+public:
+    MessageScript();
+    ~MessageScript();
+    MessageScript& answer(cs::ui::Answer a) { m_answers.push_back(a); return *this; }
+    const std::vector<cs::ui::MessageRecord>& records() const { return m_records; }
+    QStringList texts() const;
+    QString last() const { return m_records.empty() ? QString() : m_records.back().text; }
+    bool contains(const QString& text) const { return texts().contains(text); }
+    void clear() { m_records.clear(); }
+private:
+    std::deque<cs::ui::Answer> m_answers;
+    std::vector<cs::ui::MessageRecord> m_records;
+};
+
+// Drives modal windows: each shown dialog is handed to the next scripted step. A modal window
+// with no step left fails the test and is rejected.
+class ModalScript {
+public:
+    using Step = std::function<void(QDialog*)>;
+    ModalScript();
+    ~ModalScript();
+    ModalScript& then(Step s) { m_steps.push_back(std::move(s)); return *this; }
+    QStringList shown() const { return m_shown; }   // objectNames of dialogs shown, in order
+    bool done() const { return m_steps.empty(); }
+private:
+    std::deque<Step> m_steps;
+    QStringList m_shown;
+};
+
+// Finds a child by objectName and type; fails the test (returns nullptr) when it is missing.
+template <typename T>
+T* find(QObject* parent, const QString& name)
+{
+    T* w = parent->findChild<T*>(name);
+    if (!w)
+        ADD_FAILURE() << "component not found: " << name.toStdString();
+    return w;
+}
+
+// Processes pending events, including deferred deletes of closed windows.
+void settle();
+
+} // namespace cs::test
