@@ -68,6 +68,7 @@ using Params = QVariantMap;
 class Query {
 public:
     explicit Query(const QString& sql, const Params& params = {});
+    // Positional "?" values. (Write Params{{...}} for named ones: a bare brace list is ambiguous.)
     Query(const QString& sql, const QVariantList& positional);
     Query& bind(const QString& name, const QVariant& value);
     Query& exec();

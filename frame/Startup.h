@@ -1,0 +1,12 @@
+#pragma once
+
+class TDataModuleConnection;
+
+// The main program from start to end; returns the process exit code.
+int RunChengsui(int argc, char** argv);
+
+// Start-up after the single-instance check, with the application object made: connects, asks the
+// start-up password when the database says so, creates the help window and shows the main window.
+// False when the program must end instead (no database, or no matching password); then no main
+// window is left.
+bool StartChengsui(TDataModuleConnection& dataModule);

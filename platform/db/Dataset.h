@@ -1,0 +1,190 @@
+#pragma once
+#include "platform/db/Database.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace cs::db {
+
+// Thrown by an event handler to refuse an insert, edit, post, cancel or delete. The handler
+// shows its own message first, if any; the dataset swallows the veto and stays as it was.
+struct Abort {};
+
+enum class DsState { Inactive, Browse, Edit, Insert };
+
+class Dataset;
+
+struct Field {
+    enum class Kind { Data, Calculated, Lookup };
+    QString name;
+    QString label;          // column heading; the name when empty
+    QString displayFormat;  // number mask for display, e.g. "#,###.00"
+    QString editFormat;     // number mask while editing, e.g. "#.00"
+    bool visible = true;
+    bool readOnly = false;
+    int size = 0;           // maximum characters of a text field (0 = no limit)
+    int displayWidth = 0;   // grid column width in characters (0 = automatic)
+    int titleAlignment = 0; // Qt::Alignment of the column heading (0 = the grid's default)
+    Kind kind = Kind::Data;
+    std::function<QVariant(const Dataset&)> calc;  // calculated fields
+    // Lookup fields: the value of resultColumn in lookupTable whose keyColumn equals keyField.
+    // A lookup whose readOnly is cleared is editable in a grid: its editor (a delegate of the
+    // window) writes the key field.
+    QString keyField, lookupTable, lookupKey, lookupResult;
+};
+
+// A table or a query with a current record, the browse/edit/insert states and the events the
+// windows rely on. It is the model of the data-aware grid and edits. Rows are fetched lazily in
+// pages, so opening a table of a million rows shows its first rows at once.
+class Dataset : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit Dataset(QObject* parent = nullptr);
+    ~Dataset() override;
+
+    // ---- source
+    // A whole table (optionally restricted by the one-column filter or a master link); editable.
+    void setTable(const QString& table, const QString& orderBy = {});
+    // A query with named parameters; read-only unless setUpdateTable names the table to write.
+    void setSql(const QString& sql);
+    void setUpdateTable(const QString& table, const QString& keyColumn = QStringLiteral("UniqueID"));
+    void setParam(const QString& name, const QVariant& value);
+    QVariant param(const QString& name) const { return m_params.value(name); }
+    // The one-column filter of a table: rows whose column equals value. Takes effect on open.
+    void setFilter(const QString& column, const QVariant& value);
+    void clearFilter();
+    // Master-detail: follows the master's current record; the detail column of inserted rows
+    // takes the master's value.
+    void setMasterLink(Dataset* master, const QString& masterField, const QString& detailField);
+    QString tableName() const { return m_table; }
+    void setReadOnly(bool ro) { m_readOnly = ro; }
+    bool isReadOnly() const { return m_readOnly || (m_table.isEmpty() && m_updateTable.isEmpty()); }
+    void setPageSize(int n) { m_pageSize = qMax(1, n); }
+
+    // ---- fields (data fields not declared are taken from the result as they come)
+    Field& field(const QString& name);          // declares on first use
+    const Field* findField(const QString& name) const;
+    Field& addCalculated(const QString& name, const QString& label, std::function<QVariant(const Dataset&)> fn);
+    Field& addLookup(const QString& name, const QString& label, const QString& keyField,
+                     const QString& table, const QString& keyColumn, const QString& resultColumn);
+    // Shows only these fields in this order (others stay readable); empty = all.
+    void setVisibleFields(const QStringList& names);
+    QStringList visibleFields() const;
+    QStringList columnNames() const { return m_columns; }
+
+    // ---- open and close
+    void open();      // throws DbError
+    void close();
+    void refresh();   // reopens and tries to stay on the same key
+    bool isActive() const { return m_state != DsState::Inactive; }
+    bool isEmpty() const;
+    int fetchedCount() const { return int(m_rows.size()); }
+    int recordCount();  // fetches every row
+    void fetchAll();
+
+    // ---- cursor
+    int recNo() const { return m_cur; }  // -1 when empty
+    bool setRecNo(int row);              // posts a pending edit first; false if refused
+    void first() { setRecNo(0); }
+    void last();
+    bool next();    // false at the end (eof)
+    bool prior();
+    bool eof() const { return m_eof; }
+    bool locate(const QString& fieldName, const QVariant& value, bool caseInsensitive = false);
+
+    // ---- values of the current record
+    QVariant value(const QString& fieldName) const;
+    QVariant valueAt(int row, const QString& fieldName) const;
+    QString text(const QString& fieldName) const;  // display text
+    double number(const QString& fieldName) const { return value(fieldName).toDouble(); }
+    void setValue(const QString& fieldName, const QVariant& v);  // edits the record; browse -> edit
+    bool isModified() const { return m_modified; }
+
+    // ---- editing
+    DsState state() const { return m_state; }
+    bool isEditing() const { return m_state == DsState::Edit || m_state == DsState::Insert; }
+    bool edit();
+    bool insert();  // before the current record
+    bool append();  // at the end
+    bool post();    // false when vetoed; throws DbError when the database refuses
+    bool cancel();
+    bool deleteRecord();
+    // Lets data-aware controls write pending text into the record (before a post).
+    void updateRecord();
+
+    // ---- events (a handler throws Abort to veto)
+    using Handler = std::function<void(Dataset&)>;
+    Handler beforeInsert, afterInsert, onNewRecord, beforeEdit, afterEdit, beforePost, afterPost,
+        beforeCancel, afterCancel, beforeDelete, afterDelete, afterScroll, afterOpen, beforeClose;
+
+    // ---- model
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+    QString fieldAtColumn(int column) const;
+    int columnOfField(const QString& name) const;
+
+signals:
+    void stateChanged(cs::db::DsState state);
+    void currentChanged(int row);
+    void recordChanged();        // values of the current record changed (edits, scroll, open)
+    void aboutToUpdateRecord();  // controls flush pending text
+
+private:
+    struct Row {
+        QVector<QVariant> values;
+    };
+    QString selectSql() const;
+    Params boundParams() const;
+    std::vector<Row> fetchPage();
+    void setState(DsState s);
+    void moveTo(int row, bool notify = true);
+    QVariant rawValue(int row, int col) const;
+    QVariant computed(int row, const Field& f) const;
+    QString writeTable() const { return m_table.isEmpty() ? m_updateTable : m_table; }
+    QString keyColumn() const { return m_table.isEmpty() ? m_updateKey : QStringLiteral("rowid"); }
+    int keyIndex() const;
+    QStringList writableColumns();
+    void reloadRow(int row, const QVariant& key);
+    void masterScrolled();
+    QString displayText(const QVariant& v, const Field* f, bool editing) const;
+
+    QString m_table, m_orderBy, m_sql, m_updateTable, m_updateKey = QStringLiteral("UniqueID");
+    Params m_params;
+    QString m_filterColumn;
+    QVariant m_filterValue;
+    bool m_hasFilter = false;
+    QPointer<Dataset> m_master;
+    QString m_masterField, m_detailField;
+    bool m_readOnly = false;
+    int m_pageSize = 200;
+
+    QStringList m_columns;            // result columns (for tables the first is rowid)
+    QHash<QString, int> m_colIndex;   // lower-case name -> index
+    std::vector<Field> m_fields;      // declared fields, including calculated and lookups
+    QStringList m_visible;
+    QStringList m_writable;           // cached columns of the write table
+
+    std::vector<Row> m_rows;
+    bool m_allFetched = false;
+    int m_cur = -1;
+    bool m_eof = true;
+    DsState m_state = DsState::Inactive;
+    Row m_saved;                      // the record before the edit, for cancel
+    bool m_modified = false;
+    QSet<int> m_changed;              // columns changed by the pending edit
+    int m_insertRow = -1;
+    mutable QHash<QString, QHash<QString, QVariant>> m_lookupCache;
+};
+
+} // namespace cs::db

@@ -1,0 +1,336 @@
+#include "platform/format/NumberFormat.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace cs::fmt {
+
+namespace {
+
+// A non-negative value written out in decimal and rounded: integer digits without leading
+// zeros (empty for a zero integer part), then exactly `decimals` fraction digits.
+struct Decimal {
+    QByteArray intDigits;
+    QByteArray fracDigits;
+    bool isZero() const
+    {
+        if (!intDigits.isEmpty())
+            return false;
+        for (char c : fracDigits)
+            if (c != '0')
+                return false;
+        return true;
+    }
+};
+
+// Doubles carry 15 reliable significant digits. Reading the value at that precision first is
+// what makes 2.675 round to 2.68: its binary form is 2.67499999999999982..., but its decimal
+// value, the one a clerk typed and sees, is 2.675.
+Decimal decimalOf(double value, int decimals)
+{
+    Decimal d;
+    const double magnitude = std::fabs(value);
+    QByteArray digits;     // 15 significant digits
+    int pointPos = 1;      // how many of them stand before the point (may be <= 0 or > 15)
+    if (magnitude == 0.0) {
+        digits = QByteArray(15, '0');
+    } else {
+        char buf[64];
+        const auto res = std::to_chars(buf, buf + sizeof buf, magnitude,
+                                       std::chars_format::scientific, 14);
+        const QByteArray text(buf, int(res.ptr - buf));       // d.dddddddddddddde+XX
+        const int e = int(text.indexOf('e'));
+        digits = text.left(1) + text.mid(2, e - 2);
+        pointPos = text.mid(e + 1).toInt() + 1;
+    }
+
+    QByteArray intPart, fracPart;
+    if (pointPos <= 0) {
+        fracPart = QByteArray(-pointPos, '0') + digits;
+    } else if (pointPos >= digits.size()) {
+        intPart = digits + QByteArray(pointPos - digits.size(), '0');
+    } else {
+        intPart = digits.left(pointPos);
+        fracPart = digits.mid(pointPos);
+    }
+
+    bool roundUp = false;
+    if (fracPart.size() > decimals) {
+        roundUp = fracPart.at(decimals) >= '5';
+        fracPart.truncate(decimals);
+    } else {
+        fracPart.append(QByteArray(decimals - fracPart.size(), '0'));
+    }
+    if (roundUp) {
+        bool carry = true;
+        for (int i = int(fracPart.size()) - 1; carry && i >= 0; --i) {
+            if (fracPart[i] == '9') {
+                fracPart[i] = '0';
+            } else {
+                ++fracPart[i];
+                carry = false;
+            }
+        }
+        for (int i = int(intPart.size()) - 1; carry && i >= 0; --i) {
+            if (intPart[i] == '9') {
+                intPart[i] = '0';
+            } else {
+                ++intPart[i];
+                carry = false;
+            }
+        }
+        if (carry)
+            intPart.prepend('1');
+    }
+    int lead = 0;
+    while (lead < intPart.size() && intPart.at(lead) == '0')
+        ++lead;
+    d.intDigits = intPart.mid(lead);
+    d.fracDigits = fracPart;
+    return d;
+}
+
+// Sections split at ';' outside quotes; at most three count.
+QStringList splitSections(const QString& pattern)
+{
+    QStringList sections;
+    QString current;
+    QChar quote;
+    for (QChar c : pattern) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u';') {
+            sections << current;
+            current.clear();
+            if (sections.size() == 3)
+                return sections;
+            continue;
+        }
+        current += c;
+    }
+    sections << current;
+    return sections;
+}
+
+struct Layout {
+    int intPlaces = 0;   // digit placeholders before the point
+    int minInt = 0;      // integer digits always written (from the leftmost '0')
+    int maxDec = 0;      // digit placeholders after the point
+    int minDec = 0;      // decimals always written (up to the rightmost '0')
+    bool grouping = false;
+};
+
+Layout scan(const QString& section)
+{
+    Layout l;
+    bool afterPoint = false;
+    int firstZero = -1;
+    QChar quote;
+    for (QChar c : section) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'#' || c == u'0') {
+            if (afterPoint) {
+                ++l.maxDec;
+                if (c == u'0')
+                    l.minDec = l.maxDec;
+            } else {
+                if (c == u'0' && firstZero < 0)
+                    firstZero = l.intPlaces;
+                ++l.intPlaces;
+            }
+        } else if (c == u'.') {
+            afterPoint = true;
+        } else if (c == u',') {
+            l.grouping = true;
+        }
+    }
+    l.minInt = firstZero < 0 ? 0 : l.intPlaces - firstZero;
+    return l;
+}
+
+QString render(const QString& section, const Layout& l, const Decimal& d, bool minus)
+{
+    const int len = std::max(int(d.intDigits.size()), l.minInt);
+    const QByteArray digits = QByteArray(len - d.intDigits.size(), '0') + d.intDigits;
+    QByteArray decimals = d.fracDigits;
+    while (decimals.size() > l.minDec && decimals.endsWith('0'))
+        decimals.chop(1);
+
+    QString out;
+    if (minus)
+        out += u'-';
+    auto putIntDigit = [&](int i) {
+        out += QChar::fromLatin1(digits.at(i));
+        const int place = len - i;
+        if (l.grouping && place > 1 && (place - 1) % 3 == 0)
+            out += u',';
+    };
+    // Integer digits beyond the placeholders go before the first placeholder (or the point).
+    bool extraDone = false;
+    auto putExtra = [&] {
+        if (extraDone)
+            return;
+        extraDone = true;
+        for (int i = 0; i < len - l.intPlaces; ++i)
+            putIntDigit(i);
+    };
+
+    bool afterPoint = false;
+    int intSeen = 0;
+    int decSeen = 0;
+    QChar quote;
+    for (QChar c : section) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            else
+                out += c;
+            continue;
+        }
+        if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'#' || c == u'0') {
+            if (afterPoint) {
+                ++decSeen;
+                if (decSeen <= decimals.size())
+                    out += QChar::fromLatin1(decimals.at(decSeen - 1));
+            } else {
+                putExtra();
+                const int place = l.intPlaces - intSeen++;
+                if (place <= len)
+                    putIntDigit(len - place);
+            }
+        } else if (c == u'.') {
+            if (!afterPoint) {
+                afterPoint = true;
+                putExtra();
+                if (!decimals.isEmpty())
+                    out += u'.';
+            }
+        } else if (c != u',') {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString generalForm(double value)
+{
+    QString s = QString::number(value, 'g', 15);
+    const int e = int(s.indexOf(u'e'));
+    if (e >= 0)
+        s = s.left(e) + u'E' + QString::number(s.mid(e + 1).toInt());
+    return s;
+}
+
+} // namespace
+
+QString formatFloat(const QString& pattern, double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+
+    const QStringList sections = splitSections(pattern);
+    auto section = [&](int i) { return i < sections.size() ? sections.at(i) : QString(); };
+    if (section(0).isEmpty())
+        return generalForm(value);
+
+    QString chosen = section(0);
+    bool minus = false;
+    if (value < 0) {
+        if (!section(1).isEmpty())
+            chosen = section(1);
+        else
+            minus = true;
+    } else if (value == 0 && !section(2).isEmpty()) {
+        chosen = section(2);
+    }
+
+    Layout layout = scan(chosen);
+    Decimal d = decimalOf(value, layout.maxDec);
+    if (value != 0 && d.isZero()) {
+        // Rounded to nothing: show it as the zero it has become, never as "-.00".
+        chosen = section(2).isEmpty() ? section(0) : section(2);
+        minus = false;
+        layout = scan(chosen);
+        d = decimalOf(0.0, layout.maxDec);
+    }
+    if (d.intDigits.size() > 18)
+        return generalForm(value);
+    return render(chosen, layout, d, minus);
+}
+
+double roundHalfUp(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return value;
+    decimals = std::clamp(decimals, 0, 15);
+    const Decimal d = decimalOf(value, decimals);
+    QByteArray text = d.intDigits.isEmpty() ? QByteArray("0") : d.intDigits;
+    if (decimals > 0)
+        text += '.' + d.fracDigits;
+    const double magnitude = text.toDouble();
+    return value < 0 ? -magnitude : magnitude;
+}
+
+double round2(double value)
+{
+    return roundHalfUp(value, 2);
+}
+
+qint64 toCents(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    const Decimal d = decimalOf(value, 2);
+    const QByteArray digits = d.intDigits + d.fracDigits;
+    qint64 cents = std::numeric_limits<qint64>::max();
+    if (digits.size() <= 18)
+        cents = digits.toLongLong();
+    return value < 0 ? -cents : cents;
+}
+
+bool moneyEquals(double a, double b)
+{
+    if (!std::isfinite(a) || !std::isfinite(b))
+        return a == b;
+    return toCents(a) == toCents(b);
+}
+
+std::optional<double> parseNumber(const QString& text)
+{
+    // Full-width digits, signs, commas and points typed through a Chinese input method.
+    const QString t = text.normalized(QString::NormalizationForm_KC).trimmed();
+    static const QRegularExpression re(
+        QStringLiteral(R"(^[+-]?(\d{1,3}(,\d{3})+|\d*)(\.\d*)?$)"));
+    if (t.isEmpty() || !re.match(t).hasMatch())
+        return std::nullopt;
+    bool hasDigit = false;
+    for (QChar c : t)
+        hasDigit = hasDigit || c.isDigit();
+    if (!hasDigit)
+        return std::nullopt;
+    QString plain = t;
+    plain.remove(u',');
+    bool ok = false;
+    const double v = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+} // namespace cs::fmt

@@ -1,0 +1,50 @@
+#pragma once
+// Number display, edit parsing and money rounding with the rules the program's formats were
+// written for: patterns of '#', '0', ',', '.', literal text and up to three ';' sections.
+#include <QString>
+#include <optional>
+
+namespace cs::fmt {
+
+// Amounts and quantities in grids, report masks and computed totals: 0 shows as ".00".
+inline constexpr const char* kAmountFormat = "#,###.00";
+// What an empty total (no rows, or an empty sum from the database) shows.
+inline constexpr const char* kEmptyTotal = "0.00";
+// The edit format of amount fields.
+inline constexpr const char* kEditFormat = "#.00";
+
+// Formats a value with a display pattern:
+//   '0'  digit placeholder, always written (the leftmost '0' before the point and the rightmost
+//        after it fix how many digits always appear);
+//   '#'  digit placeholder, written only when the value has a digit there;
+//   '.'  the first one places the decimal point (written only when decimals follow);
+//   ','  anywhere in a section: group the integer digits by three;
+//   '…' or "…" literal text; any other character is literal as well;
+//   ';'  separates the sections positive;negative;zero. An absent or empty negative or zero
+//        section falls back to the first section; a negative value formatted with the first
+//        section gets a leading '-'.
+// The value is rounded half-up (away from zero) on its decimal value to the number of
+// placeholders after the point; integer digits beyond the placeholders are written before the
+// first one. A value that rounds to zero is formatted as zero (zero section, no minus sign).
+// An empty first section, or more than 18 integer digits, gives the general form with 15
+// significant digits; NaN and infinities give "NAN", "INF" and "-INF".
+QString formatFloat(const QString& pattern, double value);
+
+// Rounds half-up (away from zero) on the decimal value: 2.675 -> 2.68, -0.125 -> -0.13.
+// The double is read as its 15 significant digits first, so 2.675 is rounded as 2.675 and not
+// as the 2.67499999... it is stored as.
+double roundHalfUp(double value, int decimals);
+// Money to the cent.
+double round2(double value);
+// True when both amounts are the same to the cent after rounding.
+bool moneyEquals(double a, double b);
+// The amount in whole cents, rounded half-up; the safe form for sums and comparisons.
+qint64 toCents(double value);
+
+// Reads a number typed in an edit: surrounding blanks, a leading sign, thousands separators
+// grouped by three ("1,234.50") and a decimal point are accepted; full-width digits and
+// punctuation from a Chinese input method count as their ASCII forms. Empty text, letters,
+// exponents, misplaced separators and non-finite values give no value.
+std::optional<double> parseNumber(const QString& text);
+
+} // namespace cs::fmt

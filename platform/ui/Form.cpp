@@ -1,0 +1,91 @@
+#include "platform/ui/Form.h"
+#include "platform/ui/ModalHost.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace cs::ui {
+
+Form::Form(QWidget* parent) : QDialog(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    qApp->installEventFilter(this);
+}
+
+int Form::showModal() { return execModal(this); }
+
+void Form::showModeless()
+{
+    setModal(false);
+    show();
+    raise();
+    activateWindow();
+}
+
+void Form::setEnterMovesFocus(bool on) { m_enterMovesFocus = on; }
+
+void Form::keyPressEvent(QKeyEvent* e)
+{
+    // The windows close through their own exit buttons, not through Esc or a default button.
+    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_enterMovesFocus && event->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && ke->modifiers() == Qt::NoModifier) {
+            auto* w = qobject_cast<QWidget*>(watched);
+            const bool isEdit = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)
+                || qobject_cast<QAbstractSpinBox*>(w);
+            bool inGrid = false;
+            for (QWidget* p = w ? w->parentWidget() : nullptr; p && !inGrid; p = p->parentWidget())
+                inGrid = qobject_cast<QAbstractItemView*>(p) != nullptr;
+            if (isEdit && !inGrid && w->window() == this && !w->property("enterIsOk").toBool()) {
+                focusNextChild();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+namespace {
+class DigitsFilter : public QObject {
+public:
+    DigitsFilter(QObject* parent, bool backspace) : QObject(parent), m_backspace(backspace) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return QObject::eventFilter(o, e);
+        auto* ke = static_cast<QKeyEvent*>(e);
+        if (ke->key() == Qt::Key_Backspace)
+            return !m_backspace;
+        const QString t = ke->text();
+        if (t.isEmpty())
+            return false; // navigation keys, Tab, Enter
+        for (QChar c : t)
+            if (!c.isDigit())
+                return true;
+        return false;
+    }
+private:
+    bool m_backspace;
+};
+} // namespace
+
+void digitsOnly(QLineEdit* edit, bool allowBackspace)
+{
+    edit->installEventFilter(new DigitsFilter(edit, allowBackspace));
+}
+
+} // namespace cs::ui

@@ -1,0 +1,203 @@
+#include "support/TestSupport.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/DataControls.h"
+
+#include <QKeyEvent>
+#include <QTest>
+
+using cs::db::Abort;
+using cs::db::Dataset;
+using cs::db::DsState;
+using cs::test::TestDb;
+
+namespace {
+void seedAreas(const TestDb& db, int n)
+{
+    QString sql = "BEGIN;";
+    for (int i = 1; i <= n; ++i)
+        sql += QStringLiteral("INSERT INTO sale_Area (AreaID, Name) VALUES ('A%1', 'Area %1');").arg(i, 3, 10, QChar('0'));
+    db.exec(sql + "COMMIT;");
+}
+} // namespace
+
+TEST(Dataset, VetoBeforePostKeepsTheRowInEditAndCancelRestores)
+{
+    TestDb db;
+    seedAreas(db, 2);
+    Dataset ds;
+    ds.setTable("sale_Area", "AreaID");
+    ds.open();
+    int vetoes = 0;
+    ds.beforePost = [&](Dataset& d) {
+        if (d.value("Name").toString().isEmpty()) {
+            ++vetoes;
+            throw Abort{};
+        }
+    };
+    ds.setValue("Name", "");
+    EXPECT_EQ(ds.state(), DsState::Edit);
+    EXPECT_FALSE(ds.post());
+    EXPECT_EQ(vetoes, 1);
+    EXPECT_EQ(ds.state(), DsState::Edit);
+    EXPECT_EQ(db.scalar("SELECT Name FROM sale_Area WHERE AreaID = 'A001'").toString(), "Area 001");
+
+    EXPECT_TRUE(ds.cancel());
+    EXPECT_EQ(ds.state(), DsState::Browse);
+    EXPECT_EQ(ds.value("Name").toString(), "Area 001");
+
+    ds.setValue("Name", "North");
+    EXPECT_TRUE(ds.post());
+    EXPECT_EQ(db.scalar("SELECT Name FROM sale_Area WHERE AreaID = 'A001'").toString(), "North");
+}
+
+TEST(Dataset, InsertPostsWithDefaultsAndCancelRemovesTheRow)
+{
+    TestDb db;
+    Dataset ds;
+    ds.setTable("sale_Sales", "SalesID");
+    ds.open();
+    EXPECT_TRUE(ds.isEmpty());
+    ASSERT_TRUE(ds.append());
+    EXPECT_EQ(ds.rowCount(), 1);
+    EXPECT_TRUE(ds.cancel());
+    EXPECT_EQ(ds.rowCount(), 0);
+    EXPECT_EQ(ds.recNo(), -1);
+
+    ASSERT_TRUE(ds.append());
+    ds.setValue("SalesID", "S01");
+    ds.setValue("Name", "Li");
+    ASSERT_TRUE(ds.post());
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_Sales").toInt(), 1);
+    // A refused write leaves the row in insert and nothing in the table.
+    ASSERT_TRUE(ds.append());
+    ds.setValue("SalesID", QString(30, 'x')); // wider than the column
+    EXPECT_THROW(ds.post(), cs::db::DbError);
+    EXPECT_EQ(ds.state(), DsState::Insert);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_Sales").toInt(), 1);
+}
+
+TEST(Dataset, FetchesLazilyAndLocatesIgnoringCase)
+{
+    TestDb db;
+    seedAreas(db, 1000);
+    Dataset ds;
+    ds.setPageSize(100);
+    ds.setTable("sale_Area", "AreaID");
+    ds.open();
+    EXPECT_EQ(ds.fetchedCount(), 100);
+    EXPECT_TRUE(ds.canFetchMore({}));
+    EXPECT_TRUE(ds.locate("Name", "AREA 750", true));
+    EXPECT_EQ(ds.value("AreaID").toString(), "A750");
+    EXPECT_FALSE(ds.locate("Name", "AREA 750", false));
+    EXPECT_EQ(ds.recordCount(), 1000);
+    // A filter on one column.
+    ds.setFilter("AreaID", "a007");
+    ds.open();
+    EXPECT_EQ(ds.recordCount(), 1);
+}
+
+TEST(Dataset, MasterDetailFollowsTheMasterAndFillsTheLink)
+{
+    TestDb db;
+    db.exec("INSERT INTO sale_ProductOne (OneID, Name) VALUES ('101', 'Pump'), ('102', 'Valve');"
+            "INSERT INTO sale_ProductTwo (OneID, TwoID, Model) VALUES ('101', '10101', 'P-1'), ('101', '10102', 'P-2'),"
+            " ('102', '10201', 'V-1');");
+    Dataset master, detail;
+    master.setTable("sale_ProductOne", "OneID");
+    detail.setTable("sale_ProductTwo", "TwoID");
+    detail.setMasterLink(&master, "OneID", "OneID");
+    master.open();
+    detail.open();
+    EXPECT_EQ(detail.recordCount(), 2);
+    master.next();
+    EXPECT_EQ(detail.recordCount(), 1);
+    ASSERT_TRUE(detail.append());
+    detail.setValue("TwoID", "10202");
+    ASSERT_TRUE(detail.post());
+    EXPECT_EQ(db.scalar("SELECT OneID FROM sale_ProductTwo WHERE TwoID = '10202'").toString(), "102");
+}
+
+TEST(Dataset, CalculatedAndLookupFieldsAndFormats)
+{
+    TestDb db;
+    db.exec("INSERT INTO sale_Depart (DepartID, Name) VALUES ('D1', 'Sales');"
+            "INSERT INTO sale_Sales (SalesID, Name, DepartID) VALUES ('S1', 'Wang', 'd1');");
+    Dataset ds;
+    ds.setSql("SELECT SalesID, Name, DepartID, 1234.5 AS Amount, 0 AS Zero FROM sale_Sales");
+    ds.addLookup("DepartName", "部门", "DepartID", "sale_Depart", "DepartID", "Name");
+    ds.addCalculated("Twice", "两倍", [](const Dataset& d) { return d.number("Amount") * 2; }).displayFormat = "#,###.00";
+    ds.field("Zero").displayFormat = "#,###.00";
+    ds.open();
+    EXPECT_TRUE(ds.isReadOnly());
+    EXPECT_EQ(ds.value("DepartName").toString(), "Sales");
+    EXPECT_EQ(ds.text("Twice"), "2,469.00");
+    EXPECT_EQ(ds.text("Zero"), ".00");
+    EXPECT_EQ(ds.headerData(ds.columnOfField("DepartName"), Qt::Horizontal, Qt::DisplayRole).toString(), "部门");
+}
+
+TEST(DbGrid, EnterWalksColumnsPostsOnTheLastAndEscCancels)
+{
+    TestDb db;
+    seedAreas(db, 2);
+    Dataset ds;
+    ds.setTable("sale_Area", "AreaID");
+    ds.setVisibleFields({"AreaID", "Name"});
+    ds.open();
+    cs::ui::DbGrid grid;
+    grid.setDataset(&ds);
+    grid.show();
+    grid.setCurrentIndex(ds.index(0, 0));
+
+    // Not editing: Enter on the last column only returns to the first.
+    QTest::keyClick(&grid, Qt::Key_Return);
+    EXPECT_EQ(grid.currentIndex().column(), 1);
+    QTest::keyClick(&grid, Qt::Key_Return);
+    EXPECT_EQ(grid.currentIndex().column(), 0);
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+
+    // Editing: Enter on the last column posts and goes to the next record.
+    grid.setCurrentIndex(ds.index(0, 1));
+    ds.setData(ds.index(0, 1), "East", Qt::EditRole);
+    EXPECT_EQ(ds.state(), DsState::Edit);
+    QTest::keyClick(&grid, Qt::Key_Return);
+    EXPECT_EQ(ds.state(), DsState::Browse);
+    EXPECT_EQ(db.scalar("SELECT Name FROM sale_Area WHERE AreaID = 'A001'").toString(), "East");
+    EXPECT_EQ(ds.recNo(), 1);
+    EXPECT_EQ(grid.currentIndex().column(), 0);
+
+    // Esc cancels the pending edit.
+    ds.setData(ds.index(1, 1), "West", Qt::EditRole);
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    EXPECT_EQ(ds.state(), DsState::Browse);
+    EXPECT_EQ(ds.value("Name").toString(), "Area 002");
+
+    // Moving to another row posts the pending edit.
+    ds.setData(ds.index(1, 1), "South", Qt::EditRole);
+    grid.setCurrentIndex(ds.index(0, 1));
+    EXPECT_EQ(ds.recNo(), 0);
+    EXPECT_EQ(db.scalar("SELECT Name FROM sale_Area WHERE AreaID = 'A002'").toString(), "South");
+}
+
+TEST(DbEdit, TypingEditsTheRecordAndNumbersKeepTheirMasks)
+{
+    TestDb db;
+    db.exec("INSERT INTO sale_Customer (CustomerID, Title, Arrearage) VALUES ('C1', 'ACME', 0.5)");
+    Dataset ds;
+    ds.setTable("sale_Customer");
+    ds.field("Arrearage").displayFormat = "#,###.00";
+    ds.field("Arrearage").editFormat = "#.00";
+    ds.open();
+    cs::ui::DbEdit title, limit;
+    title.bind(&ds, "Title");
+    limit.bind(&ds, "Arrearage");
+    EXPECT_EQ(title.text(), "ACME");
+    EXPECT_EQ(limit.text(), ".50");
+    title.setFocus();
+    QTest::keyClicks(&title, "X");
+    EXPECT_EQ(ds.state(), DsState::Edit);
+    limit.setText("1,200.5");
+    emit limit.textEdited(limit.text());
+    ASSERT_TRUE(ds.post());
+    EXPECT_EQ(db.scalar("SELECT Title FROM sale_Customer").toString(), "ACMEX");
+    EXPECT_DOUBLE_EQ(db.scalar("SELECT Arrearage FROM sale_Customer").toDouble(), 1200.5);
+}

@@ -1,0 +1,199 @@
+#include "platform/db/Clock.h"
+#include "platform/format/DateFormat.h"
+#include "platform/format/NumberFormat.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
+
+using namespace cs::fmt;
+
+TEST(FormatFloat, Patterns)
+{
+    struct Case { const char* pattern; double value; const char* expected; };
+    const Case cases[] = {
+        // Amounts in grids and reports: no required digit before the point.
+        {"#,###.00", 0, ".00"},
+        {"#,###.00", 0.5, ".50"},
+        {"#,###.00", 1234.5, "1,234.50"},
+        {"#,###.00", -1234.5, "-1,234.50"},
+        {"#,###.00", -0.5, "-.50"},
+        {"#,###.00", 100, "100.00"},
+        {"#,###.00", 1000, "1,000.00"},
+        {"#,###.00", 1234567.891, "1,234,567.89"},
+        {"#,###.00", 999.995, "1,000.00"},
+        {"#,###.00", -0.001, ".00"},            // rounds to zero: no "-.00"
+        {"#,###.00", 0.005, ".01"},
+        {"#,###.00", 2.675, "2.68"},            // stored as 2.67499999...
+        {"#,###.00", -2.675, "-2.68"},          // half away from zero
+        {"#,###.00", 1.005, "1.01"},
+        {"#,###.00", 1234567890.125, "1,234,567,890.13"},
+        // Quantities: PriceFormat with 0 to 6 decimals.
+        {"#,##0.", 1234.5, "1,235"},
+        {"#,##0.", 0, "0"},
+        {"#,##0.", 0.4, "0"},
+        {"#,##0.", -1234.5, "-1,235"},
+        {"#,##0.", 999999.5, "1,000,000"},
+        {"#,##0.0", 1.25, "1.3"},
+        {"#,##0.00", 0, "0.00"},
+        {"#,##0.00", 0.5, "0.50"},
+        {"#,##0.00", 1234.5, "1,234.50"},
+        {"#,##0.00", -1234.567, "-1,234.57"},
+        {"#,##0.00", 1234567.885, "1,234,567.89"},
+        {"#,##0.000", 1234.5, "1,234.500"},
+        {"#,##0.0000", -0.00005, "-0.0001"},
+        {"#,##0.00000", 12.345675, "12.34568"},
+        {"#,##0.000000", 1.0000005, "1.000001"},
+        // Edit format.
+        {"#.00", 0, ".00"},
+        {"#.00", 12.345, "12.35"},
+        {"#.00", -3, "-3.00"},
+        {"#.00", 1234.5, "1234.50"},
+        // Whole numbers: nothing at all below 0.5.
+        {"##", 0, ""},
+        {"##", 0.4, ""},
+        {"##", -0.4, ""},
+        {"##", 0.5, "1"},
+        {"##", 12.5, "13"},
+        {"##", -2.5, "-3"},
+        {"##", 1234, "1234"},
+        // Empty totals and plain figures.
+        {"0.00", 0, "0.00"},
+        {"0.00", 1234.5, "1234.50"},
+        {"0.00", -0.004, "0.00"},
+        {"0.00", 2.675, "2.68"},
+        {"0.00", 1e15, "1000000000000000.00"},
+        {"#,##0", 1234567, "1,234,567"},
+        {"#,##0", 0, "0"},
+        {"#,##0", 999.5, "1,000"},
+        {"#,##0", -1234.5, "-1,235"},
+        // Required digits, and digits beyond the placeholders.
+        {"0", 12345, "12345"},
+        {"000", 7, "007"},
+        {"0,000", 5, "0,005"},
+        {"00.0", 5.25, "05.3"},
+        {".00", 12.5, "12.50"},
+        {"#0#.#0#", 1.5, "01.50"},
+        {"#.##", 1.5, "1.5"},
+        {"#.##", 1, "1"},
+        {"#.##", 0, ""},
+        {"0.0#", 1, "1.0"},
+        {"0.0#", 1.25, "1.25"},
+        {"0.00.0", 1.5, "1.500"},               // only the first point counts
+        // Sections: positive;negative;zero.
+        {"#,##0.00;(#,##0.00)", -1234.5, "(1,234.50)"},
+        {"#,##0.00;(#,##0.00)", 1234.5, "1,234.50"},
+        {"#,##0.00;(#,##0.00)", 0, "0.00"},
+        {"0.00;;'零'", 0, "零"},
+        {"0.00;;'零'", -5, "-5.00"},            // empty negative section: first section and '-'
+        {"0.00;(0.00);'-'", 0.001, "-"},        // rounds to zero: zero section
+        {"0.00;(0.00);'-'", -0.001, "-"},
+        {"0.00;(0.00);", 0, "0.00"},            // empty zero section: first section
+        // Literal text.
+        {"'¥'#,##0.00", 1234.5, "¥1,234.50"},
+        {"'¥'#,##0.00", -5, "-¥5.00"},
+        {"0.00\"元\"", 12.5, "12.50元"},
+        {"#,##0.00 元", 12.5, "12.50 元"},
+        {"0.00' ; ,.#0'", 1, "1.00 ; ,.#0"},    // quoted text is not parsed
+        // General form.
+        {"", 1234.5, "1234.5"},
+        {";0.00", 0.25, "0.25"},
+        {"#,##0.00", 1e20, "1E20"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(formatFloat(QString::fromUtf8(c.pattern), c.value), QString::fromUtf8(c.expected))
+            << "pattern " << c.pattern << " value " << c.value;
+}
+
+TEST(FormatFloat, NonFiniteValuesDoNotFail)
+{
+    EXPECT_EQ(formatFloat("#,###.00", std::numeric_limits<double>::quiet_NaN()), "NAN");
+    EXPECT_EQ(formatFloat("#,###.00", std::numeric_limits<double>::infinity()), "INF");
+    EXPECT_EQ(formatFloat("#,###.00", -std::numeric_limits<double>::infinity()), "-INF");
+}
+
+TEST(Money, RoundsHalfUpOnTheDecimalValueAndComparesToTheCent)
+{
+    struct Case { double value; double rounded; long long cents; };
+    const Case cases[] = {
+        {2.675, 2.68, 268},  {-2.675, -2.68, -268}, {1.005, 1.01, 101},   {0.125, 0.13, 13},
+        {0.1 + 0.2, 0.3, 30}, {-0.001, 0, 0},        {1234567.885, 1234567.89, 123456789},
+        {19.994999, 19.99, 1999},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(round2(c.value), c.rounded) << c.value;
+        EXPECT_EQ(toCents(c.value), c.cents) << c.value;
+    }
+    EXPECT_DOUBLE_EQ(roundHalfUp(2.5, 0), 3);
+    EXPECT_DOUBLE_EQ(roundHalfUp(-2.5, 0), -3);
+    EXPECT_DOUBLE_EQ(roundHalfUp(1.23456, 4), 1.2346);
+
+    EXPECT_TRUE(moneyEquals(0.1 + 0.2, 0.3));
+    EXPECT_TRUE(moneyEquals(1.004, 1.0));
+    EXPECT_FALSE(moneyEquals(1.005, 1.0));
+    EXPECT_TRUE(moneyEquals(-0.001, 0));
+    EXPECT_FALSE(moneyEquals(std::nan(""), std::nan("")));
+}
+
+TEST(ParseNumber, EditText)
+{
+    struct Case { const char* text; std::optional<double> value; };
+    const Case cases[] = {
+        {"1,234.50", 1234.5}, {" 12 ", 12},       {"-12.5", -12.5},   {"+3", 3},
+        {".5", 0.5},          {"12.", 12},        {"1,234,567", 1234567},
+        {"１２３．５", 123.5}, // full-width from an input method
+        {"", std::nullopt},   {"   ", std::nullopt}, {"abc", std::nullopt},
+        {"12abc", std::nullopt}, {"1,2,3", std::nullopt}, {"12,34", std::nullopt},
+        {",123", std::nullopt}, {"1e5", std::nullopt}, {"--1", std::nullopt},
+        {"-", std::nullopt},  {".", std::nullopt}, {"1.2.3", std::nullopt},
+        {"1 234", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt},
+        {"1.5,000", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto v = parseNumber(QString::fromUtf8(c.text));
+        ASSERT_EQ(v.has_value(), c.value.has_value()) << "text '" << c.text << "'";
+        if (v)
+            EXPECT_DOUBLE_EQ(*v, *c.value) << c.text;
+    }
+    EXPECT_FALSE(parseNumber(QString(400, u'9')).has_value());   // beyond a double
+}
+
+TEST(Dates, ParseAndNormalize)
+{
+    struct Case { const char* text; const char* normalized; };   // nullptr: not a date
+    const Case cases[] = {
+        {"2024-03-05", "2024-03-05"}, {"2024-3-5", "2024-03-05"},  {"2024/3/5", "2024-03-05"},
+        {"2024.3.5", "2024-03-05"},   {"20240305", "2024-03-05"},  {" 2024-03-05 ", "2024-03-05"},
+        {"2024年3月5日", "2024-03-05"}, {"２０２４－０３－０５", "2024-03-05"},
+        {"2024-02-29", "2024-02-29"}, {"2024-12-31", "2024-12-31"},
+        {"2024-02-30", nullptr}, {"2023-02-29", nullptr}, {"20240230", nullptr},
+        {"2024-13-01", nullptr}, {"2024-00-10", nullptr}, {"0000-01-01", nullptr},
+        {"", nullptr},           {"abc", nullptr},        {"2024-3/5", nullptr},
+        {"24-3-5", nullptr},     {"2024-03-05x", nullptr}, {"2024-003-05", nullptr},
+        {"2024305", nullptr},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const auto n = normalizeDate(text);
+        if (c.normalized) {
+            ASSERT_TRUE(n.has_value()) << c.text;
+            EXPECT_EQ(*n, QString::fromUtf8(c.normalized)) << c.text;
+            EXPECT_EQ(formatDate(*parseDate(text)), *n);
+        } else {
+            EXPECT_FALSE(n.has_value()) << c.text;
+            EXPECT_FALSE(parseDate(text).has_value()) << c.text;
+        }
+    }
+    EXPECT_EQ(formatDate(QDate()), QString());
+}
+
+TEST(Dates, DefaultPeriodRunsFromNewYearToToday)
+{
+    cs::Clock::setToday(QDate(2024, 3, 5));
+    const Period p = defaultPeriod();
+    cs::Clock::setToday(QDate());
+    EXPECT_EQ(p.from, QDate(2024, 1, 1));
+    EXPECT_EQ(p.to, QDate(2024, 3, 5));
+    EXPECT_EQ(firstDayOfYear(QDate(2023, 12, 31)), QDate(2023, 1, 1));
+    EXPECT_EQ(defaultPeriod(QDate(2024, 1, 1)).from, QDate(2024, 1, 1));
+}
