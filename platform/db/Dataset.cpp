@@ -345,8 +345,9 @@ void Dataset::moveTo(int row, bool notify)
 
 bool Dataset::setRecNo(int row)
 {
-    if (!isActive())
-        return false;
+    // Views move their cursor while rows are inserted or removed: that is no scroll.
+    if (!isActive() || m_restructuring)
+        return row == m_cur;
     while (row >= int(m_rows.size()) && !m_allFetched)
         fetchMore({});
     if (row < 0 || row >= int(m_rows.size()))
@@ -577,11 +578,13 @@ bool Dataset::insert()
         return false;
     }
     const int at = m_cur < 0 ? 0 : m_cur;
+    m_restructuring = true;
     beginInsertRows({}, at, at);
     Row r;
     r.values.resize(m_columns.size());
     m_rows.insert(m_rows.begin() + at, r);
     endInsertRows();
+    m_restructuring = false;
     m_insertRow = at;
     m_changed.clear();
     m_modified = false;
@@ -726,9 +729,11 @@ bool Dataset::cancel()
     }
     if (m_state == DsState::Insert) {
         const int at = m_insertRow;
+        m_restructuring = true;
         beginRemoveRows({}, at, at);
         m_rows.erase(m_rows.begin() + at);
         endRemoveRows();
+        m_restructuring = false;
         m_insertRow = -1;
         m_cur = m_rows.empty() ? -1 : qMin(at, int(m_rows.size()) - 1);
     } else {
@@ -769,9 +774,11 @@ bool Dataset::deleteRecord()
                 .arg(writeTable(), m_table.isEmpty() ? m_updateKey : QStringLiteral("rowid")),
             {{"k", m_rows[m_cur].values[ki]}});
     const int at = m_cur;
+    m_restructuring = true;
     beginRemoveRows({}, at, at);
     m_rows.erase(m_rows.begin() + at);
     endRemoveRows();
+    m_restructuring = false;
     moveTo(m_rows.empty() ? -1 : qMin(at, int(m_rows.size()) - 1));
     if (afterDelete)
         afterDelete(*this);

@@ -184,6 +184,7 @@ private:
     bool m_modified = false;
     QSet<int> m_changed;              // columns changed by the pending edit
     int m_insertRow = -1;
+    bool m_restructuring = false;
     mutable QHash<QString, QHash<QString, QVariant>> m_lookupCache;
 };
 

@@ -201,3 +201,38 @@ TEST(DbEdit, TypingEditsTheRecordAndNumbersKeepTheirMasks)
     EXPECT_EQ(db.scalar("SELECT Title FROM sale_Customer").toString(), "ACMEX");
     EXPECT_DOUBLE_EQ(db.scalar("SELECT Arrearage FROM sale_Customer").toDouble(), 1200.5);
 }
+
+TEST(DbGrid, InsertKeyAddsARowThatEscTakesBack)
+{
+    TestDb db;
+    seedAreas(db, 3);
+    Dataset ds;
+    ds.setTable("sale_Area", "AreaID");
+    ds.setVisibleFields({"AreaID", "Name"});
+    ds.open();
+    cs::ui::DbGrid grid;
+    grid.setDataset(&ds);
+    grid.show();
+    grid.setCurrentIndex(ds.index(1, 0));
+    ASSERT_EQ(ds.recNo(), 1);
+    QTest::keyClick(&grid, Qt::Key_Insert);
+    EXPECT_EQ(ds.state(), DsState::Insert);
+    EXPECT_EQ(ds.rowCount(), 4);
+    EXPECT_EQ(ds.recNo(), 1);
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    EXPECT_EQ(ds.state(), DsState::Browse);
+    EXPECT_EQ(ds.rowCount(), 3);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_Area").toInt(), 3);
+
+    // Down on the last row appends; typing and Enter through the row stores it.
+    grid.setCurrentIndex(ds.index(2, 0));
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(ds.state(), DsState::Insert);
+    EXPECT_EQ(ds.recNo(), 3);
+    ds.setData(ds.index(3, 0), "A999", Qt::EditRole);
+    ds.setData(ds.index(3, 1), "New", Qt::EditRole);
+    grid.setCurrentIndex(ds.index(3, 1));
+    QTest::keyClick(&grid, Qt::Key_Return);
+    EXPECT_EQ(db.scalar("SELECT Name FROM sale_Area WHERE AreaID = 'A999'").toString(), "New");
+}
