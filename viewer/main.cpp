@@ -1,7 +1,16 @@
+#include "viewer/ReportView.h"
+#include "platform/ui/Messages.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setApplicationDisplayName(QStringLiteral("澄穗-报表浏览器"));
+    // The viewer's message boxes are warnings about the chosen file or the printer.
+    cs::ui::Messages::setTitle(QStringLiteral("警告"));
+    cs::viewer::TReportView view;
+    view.show();
+    return app.exec();
 }

@@ -1,0 +1,17 @@
+#pragma once
+// Charts on report pages: a chart is drawn once into a vector picture, which the page keeps
+// and every painter (preview, printer, saved file) replays at its own resolution.
+#include <QPicture>
+#include <QSizeF>
+
+QT_BEGIN_NAMESPACE
+class QChart;
+QT_END_NAMESPACE
+
+namespace cs::report {
+
+// Draws the chart at the size it will have on the page (millimetres). The chart is not taken
+// over: the caller keeps and frees it.
+QPicture chartPicture(QChart* chart, const QSizeF& sizeMm);
+
+} // namespace cs::report

@@ -1,0 +1,229 @@
+#include "platform/report/Render.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <algorithm>
+
+namespace cs::report {
+namespace {
+
+// Text is measured and rich text laid out on a fine reference device, then scaled to the target,
+// so the preview at any zoom, the printer and the layout agree on where lines break.
+constexpr double kRefDpi = 720;
+constexpr double kRefPxPerMm = kRefDpi / 25.4;
+
+QPaintDevice* referenceDevice()
+{
+    static QImage* img = [] {
+        auto* i = new QImage(4, 4, QImage::Format_RGB32);
+        const int dpm = qRound(kRefDpi / 0.0254);
+        i->setDotsPerMeterX(dpm);
+        i->setDotsPerMeterY(dpm);
+        return i;
+    }();
+    return img;
+}
+
+void setupRichText(QTextDocument& doc, const QString& text, const FontSpec& font, double widthMm)
+{
+    doc.documentLayout()->setPaintDevice(referenceDevice());
+    doc.setDocumentMargin(0);
+    doc.setDefaultFont(toQFont(font, kRefPxPerMm, kRefDpi));
+    if (Qt::mightBeRichText(text))
+        doc.setHtml(text);
+    else
+        doc.setPlainText(text);
+    doc.setTextWidth(widthMm * kRefPxPerMm);
+}
+
+QRectF toPx(const QRectF& mm, double k, const QPointF& o)
+{
+    return QRectF(o.x() + mm.x() * k, o.y() + mm.y() * k, mm.width() * k, mm.height() * k);
+}
+
+QPen penFor(QRgb color, double widthMm, double k)
+{
+    QPen pen{QColor::fromRgba(color)};
+    pen.setWidthF(qMax(1.0, widthMm * k));
+    pen.setCapStyle(Qt::SquareCap);
+    return pen;
+}
+
+QPageLayout pageLayoutFor(const QSizeF& mm)
+{
+    const QSizeF portrait(qMin(mm.width(), mm.height()), qMax(mm.width(), mm.height()));
+    const QPageSize size(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    return QPageLayout(size, mm.width() > mm.height() ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+} // namespace
+
+QFont toQFont(const FontSpec& spec, double pxPerMm, double deviceDpi)
+{
+    QFont f;
+    f.setFamilies({spec.family, QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")});
+    const double pt = spec.pointSize > 0 ? spec.pointSize : 10;
+    f.setPointSizeF(qMax(0.5, pt * pxPerMm * 25.4 / (deviceDpi > 0 ? deviceDpi : 96)));
+    f.setBold(spec.bold);
+    f.setItalic(spec.italic);
+    f.setUnderline(spec.underline);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+double textHeightMm(const QString& text, const FontSpec& font, double widthMm, bool wrap)
+{
+    const QFontMetricsF fm(toQFont(font, kRefPxPerMm, kRefDpi), referenceDevice());
+    const int flags = Qt::AlignLeft | Qt::AlignTop | (wrap ? Qt::TextWordWrap : 0);
+    const QRectF br = fm.boundingRect(QRectF(0, 0, qMax(1.0, widthMm) * kRefPxPerMm, 1e7), flags, text);
+    return br.height() / kRefPxPerMm;
+}
+
+double richTextHeightMm(const QString& text, const FontSpec& font, double widthMm)
+{
+    QTextDocument doc;
+    setupRichText(doc, text, font, widthMm);
+    return doc.size().height() / kRefPxPerMm;
+}
+
+std::vector<double> richTextLineBottomsMm(const QString& text, const FontSpec& font, double widthMm)
+{
+    QTextDocument doc;
+    setupRichText(doc, text, font, widthMm);
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    std::vector<double> bottoms;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextLayout* tl = b.layout();
+        if (!tl)
+            continue;
+        const QRectF br = layout->blockBoundingRect(b);
+        for (int i = 0; i < tl->lineCount(); ++i) {
+            const QTextLine line = tl->lineAt(i);
+            bottoms.push_back((br.top() + line.y() + line.height()) / kRefPxPerMm);
+        }
+    }
+    std::sort(bottoms.begin(), bottoms.end());
+    return bottoms;
+}
+
+void paintPage(QPainter& painter, const Page& page, double k, const QPointF& o)
+{
+    const double dpi = painter.device() ? painter.device()->logicalDpiY() : 96;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (const Primitive& p : page.items) {
+        switch (p.kind) {
+        case Primitive::Text: {
+            painter.setFont(toQFont(p.font, k, dpi));
+            painter.setPen(QColor::fromRgba(p.color));
+            const int flags = p.align | Qt::TextDontClip | (p.wrap ? Qt::TextWordWrap : 0);
+            painter.drawText(toPx(p.rect, k, o), flags, p.text);
+            break;
+        }
+        case Primitive::Line:
+            painter.setPen(penFor(p.color, p.penWidth, k));
+            painter.drawLine(QPointF(o.x() + p.rect.left() * k, o.y() + p.rect.top() * k),
+                             QPointF(o.x() + p.rect.right() * k, o.y() + p.rect.bottom() * k));
+            break;
+        case Primitive::Box:
+            painter.setPen(p.penWidth > 0 ? penFor(p.color, p.penWidth, k) : QPen(Qt::NoPen));
+            painter.setBrush(qAlpha(p.fill) ? QBrush(QColor::fromRgba(p.fill)) : QBrush(Qt::NoBrush));
+            painter.drawRect(toPx(p.rect, k, o));
+            painter.setBrush(Qt::NoBrush);
+            break;
+        case Primitive::Image:
+            if (p.image && !p.image->isNull())
+                painter.drawImage(toPx(p.rect, k, o), *p.image);
+            break;
+        case Primitive::Picture: {
+            if (!p.picture || p.picture->isNull())
+                break;
+            const QRectF br = p.picture->boundingRect();
+            if (br.width() <= 0 || br.height() <= 0)
+                break;
+            const QRectF target = toPx(p.rect, k, o);
+            painter.save();
+            painter.translate(target.topLeft());
+            // A picture plays back at the device's resolution relative to its own; undo that,
+            // since the target rectangle already says how big it is on this device.
+            const QPaintDevice* dev = painter.device();
+            const double rx = dev ? double(p.picture->logicalDpiX()) / dev->logicalDpiX() : 1;
+            const double ry = dev ? double(p.picture->logicalDpiY()) / dev->logicalDpiY() : 1;
+            painter.scale(target.width() / br.width() * rx, target.height() / br.height() * ry);
+            painter.translate(-br.topLeft());
+            painter.drawPicture(0, 0, *p.picture);
+            painter.restore();
+            break;
+        }
+        case Primitive::RichText: {
+            QTextDocument doc;
+            setupRichText(doc, p.text, p.font, p.rect.width());
+            const QRectF target = toPx(p.rect, k, o);
+            painter.save();
+            painter.translate(target.topLeft());
+            const double s = k / kRefPxPerMm;
+            painter.scale(s, s);
+            const double skip = p.offset * kRefPxPerMm;
+            painter.translate(0, -skip);
+            doc.drawContents(&painter, QRectF(0, skip, target.width() / s, target.height() / s));
+            painter.restore();
+            break;
+        }
+        }
+    }
+    painter.restore();
+}
+
+QPrinter& sharedPrinter()
+{
+    // One printer choice for the whole program; it lives until the process ends.
+    static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
+    return *printer;
+}
+
+bool printDocument(const Document& doc, QPrinter& printer, QString* error, int fromPage, int toPage)
+{
+    const int count = doc.pageCount();
+    const int first = qMax(1, fromPage);
+    const int last = toPage <= 0 ? count : qMin(toPage, count);
+    if (count == 0 || first > last) {
+        if (error)
+            *error = QStringLiteral("没有可打印的页。");
+        return false;
+    }
+    printer.setFullPage(true);
+    printer.setDocName(doc.title.isEmpty() ? QStringLiteral("报表") : doc.title);
+    QSizeF current = doc.pages[size_t(first - 1)].size;
+    printer.setPageLayout(pageLayoutFor(current));
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (error)
+            *error = QStringLiteral("请确定打印机是否安装!");
+        return false;
+    }
+    for (int i = first; i <= last; ++i) {
+        const Page& page = doc.pages[size_t(i - 1)];
+        if (i > first) {
+            if (page.size != current) {
+                printer.setPageLayout(pageLayoutFor(page.size));
+                current = page.size;
+            }
+            printer.newPage();
+        }
+        paintPage(painter, page, printer.resolution() / 25.4);
+    }
+    painter.end();
+    return true;
+}
+
+} // namespace cs::report

@@ -1,0 +1,35 @@
+#pragma once
+// Painting prepared pages: on the preview, on a printer (or PDF), anywhere a QPainter goes.
+// Page primitives are in millimetres; a painter is told how many device pixels make a millimetre.
+#include "platform/report/Document.h"
+
+#include <QFont>
+#include <QPointF>
+
+class QPainter;
+class QPrinter;
+
+namespace cs::report {
+
+// A font for drawing on a device with dpi logical dots per inch, at pxPerMm device pixels per
+// millimetre (so a 10 pt run keeps its size relative to the page at every zoom).
+QFont toQFont(const FontSpec& spec, double pxPerMm, double deviceDpi);
+
+// Paints one page with the paper's top-left corner at originPx.
+void paintPage(QPainter& painter, const Page& page, double pxPerMm, const QPointF& originPx = {});
+
+// Heights in millimetres, for bands that stretch to their content.
+double textHeightMm(const QString& text, const FontSpec& font, double widthMm, bool wrap);
+double richTextHeightMm(const QString& htmlOrPlain, const FontSpec& font, double widthMm);
+// Where each line of a rich text ends, from its top, ascending: the places it may break.
+std::vector<double> richTextLineBottomsMm(const QString& htmlOrPlain, const FontSpec& font, double widthMm);
+
+// The one printer choice of the program: printer set-up in any preview changes it for all.
+QPrinter& sharedPrinter();
+
+// Prints pages from..to (1-based, both included; 0 for the last) on the printer, each page on
+// paper of its own size. Returns false with a Chinese reason when the printer cannot start.
+bool printDocument(const Document& doc, QPrinter& printer, QString* error = nullptr,
+                   int fromPage = 1, int toPage = 0);
+
+} // namespace cs::report

@@ -1,0 +1,66 @@
+#pragma once
+// The query-to-sheet writer DataSetToExcel and the export sequence its callers share.
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <functional>
+
+class QSqlQuery;
+class QSqlRecord;
+class QWidget;
+
+namespace cs::sheet {
+class Workbook;
+}
+
+namespace cs::reports {
+
+// How the values of one column become cells.
+enum class CellKind {
+    Text,      // text, memos, booleans, automatic counters, combined date-times, anything else
+    Integer,
+    Float,
+    Currency,  // a number held to four decimals
+    Date,      // a date-only column: a date cell
+    Time,      // a time-only column: a time cell
+    ByValue,   // an expression column without a declared type: each value by its own kind
+};
+
+// The kind of a column of an executed query, from the column's declared type in the schema.
+CellKind cellKindOf(const QSqlQuery& query, int column);
+
+// Where the members of the writer family put their rows (rows counted from 1, as the sheet
+// shows them).
+struct SheetLayout {
+    bool fieldNameRow;  // row 1 holds the field names
+    int firstDataRow;
+};
+// The export window and the two-product comparison: field names in row 1, data from row 2.
+inline constexpr SheetLayout kFieldNamesAbove{true, 2};
+// The month performance export: row 1 is the caller's (its headings), data from row 2.
+inline constexpr SheetLayout kDataFromRow2{false, 2};
+// The letter register: no field names, record k in row k.
+inline constexpr SheetLayout kDataFromRow1{false, 1};
+
+// Copies every row of an executed query, column by column, into the workbook. The query may
+// stand before its first row or on it; it is left past its last row. A NULL leaves its cell
+// empty and the next value still goes into its own column. Returns the number of data rows.
+int DataSetToExcel(QSqlQuery& query, cs::sheet::Workbook& book, const SheetLayout& layout);
+
+// The export sequence of the query exports:
+//   run the statement; no rows -> information emptyMessage, nothing else;
+//   ask where to save (cs::sheet::chooseSavePath); cancelled -> nothing written;
+//   write the rows by the layout (beforeRows may first write into the caller's rows) and save.
+// Returns true when a file was written. Database errors throw cs::db::DbError, a file that
+// cannot be written cs::sheet::SheetError; run it inside cs::ui::runAction.
+struct QueryExport {
+    QString sql;
+    cs::db::Params params;
+    SheetLayout layout = kFieldNamesAbove;
+    QString emptyMessage;
+    QString suggestedName;   // file name offered in the save dialog
+    std::function<void(cs::sheet::Workbook&, const QSqlRecord&)> beforeRows;
+};
+bool exportQuery(QWidget* parent, const QueryExport& job);
+
+} // namespace cs::reports

@@ -1,0 +1,83 @@
+#pragma once
+// The report board "销售报表": a date range, a year and month, and one button per report.
+#include "platform/ui/Form.h"
+
+#include <QList>
+#include <QPointer>
+#include <functional>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace cs::report { class PreviewDialog; }
+
+namespace cs::reports {
+
+class TRepSimple;
+
+class TReport_Main : public cs::ui::Form {
+    Q_OBJECT
+public:
+    explicit TReport_Main(QWidget* parent = nullptr);
+    ~TReport_Main() override;
+
+    // Bdate := 1 January of this year, Edate := today, Edit_Cy/Edit_CM := this year and month.
+    void PrepareForm();
+    // Both dates present and valid; otherwise a warning, focus to Bdate, false.
+    bool CheckDates();
+
+    // Previews still open from this board (each click waits for its own).
+    int openPreviews() const { return m_running; }
+
+public slots:
+    void OrderListClick();
+    void OrderTotalClick();
+    void ContractTotalClick();
+    void ContractUnlessClick();
+    void SendListClick();
+    void SendTotalClick();
+    void SendCustomerTotalClick();
+    void SendSaleTotalClick();
+    void ReceivableListClick();
+    void ReceivableTotalClick();
+    void InvoiceUnClick();
+    void InvoiceListClick();
+    void PaymentListClick();
+    void PaymentTotalClick();
+    void TrafficListClick();
+    void FeeListClick();
+    void AreaListClick();
+    void Exit_FormClick();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void done(int r) override;
+
+private:
+    template <class Form> void runDated();
+    template <class Form> void runUndated();
+    void previewAndWait(TRepSimple& form);
+    bool deferClose();
+
+    QLineEdit* Bdate = nullptr;
+    QLineEdit* Edate = nullptr;
+    QLineEdit* Edit_Cy = nullptr;
+    QLineEdit* Edit_CM = nullptr;
+    QRadioButton* RadioButton1 = nullptr;
+    QRadioButton* RadioButton2 = nullptr;
+    QRadioButton* RadioButton3 = nullptr;
+    QCheckBox* MonthView = nullptr;
+    QPushButton* Exit_Form = nullptr;
+
+    int m_running = 0;
+    bool m_closePending = false;
+    QList<QPointer<cs::report::PreviewDialog>> m_previews;
+};
+
+// The board's single instance while it is open.
+inline QPointer<TReport_Main> Report_Main;
+
+} // namespace cs::reports

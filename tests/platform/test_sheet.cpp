@@ -1,0 +1,165 @@
+#include "platform/sheet/Workbook.h"
+#include "platform/XlsxReader.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using cs::sheet::SheetError;
+using cs::sheet::Workbook;
+using cs::test::XlsxCell;
+using cs::test::XlsxSheet;
+
+namespace {
+
+double serial(const QDate& d) { return QDate(1899, 12, 30).daysTo(d); }
+
+QStringList entries(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+TEST(Sheet, CellKindsArriveWithTheirTypesAndValues)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kinds.xlsx");
+    const QDate day(2002, 11, 13);
+    const QTime time(8, 57, 18);
+    {
+        Workbook book(path);
+        book.writeText(0, 0, QStringLiteral("客户名称"));
+        book.writeNumber(0, 1, 42);
+        book.writeNumber(0, 2, -1234.56);
+        book.writeDate(0, 3, day);
+        book.writeTime(0, 4, time);
+        book.writeDateTime(0, 5, QDateTime(day, time));
+        // column 6 left empty, as a NULL leaves it
+        book.writeText(0, 7, QStringLiteral("after the gap"));
+        book.writeDate(1, 0, QDate(1850, 1, 2));
+        book.writeText(1, 1, QString());
+        book.save();
+    }
+    const XlsxSheet s = XlsxSheet::read(path);
+    ASSERT_TRUE(s.ok) << s.error.toStdString();
+
+    struct Expect {
+        int col;
+        XlsxCell::Type type;
+        QString value;        // for text
+        double number;        // for numbers
+        QString format;
+    };
+    const double dayFraction = (8 * 3600 + 57 * 60 + 18) / 86400.0;
+    const Expect table[] = {
+        {0, XlsxCell::Text, QStringLiteral("客户名称"), 0, {}},
+        {1, XlsxCell::Number, {}, 42, {}},
+        {2, XlsxCell::Number, {}, -1234.56, {}},
+        {3, XlsxCell::Number, {}, serial(day), "yyyy-mm-dd"},
+        {4, XlsxCell::Number, {}, dayFraction, "hh:mm:ss"},
+        {5, XlsxCell::Number, {}, serial(day) + dayFraction, "yyyy-mm-dd hh:mm:ss"},
+        {7, XlsxCell::Text, QStringLiteral("after the gap"), 0, {}},
+    };
+    for (const Expect& e : table) {
+        SCOPED_TRACE(e.col);
+        const XlsxCell* c = s.cell(0, e.col);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->type, e.type);
+        if (e.type == XlsxCell::Text)
+            EXPECT_EQ(c->value, e.value);
+        else
+            EXPECT_NEAR(c->number(), e.number, 1e-9);
+        EXPECT_EQ(c->numFormat, e.format);
+    }
+    EXPECT_FALSE(s.has(0, 6));
+    // The sheet cannot hold a date before 1900: it stays readable as text rather than being lost.
+    ASSERT_TRUE(s.has(1, 0));
+    EXPECT_EQ(s.cell(1, 0)->type, XlsxCell::Text);
+    EXPECT_EQ(s.text(1, 0), QStringLiteral("1850-01-02"));
+    // A date column widens to show the whole date even when widths are not fitted.
+    EXPECT_GE(s.widths.value(3), 10.0);
+    EXPECT_FALSE(s.widths.contains(0));
+}
+
+TEST(Sheet, FontAndFittedWidthsApplyToTheSheet)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("font.xlsx");
+    {
+        Workbook book(path);
+        book.setFont({QStringLiteral("宋体"), 9, true, true, false, false});
+        book.setColumnsFitContent(true);
+        book.writeTextRow(0, {QStringLiteral("编号"), QStringLiteral("客户名称"), QStringLiteral("备注")});
+        book.writeText(1, 0, QStringLiteral("1"));
+        book.writeText(1, 1, QStringLiteral("澄穗机械制造有限公司华东分公司"));
+        book.writeText(1, 2, QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
+        book.save();
+    }
+    const XlsxSheet s = XlsxSheet::read(path);
+    ASSERT_TRUE(s.ok) << s.error.toStdString();
+    const XlsxCell* c = s.cell(1, 1);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->fontName, QStringLiteral("宋体"));
+    EXPECT_DOUBLE_EQ(c->fontSize, 9);
+    EXPECT_TRUE(c->bold);
+    EXPECT_TRUE(c->italic);
+    EXPECT_FALSE(c->underline);
+    // Fifteen Chinese characters are wider than twenty-six Latin letters; a short column keeps
+    // at least the default width.
+    EXPECT_GT(s.widths.value(1), s.widths.value(2));
+    EXPECT_GT(s.widths.value(2), s.widths.value(0));
+    EXPECT_GE(s.widths.value(0), 8.43);
+}
+
+TEST(Sheet, NothingAppearsUntilSaveAndAFailureLeavesNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.xlsx");
+    {
+        Workbook book(path);
+        book.writeText(0, 0, "x");
+        EXPECT_FALSE(QFile::exists(path));
+        // dropped without save: no file, no leftovers
+    }
+    EXPECT_TRUE(entries(dir.path()).isEmpty()) << entries(dir.path()).join(',').toStdString();
+
+    // An existing file is replaced by the complete new one.
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old contents");
+    old.close();
+    {
+        Workbook book(path);
+        book.writeText(0, 0, "new");
+        book.save();
+    }
+    EXPECT_EQ(XlsxSheet::read(path).text(0, 0), "new");
+    EXPECT_EQ(entries(dir.path()), QStringList{"out.xlsx"});
+
+    // A folder that does not exist: an error, and nothing written.
+    EXPECT_THROW(Workbook(dir.filePath("missing/out.xlsx")), SheetError);
+}
+
+TEST(Sheet, RowsAreWrittenInOrderAndOverlongTextIsCut)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("rows.xlsx");
+    Workbook book(path);
+    book.writeText(3, 2, "c");
+    book.writeText(3, 0, "a");   // columns of the current row may come in any order
+    EXPECT_THROW(book.writeText(2, 0, "late"), SheetError);
+    EXPECT_THROW(book.writeNumber(4, 16384, 1), SheetError);
+    book.writeText(5, 0, QString(Workbook::kMaxText + 10, QLatin1Char('x')));
+    book.save();
+
+    const XlsxSheet s = XlsxSheet::read(path);
+    ASSERT_TRUE(s.ok) << s.error.toStdString();
+    EXPECT_EQ(s.text(3, 0), "a");
+    EXPECT_EQ(s.text(3, 2), "c");
+    EXPECT_FALSE(s.has(2, 0));
+    EXPECT_EQ(s.text(5, 0).size(), Workbook::kMaxText);
+}

@@ -1,0 +1,335 @@
+#include "reports/ExcelExport.h"
+#include "reports/TfExcelMain.h"
+#include "platform/XlsxReader.h"
+#include "platform/db/Clock.h"
+#include "platform/sheet/SavePath.h"
+#include "platform/sheet/Workbook.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+using namespace cs::reports;
+using cs::test::XlsxCell;
+using cs::test::XlsxSheet;
+
+namespace {
+
+double serial(const QDate& d) { return QDate(1899, 12, 30).daysTo(d); }
+
+// Answers the save question with a path in a temporary folder (or a cancel) and counts asks.
+struct SaveAnswer {
+    QTemporaryDir dir;
+    QString path;
+    int asked = 0;
+    QString suggested;
+    explicit SaveAnswer(bool cancel = false)
+    {
+        path = cancel ? QString() : dir.filePath("export.xlsx");
+        cs::sheet::setSavePathAsker([this](const QString& name) {
+            ++asked;
+            suggested = name;
+            return path;
+        });
+    }
+    ~SaveAnswer() { cs::sheet::setSavePathAsker({}); }
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+};
+
+XlsxSheet writeQuery(const QString& sql, const SheetLayout& layout, const QString& path)
+{
+    cs::db::Query q(sql);
+    q.exec();
+    {
+        cs::sheet::Workbook book(path);
+        DataSetToExcel(q.raw(), book, layout);
+        book.save();
+    }
+    return XlsxSheet::read(path);
+}
+
+} // namespace
+
+// One table of field kinds against the cells they become, with a NULL row beneath.
+TEST(ExcelExport, FieldKindsAndNullsBecomeTheirCells)
+{
+    cs::test::TestDb db;
+    db.exec(R"(CREATE TABLE Test_Kinds (
+        UniqueID INTEGER PRIMARY KEY AUTOINCREMENT, Qty INTEGER, Small SMALLINT, Num DOUBLE,
+        Cash CURRENCY, Day DATE, Clock TIME, Stamp DATETIME, Title TEXT, Flag BOOLEAN, Memo TEXT);
+      INSERT INTO Test_Kinds (Qty, Small, Num, Cash, Day, Clock, Stamp, Title, Flag, Memo)
+        VALUES (7, -3, 1234.5, 12.345678, '2002-11-13', '08:57:18', '2002-11-13 08:57:18', '澄穗', 1,
+                'line one' || char(10) || 'line two');
+      INSERT INTO Test_Kinds (Qty, Small, Num, Cash, Day, Clock, Stamp, Title, Flag, Memo)
+        VALUES (NULL, NULL, NULL, NULL, NULL, NULL, '2003-01-02 00:00:00', NULL, NULL, 'after nulls');)");
+
+    QTemporaryDir dir;
+    const XlsxSheet s = writeQuery(
+        "SELECT UniqueID, Qty, Small, Num, Cash, Day, Clock, Stamp, Title, Flag, Memo, Num * 2 AS Twice, "
+        "Title || '!' AS Shout FROM Test_Kinds ORDER BY UniqueID",
+        kFieldNamesAbove, dir.filePath("kinds.xlsx"));
+    ASSERT_TRUE(s.ok) << s.error.toStdString();
+
+    struct Case {
+        const char* field;
+        XlsxCell::Type type;
+        QString text;       // text cells
+        double number;      // number cells
+        QString format;
+    };
+    const double t = (8 * 3600 + 57 * 60 + 18) / 86400.0;
+    const Case cases[] = {
+        {"UniqueID", XlsxCell::Text, "1", 0, {}},           // an automatic counter goes as text
+        {"Qty", XlsxCell::Number, {}, 7, {}},
+        {"Small", XlsxCell::Number, {}, -3, {}},
+        {"Num", XlsxCell::Number, {}, 1234.5, {}},
+        {"Cash", XlsxCell::Number, {}, 12.3457, {}},         // held to four decimals
+        {"Day", XlsxCell::Number, {}, serial(QDate(2002, 11, 13)), "yyyy-mm-dd"},
+        {"Clock", XlsxCell::Number, {}, t, "hh:mm:ss"},
+        {"Stamp", XlsxCell::Text, "2002-11-13 08:57:18", 0, {}},  // combined date-time as text
+        {"Title", XlsxCell::Text, "澄穗", 0, {}},
+        {"Flag", XlsxCell::Text, "True", 0, {}},
+        {"Memo", XlsxCell::Text, "line one\nline two", 0, {}},
+        {"Twice", XlsxCell::Number, {}, 2469, {}},            // expression: by its value
+        {"Shout", XlsxCell::Text, "澄穗!", 0, {}},
+    };
+    for (int c = 0; c < int(std::size(cases)); ++c) {
+        const Case& k = cases[c];
+        SCOPED_TRACE(k.field);
+        EXPECT_EQ(s.text(0, c), QString::fromLatin1(k.field));   // field-name row
+        const XlsxCell* cell = s.cell(1, c);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->type, k.type);
+        if (k.type == XlsxCell::Text)
+            EXPECT_EQ(cell->value, k.text);
+        else
+            EXPECT_NEAR(cell->number(), k.number, 1e-9);
+        EXPECT_EQ(cell->numFormat, k.format);
+    }
+    // The NULL row: empty cells, and the values after them still in their own columns.
+    for (int c = 1; c <= 9; ++c)
+        if (c != 7)
+            EXPECT_FALSE(s.has(2, c)) << "column " << c << ": " << s.rowTexts(2).join(' ').toStdString();
+    EXPECT_EQ(s.text(2, 0), "2");
+    EXPECT_EQ(s.text(2, 7), "2003-01-02");   // a date-time at midnight shows the date alone
+    EXPECT_EQ(s.text(2, 10), "after nulls");
+    EXPECT_FALSE(s.has(2, 11));
+    EXPECT_FALSE(s.has(3, 0));
+}
+
+// Header row and first data row of each member of the writer family.
+TEST(ExcelExport, EachLayoutPutsHeaderAndFirstRowInPlace)
+{
+    cs::test::TestDb db;
+    db.exec("INSERT INTO sale_LetterRegist (ID, RecordDate, Name, Item, Amount) "
+            "VALUES ('L-1', '2024-03-05', '张三', '合同', 120), ('L-2', '2024-03-06', '李四', '发票', 0)");
+    const QString sql = "SELECT ID, RecordDate, Name, Item, Amount FROM sale_LetterRegist ORDER BY UniqueID";
+
+    struct Case {
+        const char* member;
+        SheetLayout layout;
+        int headerRow;   // -1: none
+        int firstRow;
+    };
+    const Case cases[] = {
+        {"TfExcelMain / TRep_CompartFace", kFieldNamesAbove, 0, 1},
+        {"TReport_Main", kDataFromRow2, -1, 1},
+        {"TfLetterRegist", kDataFromRow1, -1, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.member);
+        SaveAnswer save;
+        QueryExport job;
+        job.sql = sql;
+        job.layout = k.layout;
+        job.emptyMessage = "无数据可导出。";
+        job.suggestedName = "letters.xlsx";
+        ASSERT_TRUE(exportQuery(nullptr, job));
+        const XlsxSheet s = XlsxSheet::read(save.path);
+        ASSERT_TRUE(s.ok) << s.error.toStdString();
+        if (k.headerRow >= 0)
+            EXPECT_EQ(s.rowTexts(k.headerRow), QStringList({"0=ID", "1=RecordDate", "2=Name", "3=Item", "4=Amount"}));
+        EXPECT_EQ(s.text(k.firstRow, 0), "L-1");
+        EXPECT_NEAR(s.cell(k.firstRow, 1)->number(), serial(QDate(2024, 3, 5)), 1e-9);
+        EXPECT_EQ(s.text(k.firstRow, 2), "张三");
+        EXPECT_EQ(s.cell(k.firstRow, 4)->number(), 120);
+        EXPECT_EQ(s.text(k.firstRow + 1, 0), "L-2");
+        EXPECT_EQ(s.lastRow(), k.firstRow + 1);
+        if (k.firstRow == 1 && k.headerRow < 0)
+            EXPECT_FALSE(s.has(0, 0));   // row 1 is the caller's
+    }
+}
+
+TEST(ExcelExport, EmptyResultOrCancelWritesNothing)
+{
+    cs::test::TestDb db;
+    cs::test::MessageScript messages;
+    QueryExport job;
+    job.sql = "SELECT * FROM sale_LetterRegist";
+    job.emptyMessage = "无数据可导出。";
+    {
+        SaveAnswer save;
+        EXPECT_FALSE(exportQuery(nullptr, job));
+        EXPECT_EQ(messages.texts(), QStringList{"无数据可导出。"});
+        EXPECT_EQ(save.asked, 0);
+        EXPECT_TRUE(save.files().isEmpty());
+    }
+    db.exec("INSERT INTO sale_LetterRegist (ID, Amount) VALUES ('L-1', 5)");
+    messages.clear();
+    {
+        SaveAnswer cancel(true);
+        EXPECT_FALSE(exportQuery(nullptr, job));
+        EXPECT_EQ(cancel.asked, 1);
+        EXPECT_TRUE(cancel.files().isEmpty());
+        EXPECT_TRUE(messages.texts().isEmpty());
+    }
+}
+
+// ------------------------------------------------------------------ the export window
+
+namespace {
+
+struct ExcelWindow {
+    QPointer<TfExcelMain> w;
+    ExcelWindow()
+    {
+        fExcelMain = new TfExcelMain;
+        fExcelMain->PrepareForm();
+        fExcelMain->show();
+        w = fExcelMain;
+    }
+    ~ExcelWindow()
+    {
+        if (w)
+            w->close();
+        cs::test::settle();
+    }
+    QLineEdit* edit(const char* name) { return cs::test::find<QLineEdit>(w, name); }
+    void click(const char* name) { cs::test::find<QPushButton>(w, name)->click(); }
+};
+
+} // namespace
+
+TEST(TfExcelMain, OpensOnThisYearAndValidatesDatesBeforeEveryExport)
+{
+    cs::test::TestDb db;
+    cs::Clock::setToday(QDate(2024, 6, 15));
+    cs::test::MessageScript messages;
+    SaveAnswer save;
+    db.exec("INSERT INTO sale_Customer (CustomerID, Title) VALUES ('C1', '华东机械')");
+
+    ExcelWindow win;
+    EXPECT_EQ(win.w->windowTitle(), "导出数据到电子表格进行分析");
+    EXPECT_EQ(win.edit("Bdate")->text(), "2024-01-01");
+    EXPECT_EQ(win.edit("Edate")->text(), "2024-06-15");
+
+    struct Case {
+        QString bdate, edate, message;
+    };
+    const Case cases[] = {
+        {"", "2024-06-15", "请输入开始和结束日期"},
+        {"2024-01-01", " ", "请输入开始和结束日期"},
+        {"2024-13-01", "2024-06-15", "请输入正确的结束日期"},
+        {"2024-01-01", "2024-02-30", "请输入正确的结束日期"},
+    };
+    // Also the two exports without a period check the dates first.
+    for (const char* button : {"Button9", "Button7", "Button1"}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(button) + " " + k.bdate.toStdString() + ".." + k.edate.toStdString());
+            messages.clear();
+            win.edit("Bdate")->setText(k.bdate);
+            win.edit("Edate")->setText(k.edate);
+            win.click(button);
+            EXPECT_EQ(messages.texts(), QStringList{k.message});
+        }
+    }
+    EXPECT_EQ(save.asked, 0);
+    EXPECT_TRUE(save.files().isEmpty());
+}
+
+TEST(TfExcelMain, EveryButtonReadsItsViewAndAnEmptyPeriodWritesNothing)
+{
+    cs::test::TestDb db;
+    cs::Clock::setToday(QDate(2024, 6, 15));
+    cs::test::MessageScript messages;
+    SaveAnswer save;
+    ExcelWindow win;
+    // An empty database: every one of the nine statements runs and finds nothing.
+    for (const auto& e : TfExcelMain::kExports) {
+        SCOPED_TRACE(e.button);
+        messages.clear();
+        win.click(e.button);
+        EXPECT_EQ(messages.texts(), QStringList{"本时间段无数据可导出。"});
+        ASSERT_EQ(messages.records().size(), 1u);
+        EXPECT_EQ(messages.records().front().kind, cs::ui::MsgKind::Information);
+        EXPECT_EQ(cs::test::find<QPushButton>(win.w, e.button)->text(), QString::fromUtf8(e.caption));
+    }
+    EXPECT_EQ(save.asked, 0);
+    EXPECT_TRUE(save.files().isEmpty());
+}
+
+TEST(TfExcelMain, DatedExportTakesBothEndDaysAndSavesWhereTheUserChose)
+{
+    cs::test::TestDb db;
+    cs::Clock::setToday(QDate(2024, 6, 15));
+    cs::test::MessageScript messages;
+    db.exec(R"(INSERT INTO sale_Customer (CustomerID, Title) VALUES ('C1', '华东机械');
+      INSERT INTO sale_Contract (ContractID, CustomerID, Title, RecordDate) VALUES
+        ('20240131-001', 'C1', 'before', '2024-01-31'),
+        ('20240201-001', 'C1', 'first day', '2024-02-01'),
+        ('20240229-001', 'C1', 'last day', '2024-02-29'),
+        ('20240301-001', 'C1', 'after', '2024-03-01');
+      INSERT INTO sale_ContractList (ContractID, UniqueOrderID, Name, Num, Price)
+        VALUES ('20240201-001', 1, '齿轮', 2, 10.5);)");
+
+    ExcelWindow win;
+    win.edit("Bdate")->setText("2024-02-01");
+    win.edit("Edate")->setText("2024-02-29");
+    {
+        SaveAnswer cancel(true);
+        win.click("Button1");
+        EXPECT_EQ(cancel.asked, 1);
+        EXPECT_TRUE(cancel.files().isEmpty());
+    }
+    SaveAnswer save;
+    win.click("Button1");
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+    EXPECT_EQ(save.suggested, "合同订单基础数据 2024-02-01至2024-02-29.xlsx");
+    const XlsxSheet s = XlsxSheet::read(save.path);
+    ASSERT_TRUE(s.ok) << s.error.toStdString();
+    EXPECT_EQ(s.text(0, 0), "ContractID");
+    EXPECT_EQ(s.text(0, 1), "RecordDate");
+    QStringList ids;
+    for (int r = 1; r <= s.lastRow(); ++r)
+        ids << s.text(r, 0);
+    ids.sort();
+    EXPECT_EQ(ids, QStringList({"20240201-001", "20240229-001"}));
+    // The customer export ignores the period.
+    win.edit("Bdate")->setText("2030-01-01");
+    SaveAnswer customers;
+    win.click("Button7");
+    const XlsxSheet c = XlsxSheet::read(customers.path);
+    EXPECT_EQ(c.text(1, 0), "C1");
+    EXPECT_EQ(c.text(1, 1), "华东机械");
+}
+
+TEST(TfExcelMain, ExitAndEscapeClose)
+{
+    cs::test::TestDb db;
+    {
+        ExcelWindow win;
+        win.click("BitBtn1");
+        cs::test::settle();
+        EXPECT_TRUE(fExcelMain.isNull());
+    }
+    {
+        ExcelWindow win;
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(win.w, &esc);
+        cs::test::settle();
+        EXPECT_TRUE(fExcelMain.isNull());
+    }
+}

@@ -1,0 +1,538 @@
+#include "viewer/AboutBox.h"
+#include "viewer/FileSearch.h"
+#include "viewer/OpenReport.h"
+#include "viewer/ReportSearch.h"
+#include "viewer/ReportView.h"
+#include "platform/report/Document.h"
+#include "platform/report/Preview.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QThread>
+#include <QTimer>
+#include <QTreeWidget>
+#include <sys/time.h>
+
+using namespace cs::viewer;
+using cs::test::find;
+
+namespace {
+
+// A saved report of the given number of pages, each page showing "第 n 页".
+void writeReport(const QString& path, int pages)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    cs::report::Document doc;
+    doc.title = QStringLiteral("测试报表");
+    for (int i = 1; i <= pages; ++i) {
+        cs::report::Page page;
+        cs::report::Primitive text;
+        text.kind = cs::report::Primitive::Text;
+        text.rect = QRectF(20, 20, 100, 10);
+        text.text = QStringLiteral("第 %1 页").arg(i);
+        page.items.push_back(text);
+        doc.pages.push_back(page);
+    }
+    QString error;
+    ASSERT_TRUE(doc.save(path, &error)) << error.toStdString();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+void setModified(const QString& path, const QDateTime& when)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+}
+
+// Runs the event loop until cond holds or ten seconds pass.
+bool waitFor(const std::function<bool()>& cond)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond() && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return cond();
+}
+
+QStringList names(const std::vector<FoundFile>& found)
+{
+    QStringList out;
+    for (const auto& f : found)
+        out << QDir(f.path).path();
+    return out;
+}
+
+std::vector<FoundFile> search(const SearchOptions& o)
+{
+    std::atomic<bool> stop{false};
+    std::vector<FoundFile> found;
+    EXPECT_TRUE(searchFiles(o, stop, [&](const FoundFile& f) { found.push_back(f); }));
+    return found;
+}
+
+struct PrinterScript {
+    bool installed = false;
+    int printed = 0;
+    int pages = 0;
+    PrinterScript()
+    {
+        setPrinterProbe([this] { return installed; });
+        setPrintSink([this](const cs::report::Document& d, QString*) {
+            ++printed;
+            pages = d.pageCount();
+            return true;
+        });
+    }
+    ~PrinterScript()
+    {
+        setPrinterProbe({});
+        setPrintSink({});
+    }
+};
+
+} // namespace
+
+// ------------------------------------------------------------------ opening and printing
+
+TEST(Velmora, OpensASavedReportAndPagesThroughIt)
+{
+    QTemporaryDir dir;
+    writeReport(dir.filePath("月报.qrp"), 3);
+    writeFile(dir.filePath("notes.txt"), "not a report");
+    cs::test::MessageScript messages;
+    cs::test::ModalScript modal;
+
+    TReportView view;
+    ASSERT_TRUE(view.setFolder(dir.path()));
+    auto* list = find<QListWidget>(&view, "FileList");
+    ASSERT_EQ(list->count(), 1);   // only *.qrp files
+    EXPECT_EQ(find<QLineEdit>(&view, "FileSelect")->text(), "*.qrp");
+    list->setCurrentRow(0);
+    EXPECT_EQ(find<QLineEdit>(&view, "FileSelect")->text(), "月报.qrp");
+
+    QStringList seen;
+    modal.then([&](QDialog* d) {
+        auto* preview = qobject_cast<cs::report::PreviewDialog*>(d);
+        ASSERT_NE(preview, nullptr);
+        EXPECT_TRUE(preview->isModal());
+        EXPECT_EQ(preview->windowTitle(), "澄穗销售报表");
+        EXPECT_EQ(preview->document().pageCount(), 3);
+        seen << QString::number(preview->currentPage());
+        find<QToolButton>(d, "NextPage")->click();
+        seen << QString::number(preview->currentPage());
+        find<QToolButton>(d, "LastPage")->click();
+        seen << QString::number(preview->currentPage());
+        find<QToolButton>(d, "PrevPage")->click();
+        seen << QString::number(preview->currentPage());
+        EXPECT_EQ(preview->document().pages[2].texts(), QStringList{"第 3 页"});
+        d->reject();
+    });
+    find<QPushButton>(&view, "BtPreview")->click();
+    EXPECT_EQ(seen, QStringList({"1", "2", "3", "2"}));
+    EXPECT_TRUE(modal.done());
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+
+    // A double click in the file list previews too; the menu item shares the button's handler.
+    modal.then([](QDialog* d) { d->reject(); }).then([](QDialog* d) { d->reject(); });
+    emit list->itemDoubleClicked(list->item(0));
+    find<QAction>(&view, "N4")->trigger();
+    EXPECT_EQ(modal.shown(), QStringList({"ReportPreview", "ReportPreview", "ReportPreview"}));
+}
+
+TEST(Velmora, RefusesMissingAndCorruptFiles)
+{
+    QTemporaryDir dir;
+    writeReport(dir.filePath("good.qrp"), 2);
+    QFile good(dir.filePath("good.qrp"));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray bytes = good.readAll();
+    writeFile(dir.filePath("truncated.qrp"), bytes.left(bytes.size() / 2));
+    QByteArray flipped = bytes;
+    flipped[flipped.size() - 3] = char(flipped[flipped.size() - 3] ^ 0x5a);
+    writeFile(dir.filePath("flipped.qrp"), flipped);
+    writeFile(dir.filePath("text.qrp"), "hello, this is not a report");
+    writeFile(dir.filePath("empty.qrp"), "");
+
+    cs::test::MessageScript messages;
+    cs::test::ModalScript modal;   // no preview may open
+    PrinterScript printer;
+    printer.installed = true;
+    TReportView view;
+    ASSERT_TRUE(view.setFolder(dir.path()));
+    auto* list = find<QListWidget>(&view, "FileList");
+
+    // Pressing 浏览 while FileSelect still shows the mask.
+    find<QPushButton>(&view, "BtPreview")->click();
+    EXPECT_EQ(messages.texts(), QStringList{"指定的文件不存在!"});
+    EXPECT_EQ(messages.records().front().kind, cs::ui::MsgKind::Warning);
+
+    for (const char* name : {"truncated.qrp", "flipped.qrp", "text.qrp", "empty.qrp"}) {
+        SCOPED_TRACE(name);
+        messages.clear();
+        list->setCurrentItem(list->findItems(name, Qt::MatchExactly).value(0));
+        find<QPushButton>(&view, "BtPreview")->click();
+        find<QPushButton>(&view, "BitPrinter")->click();
+        ASSERT_EQ(messages.records().size(), 2u);
+        for (const auto& r : messages.records()) {
+            EXPECT_EQ(r.kind, cs::ui::MsgKind::Error);
+            EXPECT_FALSE(r.text.isEmpty());
+        }
+    }
+    EXPECT_TRUE(modal.shown().isEmpty());
+    EXPECT_EQ(printer.printed, 0);
+
+    // A file that vanished after it was listed.
+    list->setCurrentItem(list->findItems("good.qrp", Qt::MatchExactly).value(0));
+    QFile::remove(dir.filePath("good.qrp"));
+    messages.clear();
+    find<QPushButton>(&view, "BitPrinter")->click();
+    EXPECT_EQ(messages.texts(), QStringList{"指定的文件不存在!"});
+}
+
+TEST(Velmora, PrintsOnlyWithAPrinter)
+{
+    QTemporaryDir dir;
+    writeReport(dir.filePath("r.qrp"), 2);
+    cs::test::MessageScript messages;
+    PrinterScript printer;
+    TReportView view;
+    ASSERT_TRUE(view.setFolder(dir.path()));
+    find<QListWidget>(&view, "FileList")->setCurrentRow(0);
+
+    find<QPushButton>(&view, "BitPrinter")->click();
+    EXPECT_EQ(messages.texts(), QStringList{"请确定打印机是否安装!"});
+    EXPECT_EQ(printer.printed, 0);
+
+    printer.installed = true;
+    messages.clear();
+    // Enter presses 打印, the default button.
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&view, &enter);
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_EQ(printer.printed, 1);
+    EXPECT_EQ(printer.pages, 2);
+}
+
+TEST(Velmora, WindowsMenusAndTheVisitPage)
+{
+    cs::test::MessageScript messages;
+    TReportView view;
+    EXPECT_EQ(view.windowTitle(), "澄穗-报表浏览器");
+    struct Item {
+        const char* name;
+        const char* caption;
+    };
+    for (const Item& i : {Item{"BtPreview", "浏览"}, Item{"BitPrinter", "打印"}, Item{"BtSearch", "检索"},
+             Item{"BtHelp", "帮助"}, Item{"BtExit", "退出"}})
+        EXPECT_EQ(find<QPushButton>(&view, i.name)->text(), QString::fromUtf8(i.caption));
+    for (const Item& i : {Item{"N4", "浏览(&B)"}, Item{"N5", "打印(&P)"}, Item{"N6", "退出(&X)"},
+             Item{"N7", "检索(&S)"}, Item{"N9", "使用说明(&U)"}, Item{"N10", "访问我们(&V)"}, Item{"N11", "关于(&A)"}})
+        EXPECT_EQ(find<QAction>(&view, i.name)->text(), QString::fromUtf8(i.caption));
+    EXPECT_TRUE(find<QPushButton>(&view, "BitPrinter")->isDefault());
+
+    // About box and help window: modeless, kept after closing.
+    find<QAction>(&view, "N11")->trigger();
+    ASSERT_TRUE(view.aboutBox()->isVisible());
+    EXPECT_EQ(view.aboutBox()->windowTitle(), "关于");
+    EXPECT_FALSE(view.aboutBox()->isModal());
+    find<QPushButton>(view.aboutBox(), "OKButton")->click();
+    EXPECT_FALSE(view.aboutBox()->isVisible());
+    find<QPushButton>(&view, "BtHelp")->click();
+    ASSERT_TRUE(view.helpWindow()->isVisible());
+    EXPECT_EQ(view.helpWindow()->windowTitle(), "帮助信息");
+    const QString help = find<QPlainTextEdit>(view.helpWindow(), "Memo1")->toPlainText();
+    EXPECT_TRUE(help.contains("概述：") && help.contains("操作向导："));
+
+    // 访问我们 opens only web addresses from the settings.
+    QTemporaryDir dir;
+    int files = 0;
+    QList<QUrl> opened;
+    TReportView::setUrlOpener([&](const QUrl& u) { opened << u; return true; });
+    struct Case {
+        const char* address;
+        bool opens;
+    };
+    for (const Case& c : {Case{"https://www.example.com/velmora", true}, Case{"http://example.com", true},
+             Case{"file:///etc/passwd", false}, Case{"/usr/bin/xterm", false}, Case{"javascript:alert(1)", false},
+             Case{"", false}}) {
+        SCOPED_TRACE(c.address);
+        // A file of its own each time: the settings reader caches a file by name, size and time.
+        const QString ini = dir.filePath(QStringLiteral("Chengsui%1.ini").arg(++files));
+        writeFile(ini, QByteArray("[Web]\nViewer=") + c.address + "\n");
+        qputenv("CHENGSUI_SETTINGS", QFile::encodeName(ini));
+        opened.clear();
+        messages.clear();
+        find<QAction>(&view, "N10")->trigger();
+        EXPECT_EQ(opened.size(), c.opens ? 1 : 0);
+        EXPECT_EQ(messages.texts().size(), c.opens ? 0 : 1);
+        if (c.opens)
+            EXPECT_EQ(opened.value(0).toString(), QString::fromLatin1(c.address));
+    }
+    TReportView::setUrlOpener({});
+    qunsetenv("CHENGSUI_SETTINGS");
+}
+
+TEST(Velmora, DriveListFallsBackWhenAVolumeCannotBeShown)
+{
+    QTemporaryDir dir;
+    TReportView view;
+    ASSERT_TRUE(view.setFolder(dir.path()));
+    auto* drives = find<QComboBox>(&view, "DriveComboBox");
+    ASSERT_GT(drives->count(), 0);
+    const int before = drives->currentIndex();
+    drives->addItem("gone", dir.filePath("no-such-volume"));
+    drives->setCurrentIndex(drives->count() - 1);
+    view.DriveComboBoxChange();
+    EXPECT_EQ(drives->currentIndex(), before);
+    EXPECT_EQ(view.currentFolder(), QFileInfo(dir.path()).canonicalFilePath());
+}
+
+// ------------------------------------------------------------------ the search
+
+TEST(FileSearch, FindsByNameDepthFirstWithoutLoopsOrOtherFileSystems)
+{
+    QTemporaryDir dir;
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    writeFile(root + "/a.qrp", "x");
+    writeFile(root + "/B.QRP", "x");                 // letter case does not matter
+    writeFile(root + "/readme.txt", "x");
+    writeFile(root + "/sub/c.qrp", "x");
+    writeFile(root + "/sub/deeper/d.qrp", "x");
+    writeFile(root + "/.hidden/e.qrp", "x");          // hidden folders are not entered
+    writeFile(root + "/mounted/f.qrp", "x");          // reported as another file system below
+    QDir(root).mkpath("named.qrp");                   // a folder whose name matches is listed
+    writeFile(root + "/named.qrp/g.qrp", "x");
+    ASSERT_TRUE(QFile::link(root, root + "/sub/loop"));            // a link back to the top
+    ASSERT_TRUE(QFile::link(root + "/sub", root + "/sub/deeper/up"));
+
+    SearchOptions o;
+    o.root = root;
+    o.mask = "*.qrp";
+    o.deviceOf = [root](const QString& folder) -> quint64 {
+        return folder == root + "/mounted" ? 99 : deviceOfPath(root);
+    };
+    const auto found = search(o);
+    QStringList paths = names(found);
+    for (QString& p : paths)
+        p = p.mid(root.size() + 1);
+    QStringList sorted = paths;
+    sorted.sort();
+    EXPECT_EQ(sorted, QStringList({"B.QRP", "a.qrp", "named.qrp", "named.qrp/g.qrp", "sub/c.qrp", "sub/deeper/d.qrp"}));
+    // Depth first: everything under sub/ comes after sub's own entries and before nothing else of sub.
+    EXPECT_LT(paths.indexOf("sub/c.qrp"), paths.indexOf("sub/deeper/d.qrp"));
+    EXPECT_LT(paths.indexOf("a.qrp"), paths.indexOf("sub/c.qrp"));
+    for (const auto& f : found)
+        EXPECT_EQ(f.name, QFileInfo(f.path).fileName());
+
+    // A stop ends the walk at once.
+    std::atomic<bool> stop{true};
+    int calls = 0;
+    EXPECT_FALSE(searchFiles(o, stop, [&](const FoundFile&) { ++calls; }));
+    EXPECT_EQ(calls, 0);
+}
+
+namespace {
+
+struct SearchWindow {
+    TReportView view;
+    TReportSearch* w;
+    SearchWindow() : w(view.searchWindow()) {}
+    void run(const QString& root, const char* mask, bool byDate)
+    {
+        auto* drive = find<QComboBox>(w, "drive");
+        drive->addItem(root, root);
+        drive->setCurrentIndex(drive->count() - 1);
+        find<QComboBox>(w, "cbFileToFind")->setCurrentText(mask);
+        auto* pages = find<QTabWidget>(w, "PgctlFind");
+        pages->setCurrentWidget(find<QWidget>(w, byDate ? "FindbyDate" : "Findbyname"));
+        bool finished = false;
+        auto c = QObject::connect(w, &TReportSearch::searchFinished, [&] { finished = true; });
+        find<QPushButton>(w, "btSearch")->click();
+        EXPECT_TRUE(waitFor([&] { return finished; }));
+        QObject::disconnect(c);
+    }
+    QStringList results() const
+    {
+        QStringList out;
+        if (QTreeWidget* list = w->resultList())
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                out << list->topLevelItem(i)->text(0);
+        out.sort();
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(ReportSearch, FindsByNameAndByModificationDate)
+{
+    QTemporaryDir dir;
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    writeFile(root + "/old.qrp", "x");
+    writeFile(root + "/x/first.qrp", "x");
+    writeFile(root + "/x/y/last.qrp", "x");
+    writeFile(root + "/x/y/later.qrp", "x");
+    writeFile(root + "/x/other.txt", "x");
+    setModified(root + "/old.qrp", QDateTime(QDate(2002, 11, 12), QTime(23, 59, 59)));
+    setModified(root + "/x/first.qrp", QDateTime(QDate(2002, 11, 13), QTime(0, 0, 1)));
+    setModified(root + "/x/y/last.qrp", QDateTime(QDate(2002, 11, 20), QTime(23, 0)));
+    setModified(root + "/x/y/later.qrp", QDateTime(QDate(2002, 11, 21), QTime(0, 0, 1)));
+
+    cs::test::ModalScript modal;
+    SearchWindow s;
+    EXPECT_EQ(s.w->windowTitle(), "查找文件");
+    EXPECT_EQ(s.w->resultList(), nullptr);
+    EXPECT_EQ(find<QDateEdit>(s.w, "FirstDateTime")->date(), QDate(2002, 11, 13));
+    const int height = s.w->height();
+
+    s.run(root, "*.qrp", false);
+    EXPECT_EQ(s.results(), QStringList({"first.qrp", "last.qrp", "later.qrp", "old.qrp"}));
+    EXPECT_GT(s.w->height(), height);   // the result list makes the window taller
+    auto* list = s.w->resultList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->headerItem()->text(0), "名称");
+    EXPECT_EQ(list->headerItem()->text(1), "所在路径");
+    EXPECT_EQ(list->headerItem()->text(2), "修改时间");
+
+    s.run(root, "l*.QRP", false);
+    EXPECT_EQ(s.results(), QStringList({"last.qrp", "later.qrp"}));
+
+    // Date mode compares whole days, both ends included; a second date before the first is
+    // moved up to it.
+    find<QDateEdit>(s.w, "FirstDateTime")->setDate(QDate(2002, 11, 13));
+    find<QDateEdit>(s.w, "SecondDateTime")->setDate(QDate(2002, 11, 20));
+    s.run(root, "*.qrp", true);
+    EXPECT_EQ(s.results(), QStringList({"first.qrp", "last.qrp"}));
+    find<QDateEdit>(s.w, "FirstDateTime")->setDate(QDate(2002, 11, 21));
+    s.run(root, "*.qrp", true);
+    EXPECT_EQ(find<QDateEdit>(s.w, "SecondDateTime")->date(), QDate(2002, 11, 21));
+    EXPECT_EQ(s.results(), QStringList({"later.qrp"}));
+
+    // Closing drops the list and the extra height; the next search makes a fresh list.
+    s.w->reject();
+    EXPECT_EQ(s.w->resultList(), nullptr);
+    EXPECT_EQ(s.w->height(), height);
+}
+
+TEST(ReportSearch, ResultsOpenByDoubleClickAndAVanishedFileIsReported)
+{
+    QTemporaryDir dir;
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    writeReport(root + "/deep/er/found.qrp", 2);
+    cs::test::MessageScript messages;
+    cs::test::ModalScript modal;
+    SearchWindow s;
+    s.run(root, "found.qrp", false);
+    ASSERT_EQ(s.results(), QStringList{"found.qrp"});
+    QTreeWidget* list = s.w->resultList();
+    list->setCurrentItem(list->topLevelItem(0));
+    int pages = 0;
+    modal.then([&](QDialog* d) {
+        pages = qobject_cast<cs::report::PreviewDialog*>(d)->document().pageCount();
+        d->reject();
+    });
+    s.w->FileListViewDblClick();
+    EXPECT_EQ(pages, 2);
+
+    QFile::remove(root + "/deep/er/found.qrp");
+    s.w->FileListViewDblClick();
+    EXPECT_EQ(messages.texts(), QStringList{"指定的文件不存在!"});
+}
+
+TEST(ReportSearch, ALongSearchKeepsTheWindowRespondingAndCanBeStopped)
+{
+    QTemporaryDir dir;
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    // A tree whose walk takes a while: many folders, each with a few files.
+    for (int i = 0; i < 60; ++i)
+        for (int j = 0; j < 30; ++j)
+            writeFile(QStringLiteral("%1/f%2/g%3/r.qrp").arg(root).arg(i).arg(j), "x");
+
+    SearchWindow s;
+    auto* drive = find<QComboBox>(s.w, "drive");
+    drive->addItem(root, root);
+    drive->setCurrentIndex(drive->count() - 1);
+    bool finished = false, stopped = false;
+    QObject::connect(s.w, &TReportSearch::searchFinished, [&](bool st) {
+        finished = true;
+        stopped = st;
+    });
+    find<QPushButton>(s.w, "btSearch")->click();
+    // The click returned at once: the walk runs beside the window.
+    EXPECT_TRUE(s.w->isSearching() || finished);
+    if (!finished) {
+        EXPECT_TRUE(find<QPushButton>(s.w, "btStop")->isEnabled());
+        EXPECT_FALSE(find<QPushButton>(s.w, "btSearch")->isEnabled());
+        find<QPushButton>(s.w, "btStop")->click();
+    }
+    ASSERT_TRUE(waitFor([&] { return finished; }));
+    EXPECT_FALSE(s.w->isSearching());
+    EXPECT_TRUE(find<QPushButton>(s.w, "btSearch")->isEnabled());
+    EXPECT_FALSE(find<QPushButton>(s.w, "btStop")->isEnabled());
+    if (stopped)
+        EXPECT_LT(s.results().size(), 1800);
+}
+
+TEST(FileSearch, RunsBesideTheEventLoopAndStopsPromptly)
+{
+    QTemporaryDir dir;
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    // A chain of nested folders, a report in each.
+    QString folder = root;
+    for (int i = 0; i < 150; ++i) {
+        folder += QStringLiteral("/d%1").arg(i);
+        writeFile(folder + "/r.qrp", "x");
+    }
+
+    // Each folder takes 20 ms to look at, as on a slow disk: the whole walk would take seconds.
+    SearchOptions o;
+    o.root = root;
+    o.mask = "*.qrp";
+    o.deviceOf = [](const QString& folder) {
+        QThread::msleep(20);
+        return deviceOfPath(folder);
+    };
+    FileSearch search;
+    int batches = 0, ticks = 0;
+    bool finished = false, stopped = false;
+    QObject::connect(&search, &FileSearch::found, [&](const QList<FoundFile>&) { ++batches; });
+    QObject::connect(&search, &FileSearch::finished, [&](bool s) {
+        finished = true;
+        stopped = s;
+    });
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(10);
+
+    QElapsedTimer clock;
+    clock.start();
+    search.start(o);
+    EXPECT_TRUE(search.isRunning());
+    // The window's own events go on while the walk runs, and first results arrive.
+    ASSERT_TRUE(waitFor([&] { return batches > 0 && ticks > 5; }));
+    EXPECT_FALSE(finished);
+    search.stop();
+    ASSERT_TRUE(waitFor([&] { return finished; }));
+    EXPECT_TRUE(stopped);
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_FALSE(search.isRunning());
+}
