@@ -1,0 +1,27 @@
+#pragma once
+// Copies what a data grid shows (its column titles and every record of its dataset) into a new
+// spreadsheet workbook formatted like the grid, and opens it with the desktop's spreadsheet
+// program.
+#include <QString>
+#include <functional>
+
+namespace cs::ui { class DbGrid; }
+
+// Writes the grid into a new .xlsx file in the export folder and opens it. A grid whose dataset
+// is not open writes nothing. A file that cannot be written is reported in an error box.
+// Returns the written file, or an empty string when none was written.
+QString ExportGridToExcel(cs::ui::DbGrid* grid);
+
+namespace cs::frame {
+
+// Where the exported workbooks go: a folder of the system's temporary place by default. Tests
+// point it elsewhere; an empty text restores the default.
+QString gridExportFolder();
+void setGridExportFolder(const QString& folder);
+
+// Opens a written workbook. The program hands it to the desktop's default handler; tests install
+// their own opener so nothing is launched. A null opener restores the desktop.
+using WorkbookOpener = std::function<bool(const QString& path)>;
+void setWorkbookOpener(WorkbookOpener opener);
+
+} // namespace cs::frame

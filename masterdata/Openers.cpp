@@ -1,0 +1,72 @@
+#include "masterdata/Openers.h"
+#include "masterdata/TInit_Area.h"
+#include "masterdata/TInit_Company.h"
+#include "masterdata/TInit_ContractGroup.h"
+#include "masterdata/TInit_ContractSample.h"
+#include "masterdata/TInit_CustomerGroup.h"
+#include "masterdata/TInit_Depart.h"
+#include "masterdata/TInit_Fee.h"
+#include "masterdata/TInit_PayDefault.h"
+#include "masterdata/TInit_Price.h"
+#include "masterdata/TInit_Product.h"
+#include "masterdata/TInit_ProductDigit.h"
+#include "masterdata/TInit_ProductGroup.h"
+#include "masterdata/TInit_Sales.h"
+#include "masterdata/TfCustomer_Add.h"
+#include "platform/ui/Messages.h"
+
+namespace cs::masterdata {
+namespace {
+// PrepareForm opens the window's data; a database that refuses ends the action in the error
+// box and the window goes away unseen.
+template <typename T>
+void openModal(QPointer<T>& instance, QWidget* owner)
+{
+    instance = new T(owner);
+    bool prepared = false;
+    cs::ui::runAction([&] {
+        instance->PrepareForm();
+        prepared = true;
+    });
+    if (!prepared) {
+        delete instance.data();
+        return;
+    }
+    instance->showModal();
+}
+} // namespace
+
+void OpenInit_Fee(QWidget* owner) { openModal(Init_Fee, owner); }
+void OpenInit_Area(QWidget* owner) { openModal(Init_Area, owner); }
+void OpenInit_Depart(QWidget* owner) { openModal(Init_Depart, owner); }
+void OpenInit_Sales(QWidget* owner) { openModal(Init_Sales, owner); }
+void OpenInit_CustomerGroup(QWidget* owner) { openModal(Init_CustomerGroup, owner); }
+void OpenInit_ContractGroup(QWidget* owner) { openModal(Init_ContractGroup, owner); }
+void OpenInit_ProductGroup(QWidget* owner) { openModal(Init_ProductGroup, owner); }
+void OpenInit_PayDefault(QWidget* owner) { openModal(Init_PayDefault, owner); }
+void OpenInit_Company(QWidget* owner) { openModal(Init_Company, owner); }
+void OpenInit_ContractSample(QWidget* owner) { openModal(Init_ContractSample, owner); }
+void OpenInit_Product(QWidget* owner) { openModal(Init_Product, owner); }
+void OpenInit_ProductDigit(QWidget* owner) { openModal(Init_ProductDigit, owner); }
+void OpenInit_Price(QWidget* owner) { openModal(Init_Price, owner); }
+
+void OpenCustomer_Add(QWidget* owner, int callerCode, const QString& salesId, const QString& customerId, int mode,
+                      std::function<void(const QString&)> refreshOpener)
+{
+    fCustomer_Add = new TfCustomer_Add(owner);
+    fCustomer_Add->SetParams(callerCode, salesId, customerId, mode);
+    if (refreshOpener)
+        fCustomer_Add->SetOpenerRefresh(owner, std::move(refreshOpener));
+    bool prepared = false;
+    cs::ui::runAction([&] {
+        fCustomer_Add->PrepareForm();
+        prepared = true;
+    });
+    if (!prepared) {
+        delete fCustomer_Add.data();
+        return;
+    }
+    fCustomer_Add->showModal();
+}
+
+} // namespace cs::masterdata

@@ -1,0 +1,236 @@
+#include "masterdata/TInit_Price.h"
+#include "masterdata/PriceLists.h"
+#include "masterdata/TInit_PriceAdd.h"
+#include "masterdata/TNark_PriceList.h"
+#include "platform/db/Dataset.h"
+#include "platform/format/NumberFormat.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/Messages.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace cs::masterdata {
+using cs::db::Abort;
+using cs::db::Dataset;
+using cs::ui::Messages;
+
+TInit_Price::TInit_Price(QWidget* parent) : MasterForm(parent)
+{
+    setObjectName(QStringLiteral("TInit_Price"));
+    setWindowTitle(QStringLiteral("价格单管理"));
+
+    Query_Price = new Dataset(this);
+    Query_Price->setObjectName(QStringLiteral("Query_Price"));
+    Query_Price->setSql(QStringLiteral("select * from sale_Productprice"));
+    Query_Price->field(QStringLiteral("PriceID")).label = QStringLiteral("价格编号");
+    Query_Price->field(QStringLiteral("Title")).label = QStringLiteral("价格表标题");
+    Query_Price->field(QStringLiteral("RecordDate")).label = QStringLiteral("日期");
+    Query_Price->setVisibleFields({"PriceID", "Title", "RecordDate"});
+
+    Table_PriceSub = new Dataset(this);
+    Table_PriceSub->setObjectName(QStringLiteral("Table_PriceSub"));
+    Table_PriceSub->setTable(QStringLiteral("sale_ProductPriceSub"));
+    Table_PriceSub->field(QStringLiteral("Name")).label = QStringLiteral("品名");
+    Table_PriceSub->field(QStringLiteral("Model")).label = QStringLiteral("型号");
+    Table_PriceSub->field(QStringLiteral("Spec")).label = QStringLiteral("规格");
+    cs::db::Field& price = Table_PriceSub->field(QStringLiteral("Price"));
+    price.label = QStringLiteral("价格");
+    price.displayFormat = QString::fromLatin1(cs::fmt::kAmountFormat);
+    price.editFormat = QString::fromLatin1(cs::fmt::kEditFormat);
+    price.titleAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    Table_PriceSub->setVisibleFields({"Name", "Model", "Spec", "Price"});
+
+    DBGrid_Price = new cs::ui::DbGrid;
+    DBGrid_Price->setObjectName(QStringLiteral("DBGrid_Price"));
+    DBGrid_Price->setEditing(false);
+    DBGrid_Price->setDataset(Query_Price);
+    DBGrid2 = new cs::ui::DbGrid;
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->setAppendOnDown(false);
+    DBGrid2->setDataset(Table_PriceSub);
+
+    auto button = [](const QString& name, const QString& caption) {
+        auto* b = new QPushButton(caption);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        return b;
+    };
+    auto* Add = button(QStringLiteral("Add"), QStringLiteral("增加(&A)"));
+    auto* Delete = button(QStringLiteral("Delete"), QStringLiteral("删除(&D)"));
+    auto* Update = button(QStringLiteral("Button1"), QStringLiteral("更新(&U)"));
+    auto* Print = button(QStringLiteral("Print"), QStringLiteral("打印(&P)"));
+    auto* Help = button(QStringLiteral("Help"), QStringLiteral("帮助(&H)"));
+    auto* Exit = button(QStringLiteral("Exit_Form"), QStringLiteral("退出(&X)"));
+    connect(Add, &QPushButton::clicked, this, &TInit_Price::AddClick);
+    connect(Delete, &QPushButton::clicked, this, &TInit_Price::DeleteClick);
+    connect(Update, &QPushButton::clicked, this, &TInit_Price::Button1Click);
+    connect(Print, &QPushButton::clicked, this, &TInit_Price::PrintClick);
+    connect(Help, &QPushButton::clicked, this, &TInit_Price::HelpClick);
+    connect(Exit, &QPushButton::clicked, this, &TInit_Price::Exit_FormClick);
+    setCancelButton(Exit);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {Add, Delete, Update, Print, Help, Exit})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    auto* grids = new QHBoxLayout;
+    grids->addWidget(DBGrid_Price, 2);
+    grids->addWidget(DBGrid2, 3);
+    auto* top = new QVBoxLayout(this);
+    top->addLayout(buttons);
+    top->addLayout(grids);
+    resize(900, 520);
+
+    // Rows are made from the tree only: the grid inserts none of its own.
+    Table_PriceSub->beforeInsert = [](Dataset&) { throw Abort{}; };
+    Table_PriceSub->beforePost = [this](Dataset&) { Table_PriceSubBeforePost(); };
+    // The rows follow the list selected by mouse or keyboard.
+    Query_Price->afterScroll = [this](Dataset&) { if (m_prepared) showCurrentList(); };
+    connect(DBGrid_Price, &QAbstractItemView::clicked, this, &TInit_Price::DBGrid_PriceCellClick);
+    setGridKeyHandler(DBGrid2, [this](QKeyEvent* e) { return DBGrid2KeyPress(e); });
+}
+
+void TInit_Price::PrepareForm()
+{
+    m_prepared = false;
+    if (Table_PriceSub->isEditing())
+        Table_PriceSub->cancel();
+    Query_Price->open();
+    m_prepared = true;
+    showCurrentList();
+    for (const char* f : {"Name", "Model", "Spec"})
+        Table_PriceSub->field(QLatin1String(f)).readOnly = true;
+}
+
+bool TInit_Price::showCurrentList()
+{
+    if (!Query_Price->isActive() || Query_Price->isEmpty())
+        return true;
+    if (Table_PriceSub->isEditing()) {
+        bool posted = false;
+        cs::ui::runAction([&] { posted = Table_PriceSub->post(); });
+        if (!posted)
+            return false;
+    }
+    const QString id = Query_Price->value(QStringLiteral("PriceID")).toString();
+    bool ok = false;
+    cs::ui::runAction([&] {
+        Table_PriceSub->setFilter(QStringLiteral("PriceID"), id);
+        Table_PriceSub->open();
+        ok = true;
+    });
+    if (ok)
+        m_shown = id;
+    return ok;
+}
+
+void TInit_Price::DBGrid_PriceCellClick() { showCurrentList(); }
+
+void TInit_Price::Table_PriceSubBeforePost()
+{
+    if (Table_PriceSub->value(QStringLiteral("Price")).isNull()) {
+        Messages::information(QStringLiteral("请输入价格，没有请保持为0。"));
+        throw Abort{};
+    }
+}
+
+bool TInit_Price::DBGrid2KeyPress(QKeyEvent* e)
+{
+    if (!Table_PriceSub->isActive())
+        return false;
+    if (e->key() == Qt::Key_Escape) {
+        if (Table_PriceSub->isEditing())
+            cs::ui::runAction([&] { Table_PriceSub->cancel(); });
+        return false;
+    }
+    if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
+        return false;
+    // Enter goes to the next row, which saves the edited one; on the last row it saves in place.
+    cs::ui::runAction([&] {
+        const int row = Table_PriceSub->recNo();
+        const bool lastRow = row + 1 >= Table_PriceSub->rowCount() && !Table_PriceSub->canFetchMore({});
+        if (lastRow)
+            Table_PriceSub->post();
+        else if (Table_PriceSub->setRecNo(row + 1))
+            DBGrid2->setCurrentField(QStringLiteral("Price"));
+    });
+    return true;
+}
+
+void TInit_Price::AddClick()
+{
+    Init_PriceAdd = new TInit_PriceAdd(this);
+    Init_PriceAdd->PrepareForm();
+    Init_PriceAdd->showModal();
+}
+
+void TInit_Price::DeleteClick()
+{
+    if (!Query_Price->isActive() || Query_Price->isEmpty())
+        return;
+    if (Messages::confirm(QStringLiteral("你确认要删除本价格表吗？")) == cs::ui::Answer::No)
+        return;
+    cs::ui::runAction([&] {
+        if (Table_PriceSub->isEditing())
+            Table_PriceSub->cancel();
+        DeletePriceList(Query_Price->value(QStringLiteral("PriceID")).toString());
+        Table_PriceSub->close();
+        m_shown.clear();
+        PrepareForm();
+    });
+}
+
+void TInit_Price::Button1Click()
+{
+    if (!Query_Price->isActive() || Query_Price->isEmpty())
+        return;
+    // A typed price is saved first, so the update carries it over.
+    if (!showCurrentList())
+        return;
+    cs::ui::runAction([&] {
+        UpdatePriceList(Query_Price->value(QStringLiteral("PriceID")).toString());
+        showCurrentList();
+    });
+}
+
+void TInit_Price::PrintClick()
+{
+    if (!Query_Price->isActive() || Query_Price->isEmpty() || !showCurrentList())
+        return;
+    const QString id = Query_Price->value(QStringLiteral("PriceID")).toString();
+    const QString title = Query_Price->value(QStringLiteral("Title")).toString();
+    const QString date = Query_Price->value(QStringLiteral("RecordDate")).toString();
+    Nark_PriceList = new TNark_PriceList(this);
+    QPointer<TInit_Price> self(this);
+    cs::ui::runAction([&] {
+        Nark_PriceList->SetPriceList(id, title, date);
+        Nark_PriceList->BuildReport();
+        Nark_PriceList->Preview();
+    });
+    if (Nark_PriceList)
+        Nark_PriceList->close();
+    // The window may have been closed while its preview was open.
+    if (self)
+        showCurrentList();
+}
+
+void TInit_Price::HelpClick() { showHelp(QStringLiteral("Price001")); }
+
+void TInit_Price::Exit_FormClick() { close(); }
+
+void TInit_Price::closeEvent(QCloseEvent* e)
+{
+    // An unsaved price is discarded.
+    m_prepared = false;
+    if (Table_PriceSub->isEditing())
+        Table_PriceSub->cancel();
+    Table_PriceSub->close();
+    Query_Price->close();
+    MasterForm::closeEvent(e);
+}
+
+} // namespace cs::masterdata

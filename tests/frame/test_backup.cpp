@@ -1,0 +1,317 @@
+#include "support/TestSupport.h"
+#include "frame/Backup.h"
+#include "frame/DataModule.h"
+#include "platform/db/Clock.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+
+using cs::test::find;
+using cs::test::MessageScript;
+using cs::test::TestDb;
+using cs::ui::Answer;
+using Step = TDatabaseBackup::RestoreStep;
+
+namespace {
+const QString kBackupDone = QStringLiteral("备份完成。");
+const QString kBackupFailed = QStringLiteral("备份失败。");
+const QString kOverwrite = QStringLiteral("已经存在今日备份数据，要覆盖吗？");
+const QString kNotFound = QStringLiteral("没有找到备份文件。");
+const QString kRestoreAsk = QStringLiteral("找到备份，你确认恢复数据吗？");
+const QString kRestoreDone = QStringLiteral("恢复完成。");
+const QString kRestoreFailed = QStringLiteral("恢复失败。");
+const QString kForeign = QStringLiteral("所选的备份文件不是本系统的数据库，不能恢复。");
+
+// The company name marks which copy of the database is in use.
+void setMark(const TestDb& db, const QString& mark)
+{
+    db.exec("DELETE FROM sale_Company; INSERT INTO sale_Company (Name) VALUES ('" + mark + "')");
+}
+QString mark() { return cs::db::scalar("SELECT Name FROM sale_Company").toString(); }
+
+// The mark stored in a database file, read outside the program's connection.
+QString markIn(const QString& file)
+{
+    sqlite3* h = nullptr;
+    QString out;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h, "SELECT Name FROM sale_Company", -1, &st, nullptr) == SQLITE_OK
+            && sqlite3_step(st) == SQLITE_ROW)
+            out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(h);
+    return out;
+}
+
+class BackupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        cs::Clock::setToday(QDate(2024, 3, 5));
+        setMark(db, "A");
+        window = new TDatabaseBackup;
+    }
+    void TearDown() override
+    {
+        TDatabaseBackup::failStepForTest.reset();
+        delete window.data();
+        cs::test::settle();
+    }
+    void pick(const QString& folder)
+    {
+        window->setSelectedFolder(folder);
+        ASSERT_EQ(QFileInfo(window->selectedFolder()).canonicalFilePath(), QFileInfo(folder).canonicalFilePath());
+    }
+    void backup() { find<QPushButton>(window, "BitBtn1")->click(); }
+    void restore() { find<QPushButton>(window, "BitBtn2")->click(); }
+    QString dated() const { return QDir(target.path()).filePath("2024-03-05"); }
+    QString copy() const { return QDir(dated()).filePath("Chengsui.db"); }
+    // Nothing of a restore is left beside the database in use.
+    void expectNoLeftovers()
+    {
+        const QDir home = QFileInfo(db.path()).absoluteDir();
+        EXPECT_FALSE(home.exists("Chengsui.Bak"));
+        EXPECT_FALSE(home.exists("Chengsui.db.restore"));
+    }
+
+    TestDb db;
+    QTemporaryDir target;
+    QPointer<TDatabaseBackup> window;
+};
+} // namespace
+
+TEST_F(BackupTest, BackupAndRestoreRoundTrip)
+{
+    pick(target.path());
+    {
+        MessageScript msgs;
+        backup();
+        EXPECT_EQ(msgs.texts(), QStringList{kBackupDone});
+    }
+    ASSERT_TRUE(QFileInfo(copy()).isFile());
+    EXPECT_TRUE(cs::frame::isSystemDatabase(copy()));
+    EXPECT_EQ(markIn(copy()), "A");
+    EXPECT_TRUE(QDir(dated()).entryList(QDir::Files) == QStringList{"Chengsui.db"});  // no part file left
+
+    setMark(db, "B");
+    {
+        MessageScript msgs;
+        msgs.answer(Answer::No);
+        backup();
+        EXPECT_EQ(msgs.texts(), QStringList{kOverwrite});
+        EXPECT_EQ(markIn(copy()), "A");  // No keeps the first copy
+    }
+    {
+        MessageScript msgs;
+        msgs.answer(Answer::Yes);
+        backup();
+        EXPECT_EQ(msgs.texts(), QStringList({kOverwrite, kBackupDone}));
+        EXPECT_EQ(markIn(copy()), "B");
+    }
+
+    setMark(db, "C");
+    pick(dated());
+    {
+        MessageScript msgs;
+        msgs.answer(Answer::No);
+        restore();
+        EXPECT_EQ(msgs.texts(), QStringList{kRestoreAsk});
+        EXPECT_EQ(mark(), "C");
+    }
+    {
+        MessageScript msgs;
+        msgs.answer(Answer::Yes);
+        restore();
+        EXPECT_EQ(msgs.texts(), QStringList({kRestoreAsk, kRestoreDone}));
+    }
+    ASSERT_TRUE(cs::db::isOpen());
+    EXPECT_EQ(mark(), "B");
+    EXPECT_EQ(QFileInfo(cs::db::databaseFile()).canonicalFilePath(), QFileInfo(db.path()).canonicalFilePath());
+    // The restored connection has the program's SQL functions again.
+    EXPECT_EQ(cs::db::scalar("SELECT Year('2024-03-05')").toInt(), 2024);
+    expectNoLeftovers();
+}
+
+TEST_F(BackupTest, RestoreGoesThroughTheDataModuleWhenThereIsOne)
+{
+    cs::db::Settings s;
+    s.databasePath = db.path();
+    TDataModuleConnection dm(s);
+    DataModuleConnection = &dm;
+    pick(target.path());
+    {
+        MessageScript msgs;
+        backup();
+    }
+    setMark(db, "B");
+    pick(dated());
+    MessageScript msgs;
+    msgs.answer(Answer::Closed);  // closing the question goes ahead
+    restore();
+    DataModuleConnection = nullptr;
+    EXPECT_EQ(msgs.texts(), QStringList({kRestoreAsk, kRestoreDone}));
+    EXPECT_TRUE(dm.Connected());
+    EXPECT_EQ(mark(), "A");
+}
+
+TEST_F(BackupTest, RestoreRefusesAMissingOrForeignFile)
+{
+    const struct { const char* name; QByteArray content; QString message; } cases[] = {
+        {"no file", {}, kNotFound},
+        {"text file", "this is not a database", kForeign},
+        {"other database", "sqlite", kForeign},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir folder;
+        const QString file = folder.filePath("Chengsui.db");
+        if (c.content == "sqlite") {
+            sqlite3* h = nullptr;
+            sqlite3_open(QFile::encodeName(file).constData(), &h);
+            sqlite3_exec(h, "CREATE TABLE sale_Company (Name TEXT); INSERT INTO sale_Company VALUES ('X');", nullptr,
+                         nullptr, nullptr);
+            sqlite3_close(h);
+        } else if (!c.content.isEmpty()) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        pick(folder.path());
+        MessageScript msgs;  // no confirmation is asked: an unscripted one would fail
+        restore();
+        EXPECT_EQ(msgs.texts(), QStringList{c.message}) << c.name;
+        EXPECT_EQ(mark(), "A") << c.name;
+        expectNoLeftovers();
+    }
+}
+
+TEST_F(BackupTest, AFailureAtAnyStepOfARestoreLeavesTheOldDatabaseInUse)
+{
+    pick(target.path());
+    {
+        MessageScript msgs;
+        backup();
+    }
+    setMark(db, "old");
+    pick(dated());
+    for (Step step : {Step::Stage, Step::SetAside, Step::PutInPlace, Step::Reconnect}) {
+        TDatabaseBackup::failStepForTest = step;
+        MessageScript msgs;
+        msgs.answer(Answer::Yes);
+        restore();
+        EXPECT_EQ(msgs.texts(), QStringList({kRestoreAsk, kRestoreFailed})) << int(step);
+        ASSERT_TRUE(cs::db::isOpen()) << int(step);
+        EXPECT_EQ(mark(), "old") << int(step);
+        EXPECT_EQ(cs::db::scalar("PRAGMA quick_check").toString(), "ok");
+        expectNoLeftovers();
+    }
+}
+
+TEST_F(BackupTest, ADamagedBackupIsNeverSwappedIn)
+{
+    pick(target.path());
+    {
+        MessageScript msgs;
+        backup();
+    }
+    setMark(db, "old");
+    {
+        // The schema is intact, the last pages (help texts) are garbage: only a full check of the
+        // copy finds it.
+        QFile f(copy());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(f.size() - 8192));
+        f.write(QByteArray(8192, char(0xA5)));
+    }
+    pick(dated());
+    ASSERT_TRUE(cs::frame::isSystemDatabase(copy()));
+    MessageScript msgs;
+    msgs.answer(Answer::Yes);
+    restore();
+    EXPECT_EQ(msgs.texts(), QStringList({kRestoreAsk, kRestoreFailed}));
+    EXPECT_EQ(mark(), "old");
+    expectNoLeftovers();
+}
+
+TEST_F(BackupTest, ALeftOverSafetyCopyOrTheLiveFolderFailsWithoutChangingAnything)
+{
+    pick(target.path());
+    {
+        MessageScript msgs;
+        backup();
+    }
+    setMark(db, "old");
+    const QString bak = QFileInfo(db.path()).absoluteDir().filePath("Chengsui.Bak");
+    {
+        QFile f(bak);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("earlier safety copy");
+    }
+    pick(dated());
+    {
+        MessageScript msgs;
+        msgs.answer(Answer::Yes);
+        restore();
+        EXPECT_EQ(msgs.last(), kRestoreFailed);
+    }
+    EXPECT_EQ(mark(), "old");
+    QFile f(bak);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "earlier safety copy");
+    f.close();
+    QFile::remove(bak);
+
+    // Restoring the database in use onto itself.
+    pick(QFileInfo(db.path()).absolutePath());
+    MessageScript msgs;
+    msgs.answer(Answer::Yes);
+    restore();
+    EXPECT_EQ(msgs.last(), kRestoreFailed);
+    EXPECT_EQ(mark(), "old");
+    expectNoLeftovers();
+}
+
+TEST_F(BackupTest, ABackupThatCannotBeWrittenFails)
+{
+    // A file where today's folder should be.
+    QFile blocker(dated());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    pick(target.path());
+    MessageScript msgs;
+    msgs.answer(Answer::Yes);
+    backup();
+    EXPECT_EQ(msgs.texts(), QStringList({kOverwrite, kBackupFailed}));
+}
+
+TEST_F(BackupTest, TheCopyIsConsistentWhileTheDatabaseIsInUse)
+{
+    // Rows written through the live connection and not yet checkpointed anywhere are in the copy.
+    db.exec("INSERT INTO sale_help (HelpCode, Text) VALUES ('Zz1', 'fresh')");
+    const QString file = QDir(target.path()).filePath("copy.db");
+    ASSERT_TRUE(cs::frame::backupConnectedDatabase(file));
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(h, "SELECT Text FROM sale_help WHERE HelpCode = 'Zz1'", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "fresh");
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    EXPECT_TRUE(cs::frame::isSystemDatabase(file));
+}
+
+TEST_F(BackupTest, EscapeClosesTheWindow)
+{
+    window->show();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(window, &esc);
+    EXPECT_FALSE(window->isVisible());
+}

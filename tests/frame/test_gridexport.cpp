@@ -1,0 +1,213 @@
+#include "support/TestSupport.h"
+#include "frame/GridExport.h"
+#include "platform/XlsxReader.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/DataControls.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using cs::test::MessageScript;
+using cs::test::TestDb;
+using cs::test::XlsxCell;
+using cs::test::XlsxSheet;
+
+namespace {
+
+// Collects the workbooks the export hands to the desktop, in a folder of the test's own.
+struct ExportSink {
+    QTemporaryDir dir;
+    QStringList opened;
+    ExportSink()
+    {
+        cs::frame::setGridExportFolder(dir.filePath("exports"));
+        cs::frame::setWorkbookOpener([this](const QString& path) {
+            opened << path;
+            return true;
+        });
+    }
+    ~ExportSink()
+    {
+        cs::frame::setGridExportFolder({});
+        cs::frame::setWorkbookOpener({});
+    }
+    QStringList files() const
+    {
+        return QDir(dir.filePath("exports")).entryList(QDir::Files | QDir::Hidden);
+    }
+};
+
+double serial(const QDate& d) { return QDate(1899, 12, 30).daysTo(d); }
+
+struct Grid {
+    cs::db::Dataset ds;
+    cs::ui::DbGrid grid;
+    Grid()
+    {
+        ds.setSql("SELECT ContractID, Title, RecordDate, Bail, PayExpress FROM sale_Contract ORDER BY UniqueID");
+        ds.field("ContractID").label = QStringLiteral("合同编号");
+        ds.field("Title").label = QStringLiteral("合同名称");
+        ds.field("RecordDate").label = QStringLiteral("签订日期");
+        ds.field("Bail").label = QStringLiteral("保证金");
+        ds.field("PayExpress").label = QStringLiteral("付款方式");
+        ds.field("Bail").displayFormat = "#,###.00";
+        grid.setDataset(&ds);
+    }
+};
+
+} // namespace
+
+// One table of field kinds against the cells they become, with a row of NULLs beneath.
+TEST(GridExport, FieldKindsAndNullsBecomeTheirCells)
+{
+    TestDb db;
+    db.exec("INSERT INTO sale_Contract (ContractID, Title, RecordDate, Bail, PayExpress) "
+            "VALUES ('HT001', '长期供货合同', '2024-03-05', 1234.5, 7);"
+            "INSERT INTO sale_Contract (ContractID, Title, RecordDate, Bail, PayExpress) "
+            "VALUES ('007', NULL, NULL, NULL, NULL);");
+    Grid g;
+    // A date-only value (a calculated field) and a date-and-time value.
+    g.ds.addCalculated("Signed", QStringLiteral("签订日"), [](const cs::db::Dataset& d) {
+        const QDate day = QDate::fromString(d.value("RecordDate").toString(), Qt::ISODate);
+        return day.isValid() ? QVariant(day) : QVariant();
+    });
+    g.ds.addCalculated("Stamp", QStringLiteral("时间"), [](const cs::db::Dataset& d) {
+        return d.value("ContractID").toString() == "HT001"
+            ? QVariant(QDateTime(QDate(2024, 3, 5), QTime(8, 30))) : QVariant();
+    });
+    g.ds.setVisibleFields({"ContractID", "Title", "RecordDate", "Bail", "PayExpress", "Signed", "Stamp", "Ghost"});
+    g.ds.open();
+    ExportSink sink;
+    MessageScript msgs;
+
+    const QString path = ExportGridToExcel(&g.grid);
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(sink.opened, QStringList{path});
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join("|").toStdString();
+    const XlsxSheet s = XlsxSheet::read(path);
+    ASSERT_TRUE(s.ok) << s.error.toStdString();
+
+    EXPECT_EQ(s.rowTexts(0), QStringList({"0=合同编号", "1=合同名称", "2=签订日期", "3=保证金", "4=付款方式",
+                                          "5=签订日", "6=时间", "7=Ghost"}));
+    struct Case {
+        const char* kind;
+        int col;
+        XlsxCell::Type type;   // of the full row
+        QString value;
+        bool date;
+    } cases[] = {
+        {"text", 0, XlsxCell::Text, "HT001", false},
+        {"chinese text", 1, XlsxCell::Text, "长期供货合同", false},
+        {"stored date (date-and-time column)", 2, XlsxCell::Text, "2024-03-05", false},
+        {"floating point", 3, XlsxCell::Number, "1234.5", false},
+        {"integer", 4, XlsxCell::Number, "7", false},
+        {"date-only value", 5, XlsxCell::Number, QString::number(serial(QDate(2024, 3, 5))), true},
+        {"date-and-time value", 6, XlsxCell::Text, "2024-03-05T08:30:00.000", false},
+    };
+    for (const Case& c : cases) {
+        const XlsxCell* cell = s.cell(1, c.col);
+        ASSERT_NE(cell, nullptr) << c.kind;
+        EXPECT_EQ(cell->type, c.type) << c.kind;
+        EXPECT_EQ(cell->value, c.value) << c.kind;
+        EXPECT_EQ(cell->isDate(), c.date) << c.kind;
+    }
+    // The NULL row: only the text key is written; NULLs stay empty as in the grid.
+    EXPECT_EQ(s.rowTexts(2), QStringList{"0=007"});
+    EXPECT_EQ(s.cell(2, 0)->type, XlsxCell::Text);
+    EXPECT_FALSE(s.has(1, 7)) << "a column without a field stays empty";
+    EXPECT_EQ(s.lastRow(), 2);
+    EXPECT_EQ(g.ds.recNo(), 1) << "the grid ends on the last record";
+}
+
+TEST(GridExport, SheetTakesTheGridFontAndSizesColumns)
+{
+    TestDb db;
+    db.exec("INSERT INTO sale_Contract (ContractID, Title, Bail) VALUES ('HT001', '一个很长很长很长很长的合同名称', 5)");
+    Grid g;
+    QFont f(QStringLiteral("宋体"));
+    f.setPointSize(10);
+    f.setBold(true);
+    f.setItalic(true);
+    g.grid.setFont(f);
+    g.ds.open();
+    ExportSink sink;
+    const XlsxSheet s = XlsxSheet::read(ExportGridToExcel(&g.grid));
+    ASSERT_TRUE(s.ok) << s.error.toStdString();
+    for (const auto& [key, cell] : s.cells) {
+        EXPECT_EQ(cell.fontName, QStringLiteral("宋体"));
+        EXPECT_DOUBLE_EQ(cell.fontSize, 10);
+        EXPECT_TRUE(cell.bold);
+        EXPECT_TRUE(cell.italic);
+        EXPECT_FALSE(cell.underline);
+        EXPECT_FALSE(cell.strike);
+    }
+    // The long title column is wider than the short key column.
+    ASSERT_TRUE(s.widths.contains(0) && s.widths.contains(1));
+    EXPECT_GT(s.widths[1], s.widths[0]);
+}
+
+TEST(GridExport, EmptyClosedAndUnwritable)
+{
+    TestDb db;
+    MessageScript msgs;
+    {
+        // An empty dataset: the title row only, opened for the user.
+        Grid g;
+        g.ds.open();
+        ExportSink sink;
+        const QString path = ExportGridToExcel(&g.grid);
+        ASSERT_EQ(sink.opened, QStringList{path});
+        const XlsxSheet s = XlsxSheet::read(path);
+        ASSERT_TRUE(s.ok);
+        EXPECT_EQ(s.lastRow(), 0);
+        EXPECT_EQ(s.text(0, 3), QStringLiteral("保证金"));
+    }
+    {
+        // A dataset that is not open: nothing written, nothing opened, nothing said.
+        Grid g;
+        ExportSink sink;
+        EXPECT_TRUE(ExportGridToExcel(&g.grid).isEmpty());
+        EXPECT_TRUE(sink.opened.isEmpty());
+        EXPECT_TRUE(sink.files().isEmpty());
+        EXPECT_TRUE(ExportGridToExcel(nullptr).isEmpty());
+    }
+    {
+        // Two exports never share a file.
+        Grid g;
+        g.ds.open();
+        ExportSink sink;
+        const QString a = ExportGridToExcel(&g.grid), b = ExportGridToExcel(&g.grid);
+        EXPECT_NE(a, b);
+        EXPECT_EQ(sink.files().size(), 2);
+        EXPECT_TRUE(a.endsWith(".xlsx"));
+    }
+    EXPECT_TRUE(msgs.texts().isEmpty());
+    {
+        // An export folder that cannot be made: an error box, nothing opened.
+        Grid g;
+        g.ds.open();
+        ExportSink sink;
+        QFile blocker(sink.dir.filePath("file"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        cs::frame::setGridExportFolder(sink.dir.filePath("file/exports"));
+        EXPECT_TRUE(ExportGridToExcel(&g.grid).isEmpty());
+        EXPECT_TRUE(sink.opened.isEmpty());
+        ASSERT_EQ(msgs.records().size(), 1u);
+        EXPECT_EQ(msgs.records()[0].kind, cs::ui::MsgKind::Critical);
+    }
+    msgs.clear();
+    {
+        // No program to open the workbook with: the user is told where the file is.
+        Grid g;
+        g.ds.open();
+        ExportSink sink;
+        cs::frame::setWorkbookOpener([](const QString&) { return false; });
+        const QString path = ExportGridToExcel(&g.grid);
+        EXPECT_TRUE(QFile::exists(path));
+        ASSERT_EQ(msgs.records().size(), 1u);
+        EXPECT_TRUE(msgs.last().contains(QDir::toNativeSeparators(path)));
+    }
+}

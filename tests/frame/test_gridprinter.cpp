@@ -1,0 +1,394 @@
+#include "support/TestSupport.h"
+#include "frame/GridPage.h"
+#include "frame/GridPrinter.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/DataControls.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using cs::test::find;
+using cs::test::ModalScript;
+using cs::test::TestDb;
+
+namespace {
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    // The CJK font shares glyphs with radical forms, so the PDF may name 日 as ⽇ or 页 as ⻚:
+    // compare normalised text.
+    return QString::fromUtf8(p.readAllStandardOutput())
+        .normalized(QString::NormalizationForm_KC)
+        .replace(QChar(0x2EDA), QStringLiteral("页"));
+}
+
+struct PdfWord {
+    QString text;
+    int page;
+    double yMin, yMax;
+};
+
+// What a person holding the printout would check: pages, their size and the words on them.
+struct Pdf {
+    QString path;
+    int pages() const
+    {
+        const auto m = QRegularExpression(R"(Pages:\s+(\d+))").match(run("pdfinfo", {path}));
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    }
+    QSizeF pageSize() const
+    {
+        const auto m = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+))").match(run("pdfinfo", {path}));
+        return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+    }
+    // Text of one page (1-based), or of all pages (0), with words joined by blanks.
+    QString text(int page = 0) const
+    {
+        QStringList args;
+        if (page > 0)
+            args << "-f" << QString::number(page) << "-l" << QString::number(page);
+        return run("pdftotext", args << "-layout" << path << "-").simplified();
+    }
+    std::vector<PdfWord> words() const
+    {
+        std::vector<PdfWord> out;
+        const QString html = run("pdftotext", {"-bbox", path, "-"});
+        static const QRegularExpression re(
+            R"re(<page |<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>)re");
+        int page = 0;
+        for (auto it = re.globalMatch(html); it.hasNext();) {
+            const auto m = it.next();
+            if (m.captured(0).startsWith("<page")) {
+                ++page;
+                continue;
+            }
+            out.push_back({m.captured(3), page, m.captured(1).toDouble(), m.captured(2).toDouble()});
+        }
+        return out;
+    }
+};
+
+// A PDF printer on A4 paper with no printer margins of its own, so the grid's margins are the
+// distances from the paper's edges.
+struct PdfPrinter {
+    QTemporaryDir dir;
+    QPrinter printer{QPrinter::HighResolution};
+    Pdf pdf;
+    PdfPrinter()
+    {
+        pdf.path = dir.filePath("grid.pdf");
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf.path);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        printer.setPageOrientation(QPageLayout::Portrait);
+    }
+    bool printed() const { return QFile::exists(pdf.path); }
+};
+
+// Contracts with a text, a date, an amount (NULL on the third) and an integer column.
+void addContracts(const TestDb& db, int count)
+{
+    db.exec("DELETE FROM sale_Contract");
+    for (int i = 1; i <= count; ++i) {
+        const QString bail = i == 3 ? "NULL" : i == 2 ? "0" : QString::number(i * 1000.5, 'f', 2);
+        db.exec(QStringLiteral("INSERT INTO sale_Contract (ContractID, Title, RecordDate, Bail, PayExpress) "
+                               "VALUES ('HT%1', '合同%1', '2024-03-%2', %3, %4)")
+                    .arg(i, 4, 10, QChar('0'))
+                    .arg(1 + i % 28, 2, 10, QChar('0'))
+                    .arg(bail)
+                    .arg(i % 3));
+    }
+}
+
+struct GridFixture {
+    cs::db::Dataset ds;
+    cs::ui::DbGrid grid;
+    explicit GridFixture(const QList<int>& widths = {80, 120, 80, 90, 60})
+    {
+        ds.setSql("SELECT ContractID, Title, RecordDate, Bail, PayExpress FROM sale_Contract ORDER BY ContractID");
+        ds.field("ContractID").label = QStringLiteral("合同编号");
+        ds.field("Title").label = QStringLiteral("合同名称");
+        ds.field("RecordDate").label = QStringLiteral("签订日期");
+        ds.field("Bail").label = QStringLiteral("保证金");
+        ds.field("PayExpress").label = QStringLiteral("付款方式");
+        grid.setDataset(&ds);
+        ds.open();
+        for (int c = 0; c < widths.size(); ++c)
+            grid.setColumnWidth(c, widths[c]);
+    }
+};
+
+// Prints the grid as the query windows' print buttons do.
+void print(TDBGridPrinter& printer, GridFixture& g, const QString& title, bool setup = false)
+{
+    printer.SetUp(title, &g.grid, setup);
+    printer.Print();
+}
+
+} // namespace
+
+TEST(GridPrinter, PageCountCases)
+{
+    struct Case { int records, firstRows, laterRows, pages; } cases[] = {
+        {-1, 40, 45, 1},   // no open dataset: the title page
+        {0, 40, 45, 1},
+        {1, 40, 45, 1},
+        {40, 40, 45, 1},
+        {41, 40, 45, 2},
+        {85, 40, 45, 2},
+        {86, 40, 45, 3},
+        {130, 40, 45, 3},
+        {131, 40, 45, 4},
+        {5, 0, 45, 2},     // a first page with no room still carries a row
+        {5, 1, 0, 5},      // later pages with no room: one row each, never a division by zero
+        {5, 1, -3, 5},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CountPages(c.records, c.firstRows, c.laterRows), c.pages)
+            << c.records << " records, " << c.firstRows << "/" << c.laterRows << " rows";
+
+    struct Fit { int available, rowHeight, rows; } fits[] = {
+        {400, 20, 20}, {419, 20, 20}, {420, 20, 21}, {19, 20, 1}, {-50, 20, 1},
+    };
+    for (const Fit& f : fits)
+        EXPECT_EQ(RowsThatFit(f.available, f.rowHeight), f.rows) << f.available << "/" << f.rowHeight;
+    // A row height of 0 puts every record on the first page.
+    EXPECT_EQ(CountPages(100000, RowsThatFit(400, 0), RowsThatFit(500, 0)), 1);
+}
+
+TEST(GridPrinter, AnnouncedPagesArePrintedAndNoRowCrossesTheBottomMargin)
+{
+    TestDb db;
+    addContracts(db, 100);
+    GridFixture g;
+    PdfPrinter out;
+    TDBGridPrinter printer(&out.printer);
+    print(printer, g, QStringLiteral("每日信息查询报表"));
+
+    ASSERT_TRUE(out.printed());
+    EXPECT_EQ(printer.RecordCount, 100);
+    EXPECT_GE(printer.PageCount, 3);
+    EXPECT_EQ(printer.PrintedPages, printer.PageCount);
+    EXPECT_EQ(out.pdf.pages(), printer.PageCount);
+    EXPECT_FALSE(printer.Landscape);
+    EXPECT_EQ(printer.PrintedColumns, 5);
+
+    const int n = printer.PageCount;
+    for (int p = 1; p <= n; ++p) {
+        const QString text = out.pdf.text(p);
+        EXPECT_TRUE(text.contains(QStringLiteral("第%1页 共%2页").arg(p).arg(n))) << p;
+        EXPECT_TRUE(text.contains(QStringLiteral("序号"))) << p;
+        EXPECT_TRUE(text.contains(QStringLiteral("合同编号"))) << p;
+        EXPECT_EQ(text.contains(QStringLiteral("每日信息查询报表")), p == 1) << p;
+    }
+    const QString all = out.pdf.text();
+    EXPECT_TRUE(all.contains("HT0001")) << "first record";
+    EXPECT_TRUE(all.contains("HT0100")) << "last record";
+    EXPECT_TRUE(all.contains("1,000.50"));   // amounts in "#,###.00"
+    EXPECT_TRUE(all.contains("100,050.00"));
+    EXPECT_TRUE(all.contains(".00"));        // the zero amount
+    EXPECT_TRUE(all.contains("2024-03-02"));
+
+    // The bottom margin is 56 screen pixels at 96 per inch: 42 points above the paper's edge.
+    const double limit = out.pdf.pageSize().height() - 42.0;
+    int serials = 0;
+    for (const PdfWord& w : out.pdf.words()) {
+        EXPECT_LE(w.yMax, limit + 0.5) << w.text.toStdString() << " on page " << w.page;
+        bool isSerial = false;
+        w.text.toInt(&isSerial);
+        serials += isSerial ? 1 : 0;
+    }
+    EXPECT_GE(serials, 100);
+
+    // The grid stands on the last record, as after walking the dataset.
+    EXPECT_EQ(g.ds.recNo(), 99);
+}
+
+TEST(GridPrinter, EmptyOrClosedDatasetPrintsTheTitleOnly)
+{
+    TestDb db;
+    for (bool closed : {false, true}) {
+        GridFixture g;
+        if (closed)
+            g.ds.close();
+        PdfPrinter out;
+        TDBGridPrinter printer(&out.printer);
+        print(printer, g, QStringLiteral("应收帐款查询报表"));
+        ASSERT_TRUE(out.printed()) << closed;
+        EXPECT_EQ(printer.RecordCount, closed ? -1 : 0);
+        EXPECT_EQ(printer.PageCount, 1);
+        EXPECT_EQ(out.pdf.pages(), 1);
+        EXPECT_EQ(out.pdf.text(), QStringLiteral("应收帐款查询报表")) << closed;
+    }
+}
+
+TEST(GridPrinter, WideTablesTurnTheTableOrCutColumnsAndTheOrientationIsPutBack)
+{
+    TestDb db;
+    addContracts(db, 3);
+    struct Case {
+        const char* name;
+        QList<int> widths;
+        bool landscape;
+        int columns;
+        const char* lastTitle;   // the rightmost title printed
+        const char* cutTitle;    // the first title left off, if any
+    } cases[] = {
+        {"fits portrait", {80, 120, 80, 90, 60}, false, 5, "付款方式", nullptr},
+        {"needs landscape", {200, 200, 200, 200, 60}, true, 5, "付款方式", nullptr},
+        {"wider than landscape", {300, 300, 300, 300, 60}, true, 3, "签订日期", "保证金"},
+        {"first column too wide", {1200, 80, 80, 80, 80}, true, 0, "序号", "合同编号"},
+    };
+    for (const Case& c : cases) {
+        GridFixture g(c.widths);
+        PdfPrinter out;
+        TDBGridPrinter printer(&out.printer);
+        print(printer, g, QStringLiteral("合同余量查询报表"));
+        ASSERT_TRUE(out.printed()) << c.name;
+        EXPECT_EQ(printer.Landscape, c.landscape) << c.name;
+        EXPECT_EQ(printer.PrintedColumns, c.columns) << c.name;
+        const QSizeF size = out.pdf.pageSize();
+        EXPECT_EQ(size.width() > size.height(), c.landscape) << c.name;
+        const QString text = out.pdf.text();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.lastTitle))) << c.name;
+        if (c.cutTitle)
+            EXPECT_FALSE(text.contains(QString::fromUtf8(c.cutTitle))) << c.name;
+        EXPECT_TRUE(text.contains("2")) << c.name;   // serial numbers are always there
+        EXPECT_EQ(out.printer.pageLayout().orientation(), QPageLayout::Portrait) << c.name;
+    }
+}
+
+TEST(GridPrinter, NothingHappensWithoutPrinterOrGrid)
+{
+    TestDb db;
+    addContracts(db, 3);
+    GridFixture g;
+    {
+        // A PDF target without a file is what Qt gives when the system has no printer.
+        QPrinter none(QPrinter::HighResolution);
+        none.setOutputFormat(QPrinter::PdfFormat);
+        TDBGridPrinter printer(&none);
+        print(printer, g, "x");
+        EXPECT_EQ(printer.PrintedPages, 0);
+    }
+    {
+        PdfPrinter out;
+        TDBGridPrinter printer(&out.printer);
+        printer.SetUp("x", nullptr, false);
+        printer.Print();
+        EXPECT_FALSE(out.printed());
+    }
+    EXPECT_EQ(g.ds.recNo(), 0);   // the dataset was not walked
+}
+
+TEST(GridPrinter, MarginDialogSetsMarginsOrCancelsThePrint)
+{
+    TestDb db;
+    addContracts(db, 30);
+    {
+        // Cancel: no print at all, and the orientation is put back all the same.
+        GridFixture g({300, 300, 300, 300, 60});
+        PdfPrinter out;
+        ModalScript modal;
+        modal.then([](QDialog* d) { find<QPushButton>(d, "BitBtn2")->click(); });
+        TDBGridPrinter printer(&out.printer);
+        print(printer, g, "t", true);
+        EXPECT_EQ(modal.shown(), QStringList{"Frm_GridPage"});
+        EXPECT_FALSE(out.printed());
+        EXPECT_EQ(out.printer.pageLayout().orientation(), QPageLayout::Portrait);
+    }
+    // Without the dialog the 30 contracts take one portrait page.
+    GridFixture g;
+    PdfPrinter plain;
+    TDBGridPrinter first(&plain.printer);
+    print(first, g, "t");
+    EXPECT_EQ(first.PageCount, 1);
+
+    // A top margin of 20 cm, typed in centimetres, leaves room for fewer rows on each page.
+    PdfPrinter out;
+    ModalScript modal;
+    modal.then([](QDialog* d) {
+        auto* unit = find<QComboBox>(d, "ComboBox_Measurement");
+        EXPECT_EQ(unit->currentText(), QStringLiteral("像素"));
+        EXPECT_EQ(find<QLineEdit>(d, "Edit_MarTop")->text(), "56");
+        unit->setCurrentIndex(0);
+        EXPECT_EQ(find<QLineEdit>(d, "Edit_MarTop")->text(), "1.48");   // 56 px at 96 per inch
+        auto* top = find<QLineEdit>(d, "Edit_MarTop");
+        top->setText("20");
+        emit top->editingFinished();
+        find<QPushButton>(d, "BitBtn1")->click();
+    });
+    TDBGridPrinter printer(&out.printer);
+    print(printer, g, "t", true);
+    ASSERT_TRUE(out.printed());
+    EXPECT_GT(printer.PageCount, 1);
+    EXPECT_EQ(out.pdf.pages(), printer.PageCount);
+    // The first row now starts below 20 cm (567 points) from the top.
+    for (const PdfWord& w : out.pdf.words())
+        if (w.page == 1 && w.text == "HT0001")
+            EXPECT_GT(w.yMin, 567.0);
+}
+
+TEST(GridPrinter, MarginDialogConvertsUnitsAndRefusesBadInput)
+{
+    TFrm_GridPage dlg;
+    dlg.SetValues(1, {"A", "B"}, 1, 56, 38, 38, 96.4);
+    auto* unit = find<QComboBox>(&dlg, "ComboBox_Measurement");
+    auto* top = find<QLineEdit>(&dlg, "Edit_MarTop");
+    auto* left = find<QLineEdit>(&dlg, "Edit_MarLeft");
+    auto* bottom = find<QLineEdit>(&dlg, "Edit_MarginBottom");
+    EXPECT_EQ(QStringList({unit->itemText(0), unit->itemText(1)}), QStringList({"厘米", "像素"}));
+    EXPECT_EQ(bottom->text(), "96");
+    EXPECT_EQ(dlg.Printers(), QStringList({"A", "B"}));
+    EXPECT_EQ(dlg.PrinterIndex(), 1);
+
+    unit->setCurrentIndex(0);
+    EXPECT_EQ(dlg.UnitIndex(), 0);
+    EXPECT_EQ(top->text(), "1.48");
+    EXPECT_EQ(left->text(), "1.01");
+    EXPECT_EQ(bottom->text(), "2.54");   // the rounded 96 px
+
+    for (const char* bad : {"abc", "", "-1", "1e9", "99999"}) {
+        top->setText(bad);
+        emit top->editingFinished();
+        EXPECT_EQ(top->text(), "1.48") << bad;
+    }
+    top->setText("3");
+    emit top->editingFinished();
+    EXPECT_DOUBLE_EQ(dlg.MarginTop(), 3.0);
+
+    // "确定" hands the margins back in pixels.
+    find<QPushButton>(&dlg, "BitBtn1")->click();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.UnitIndex(), 1);
+    EXPECT_DOUBLE_EQ(dlg.MarginTop(), 113.0);   // 3 cm at 96 per inch
+    EXPECT_DOUBLE_EQ(dlg.MarginBottom(), 96.0);
+    EXPECT_EQ(top->text(), "113");
+}
+
+TEST(GridPrinter, MarginsInTheCurrentUnit)
+{
+    TDBGridPrinter printer;
+    EXPECT_DOUBLE_EQ(printer.GetMarginTop(), 56);
+    printer.SetMarginLeft(40.6);
+    EXPECT_DOUBLE_EQ(printer.GetMarginLeft(), 41);
+    printer.UnitIndex = 0;
+    printer.SetMarginRight(2.54);
+    printer.UnitIndex = 1;
+    EXPECT_DOUBLE_EQ(printer.GetMarginRight(), 96);
+    EXPECT_EQ(CmToPixels(2.54), 96);
+    EXPECT_NEAR(PixelsToCm(96), 2.54, 1e-6);
+}

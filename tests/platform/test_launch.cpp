@@ -1,0 +1,45 @@
+#include "support/TestSupport.h"
+#include "platform/shell/Launch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+TEST(Launch, OnlyHttpAndHttpsAddressesCountAsWebPages)
+{
+    const struct { const char* address; bool web; } cases[] = {
+        {"http://news.example.com", true}, {"https://news.example.com/a?b=1&c=2", true},
+        {"  HTTPS://Example.com/  ", true}, {"", false}, {"news.example.com", false},
+        {"file:///etc/passwd", false}, {"javascript:alert(1)", false}, {"ftp://example.com", false},
+        {"/usr/bin/xterm", false}, {"http://", false}, {"mailto:a@example.com", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cs::shell::isWebAddress(c.address), c.web) << c.address;
+    EXPECT_FALSE(cs::shell::openUrl("file:///bin/sh"));
+}
+
+TEST(Launch, ProgramsStartOnlyFromTheProgramFolderByPlainName)
+{
+    QTemporaryDir folder;
+    QDir(folder.path()).mkdir("sub");
+    const QString program = folder.filePath("sub/Tool");
+    QFile f(program);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\ntouch \"$0.ran\"\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    cs::shell::setProgramFolder(folder.path());
+    EXPECT_FALSE(cs::shell::startProgram("Missing"));
+    EXPECT_FALSE(cs::shell::startProgram("sub/Tool"));  // a path is not a program name
+    EXPECT_FALSE(cs::shell::startProgram("../Tool"));
+    EXPECT_FALSE(cs::shell::startProgram("sub"));       // a folder is not a program
+    cs::shell::setProgramFolder(folder.filePath("sub"));
+    EXPECT_TRUE(cs::shell::startProgram("Tool"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(program + ".ran"); }, 5000));
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_FALSE(cs::shell::startProgram("Tool"));     // not executable
+    cs::shell::setProgramFolder({});
+    EXPECT_EQ(cs::shell::programFolder(), QCoreApplication::applicationDirPath());
+}
