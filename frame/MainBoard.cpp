@@ -531,8 +531,10 @@ void TMainBoard::buildSurface()
             p->onClick = [this, handler] { Click(handler); };
             p->setEnabled(available);
         }
-        icon->onMouseMove = [this, k] { showHighlight(k); };     // <icon>MouseMove
-        caption->onMouseMove = [this, k] { showHighlight(k); };  // <caption>MouseMove
+        for (Picture* p : {icon, caption}) {
+            const QString handler = p->objectName() + QStringLiteral("MouseMove");
+            p->onMouseMove = [this, handler] { MouseMove(handler); };
+        }
         (k < kLeftColumn ? left : right)->addWidget(group, 0, Qt::AlignHCenter);
     }
     left->addStretch();
@@ -564,6 +566,14 @@ void TMainBoard::showHighlight(int k)
 {
     if (k >= 0 && k < m_highlights.size())
         m_highlights[k]->show();
+}
+
+void TMainBoard::MouseMove(const QString& handler)
+{
+    for (int k = 0; k < 13; ++k)
+        if (handler == QLatin1String(kHotSpots[k].icon) + "MouseMove"
+            || handler == QLatin1String(kHotSpots[k].caption) + "MouseMove")
+            showHighlight(k);
 }
 
 void TMainBoard::FormMouseMove()

@@ -30,6 +30,9 @@ public:
     void N3Click();                 // the news page
     void N2Click();                 // the about box
     void FormMouseMove();           // the bare surface hides every highlight
+    // Runs the mouse-move handler of an icon or caption picture by its name
+    // ("ImageContract1MouseMove"): shows that group's highlight.
+    void MouseMove(const QString& handler);
 
     // The news page's address, from the installation's settings; shown in its menu item.
     QString NewsAddress() const { return m_newsAddress; }

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -44,6 +45,15 @@ protected:
     QAction* action(const QString& name) { return find<QAction>(MainBoard, name); }
 
     TestDb db;
+};
+
+// Stands in for the desktop's handler of web addresses.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QStringList opened;
+public slots:
+    void open(const QUrl& url) { opened << url.toString(); }
 };
 
 void moveOver(QWidget* w)
@@ -252,6 +262,22 @@ TEST_F(MainBoardTest, PrinterSetupIsTheProgramsOneChoice)
     EXPECT_EQ(modal.shown(), QStringList{"PrinterSetupDialog"});
 }
 
+TEST_F(MainBoardTest, AltSOpensThePrinterSetUpAndCtrlF4EndsAtOnce)
+{
+    MainBoard->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(MainBoard));
+    {
+        ModalScript modal;
+        modal.then([](QDialog* d) { d->reject(); });
+        QTest::keyClick(MainBoard, Qt::Key_S, Qt::AltModifier);
+        EXPECT_EQ(modal.shown(), QStringList{"PrinterSetupDialog"});
+    }
+    MessageScript msgs;
+    QTest::keyClick(MainBoard, Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_FALSE(MainBoard->isVisible());
+    EXPECT_TRUE(msgs.texts().isEmpty());
+}
+
 TEST_F(MainBoardTest, NewsItemOpensOnlyWebAddresses)
 {
     MainBoard->SetNewsAddress("https://news.example.com/a?b=1&c=2");
@@ -261,6 +287,20 @@ TEST_F(MainBoardTest, NewsItemOpensOnlyWebAddresses)
         MainBoard->SetNewsAddress(bad);
         EXPECT_FALSE(action("N3")->isEnabled()) << bad;
     }
+
+    // What reaches the desktop's handlers: the web address, and never anything else.
+    UrlCatcher catcher;
+    for (const char* scheme : {"http", "https", "file", "javascript", "ftp"})
+        QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+    MainBoard->SetNewsAddress("https://news.example.com/today");
+    action("N3")->trigger();
+    for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "ftp://x.example.com"}) {
+        MainBoard->SetNewsAddress(bad);
+        MainBoard->N3Click();  // even called directly
+    }
+    for (const char* scheme : {"http", "https", "file", "javascript", "ftp"})
+        QDesktopServices::unsetUrlHandler(scheme);
+    EXPECT_EQ(catcher.opened, QStringList{"https://news.example.com/today"});
 }
 
 TEST_F(MainBoardTest, AboutBoxShowsTheCompanyLine)
@@ -282,3 +322,184 @@ TEST_F(MainBoardTest, AboutBoxShowsTheCompanyLine)
     db.exec("DELETE FROM sale_Company");
     EXPECT_EQ(TAbout::CompanyText(), "");
 }
+
+TEST_F(MainBoardTest, EveryMenuHoldsItsItemsInOrder)
+{
+    EXPECT_EQ(MainBoard->windowTitle(), "澄穗销售管理系统");
+    EXPECT_EQ(MainBoard->menuBar()->objectName(), "MainMenu");
+    // Caption, then the item's component ("-" a separator line).
+    const struct { const char* menu; std::vector<std::pair<const char*, const char*>> items; } menus[] = {
+        {"文件(&F)", {{"打印设置     ", "S2"}, {"-", ""}, {"备份数据", "N10"}, {"-", ""}, {"口令保护", "P2"},
+                      {"-", ""}, {"退出", "C1"}}},
+        {"帐务处理(&A)", {{"合同订单(&C)", "BtAcc_1"}, {"-", ""}, {"直接发货(&S)", "BtAcc_2"},
+                          {"订单发货(&O)", "BtAcc_3"}, {"-", ""}, {"销售开票(&I)", "BtAcc_4"},
+                          {"资金到帐(&P)", "BtAcc_6"}, {"-", ""}, {"运输费用(&T)", "BtAcc_5"},
+                          {"销售费用(&F)", "BtAcc_7"}}},
+        {"帐务管理(&M)", {{"发货单管理(&S)", "BtManager_1"}, {"发票管理(&I)", "BtManager_2"},
+                          {"客户管理(&C)", "BtManager_3"}, {"-", ""}, {"应收帐款计算(&R)", "BtManager_4"}}},
+        {"工程客户(&P)", {{"客户基本信息(&C)", "BtProject_1"}, {"分类客户管理(&G)", "G2"},
+                          {"地区客户管理(&A)", "N4"}, {"-", ""}, {"工程信息管理(&P)", "BtProject_2"},
+                          {"往来信函登记(&R)", "R2"}}},
+        {"查询(&Q)", {{"每日信息(&D)", "BtQuery_1"}, {"应收帐款(&R)", "BtQuery_2"}, {"销售业绩(&G)", "BtQuery_3"},
+                      {"合同余量(&C)", "BtQuery_4"}, {"综合分析(&S)", "BtQuery_5"}, {"-", ""},
+                      {"地区销售业绩(&A)", "BtQuery_6"}, {"部门销售业绩(&P)", "P4"},
+                      {"销售费用查询(&F)", "BtQuery_7"}, {"产品销售查询(&M)", "BtQuery_8"},
+                      {"产品大类销售(&L)", "L2"}, {"客户分类汇总(&T)", "T1"}}},
+        {"销售报表(&R)", {{"报表管理中心(&L)", "BtReportList"}, {"报表浏览器", "N7"},
+                          {"更多的报表...", "BtReportMore"}, {"-", ""}, {"导出到电子表格(&E)", "E1"}}},
+        {"图形分析(&A)", {{"销售综合分析图(&S)", "BtAnalyze_1"}, {"应收帐款分析图(&R)", "BtAnalyze_2"},
+                          {"产品销售走势图(&P)", "BtAnalyze_3"}}},
+        {"初始化(&I)", {{"基本信息", "BtInit_Company"}, {"-", ""}, {"产品大类", "G1"}, {"产品编码", "BtInit_Product"},
+                        {"编码长度", "L1"}, {"产品价格", "P5"}, {"-", ""}, {"客户分类", "BtInt_CustomerGroup"},
+                        {"费用项目", "BtInit_Fee"}, {"-", ""}, {"合同范本", "S1"}, {"付款方式", "P3"},
+                        {"合同分类", "N21"}, {"-", ""}, {"地区划分", "BtInit_Area"}, {"销售部门", "BtInit_Depart"},
+                        {"销售人员", "BtInit_Sales"}}},
+        {"年初年未(&Y)", {{"期初数据", "N23"}, {"年底结帐", "N24"}}},
+        {"帮助(&H)", {{"最新消息", "N3"}, {"关于...", "N2"}}},
+    };
+    const QList<QAction*> bar = MainBoard->menuBar()->actions();
+    ASSERT_EQ(bar.size(), int(std::size(menus)));
+    for (int m = 0; m < bar.size(); ++m) {
+        EXPECT_EQ(bar[m]->text(), QString::fromUtf8(menus[m].menu));
+        ASSERT_TRUE(bar[m]->menu());
+        QStringList got, want;
+        for (QAction* a : bar[m]->menu()->actions())
+            got << (a->isSeparator() ? QStringLiteral("-") : a->text() + " " + a->objectName());
+        for (const auto& [caption, item] : menus[m].items)
+            want << (QByteArray(caption) == "-" ? QStringLiteral("-")
+                                                : QString::fromUtf8(caption) + " " + QString::fromLatin1(item));
+        EXPECT_EQ(got, want) << menus[m].menu;
+    }
+
+    // The status bar's three empty panels, and the welcome line at the bottom right.
+    QStringList panels;
+    for (QLabel* l : find<QWidget>(MainBoard, "StatusBar")->findChildren<QLabel*>())
+        if (l->objectName().startsWith("StatusPanel"))
+            panels << l->text();
+    EXPECT_EQ(panels, QStringList({"", "", ""}));
+    cs::test::settle();
+    auto* surface = find<QWidget>(MainBoard, "Surface");
+    auto* label = find<QLabel>(MainBoard, "Label1");
+    EXPECT_GT(label->geometry().center().x(), surface->width() / 2);
+    EXPECT_GT(label->geometry().center().y(), surface->height() / 2);
+}
+
+TEST_F(MainBoardTest, ThirteenHotSpotsSevenLeftSixRightNoneOverlapping)
+{
+    MainBoard->resize(1024, 700);
+    cs::test::settle();
+    const char* icons[] = {"ImageContract1", "ImageConsignmentDirect1", "ImageConsignment3", "ImageInvoice1",
+                           "ImageTraffic1", "ImagePayment1", "ImageFee1", "ImageDay1", "ImageRecv1",
+                           "ImageGrade1", "ImageLast1", "ImageAnalyze1", "ImageRep1"};
+    const char* captions[] = {"ImageContract2", "ImageConsignmentDirect2", "ImageConsignment4", "ImageInvoice2",
+                              "Imagetraffic2", "ImagePayment2", "ImageFee2", "ImageDay2", "ImageRecv2",
+                              "ImageGrade2", "ImageLast2", "ImageAnalyze2", "ImageRep2"};
+    auto* surface = find<QWidget>(MainBoard, "Surface");
+    QList<QRect> taken;
+    for (int k = 0; k < 13; ++k) {
+        auto* icon = find<QLabel>(MainBoard, icons[k]);
+        auto* caption = find<QLabel>(MainBoard, captions[k]);
+        auto* highlight = find<QLabel>(MainBoard, QStringLiteral("Image%1").arg(k + 1));
+        ASSERT_TRUE(icon && caption && highlight);
+        const QRect i(icon->mapTo(surface, QPoint(0, 0)), icon->size());
+        const QRect c(caption->mapTo(surface, QPoint(0, 0)), caption->size());
+        EXPECT_EQ(caption->size(), QSize(51, 13)) << captions[k];
+        EXPECT_EQ(icon->size(), QSize(32, 32)) << icons[k];
+        EXPECT_GE(c.top(), i.bottom()) << "caption below its icon " << captions[k];
+        EXPECT_EQ(highlight->geometry(), caption->geometry());
+        EXPECT_EQ(caption->cursor().shape(), Qt::PointingHandCursor);
+        EXPECT_FALSE(caption->pixmap().isNull()) << captions[k];
+        EXPECT_TRUE(surface->rect().contains(i.united(c))) << "inside the surface " << icons[k];
+        // Left column for groups 1 to 7, right column for 8 to 13.
+        if (k < 7)
+            EXPECT_LT(i.center().x(), surface->width() / 2) << icons[k];
+        else
+            EXPECT_GT(i.center().x(), surface->width() / 2) << icons[k];
+        for (const QRect& r : taken)
+            EXPECT_FALSE(r.intersects(i) || r.intersects(c)) << icons[k];
+        taken << i << c;
+        // Each picture's mouse-move handler, by name, shows its own group's highlight only.
+        for (const char* picture : {icons[k], captions[k]}) {
+            MainBoard->FormMouseMove();
+            MainBoard->MouseMove(QString::fromLatin1(picture) + "MouseMove");
+            int shown = 0;
+            for (int j = 1; j <= 13; ++j)
+                shown += find<QLabel>(MainBoard, QStringLiteral("Image%1").arg(j))->isVisible() ? 1 : 0;
+            EXPECT_TRUE(highlight->isVisible()) << picture;
+            EXPECT_EQ(shown, 1) << picture;
+        }
+        MainBoard->FormMouseMove();
+        EXPECT_FALSE(highlight->isVisible());
+    }
+    auto* label = find<QLabel>(MainBoard, "Label1");
+    const QRect l(label->mapTo(surface, QPoint(0, 0)), label->size());
+    EXPECT_GE(l.width(), label->sizeHint().width());  // the welcome line is not cut
+    for (const QRect& r : taken)
+        EXPECT_FALSE(r.intersects(l));
+}
+
+TEST_F(MainBoardTest, TheReportHotSpotOpensModelessFromItsPicturesAndModalFromItsHighlight)
+{
+    auto* icon = find<QLabel>(MainBoard, "ImageRep1");
+    auto* caption = find<QLabel>(MainBoard, "ImageRep2");
+    auto* highlight = find<QLabel>(MainBoard, "Image13");
+    ASSERT_TRUE(icon->isEnabled());
+    {
+        ModalScript modal;  // nothing modal may show
+        QTest::mouseClick(icon, Qt::LeftButton);
+        QPointer<cs::ui::Form> first = cs::reports::Report_Main.data();
+        ASSERT_FALSE(first.isNull());
+        QTest::mouseClick(caption, Qt::LeftButton);
+        // Two boards side by side; the instance variable names the later one.
+        ASSERT_FALSE(first.isNull());
+        EXPECT_NE(cs::reports::Report_Main.data(), first.data());
+        EXPECT_TRUE(first->isVisible());
+        EXPECT_TRUE(cs::reports::Report_Main->isVisible());
+        EXPECT_FALSE(cs::reports::Report_Main->isModal());
+        EXPECT_TRUE(modal.shown().isEmpty());
+        first->close();
+        cs::reports::Report_Main->close();
+        cs::test::settle();
+    }
+    ModalScript modal;
+    modal.then([](QDialog* d) { d->close(); });
+    moveOver(caption);
+    ASSERT_TRUE(highlight->isVisible());
+    QTest::mouseClick(highlight, Qt::LeftButton);
+    EXPECT_EQ(modal.shown(), QStringList{"Report_Main"});
+    // A right click opens nothing.
+    QTest::mouseClick(icon, Qt::RightButton);
+    EXPECT_EQ(modal.shown(), QStringList{"Report_Main"});
+}
+
+TEST_F(MainBoardTest, ToolbarProductButtonOpensTheProductTree)
+{
+    ModalScript modal;
+    modal.then([](QDialog* d) { d->close(); });
+    auto* button = find<QToolButton>(MainBoard, "ToolButton6");
+    ASSERT_TRUE(button->isEnabled());
+    button->click();
+    EXPECT_EQ(modal.shown(), QStringList{"TInit_Product"});
+}
+
+TEST_F(MainBoardTest, AWindowThatCannotPrepareEndsInTheErrorBoxAndTheMainWindowStaysUsable)
+{
+    db.exec("DROP TABLE sale_FeeType; DROP TABLE SystemInfo");
+    for (const char* item : {"BtInit_Fee", "P2"}) {
+        MessageScript msgs;
+        ModalScript modal;  // the window must not show
+        action(item)->trigger();
+        ASSERT_EQ(msgs.records().size(), 1u) << item;
+        EXPECT_EQ(msgs.records()[0].kind, cs::ui::MsgKind::Critical) << item;
+        EXPECT_TRUE(modal.shown().isEmpty()) << item;
+        cs::test::settle();
+    }
+    EXPECT_TRUE(fPassword.isNull());
+    EXPECT_TRUE(MainBoard->isVisible());
+    ModalScript modal;
+    modal.then([](QDialog* d) { d->close(); });
+    action("N2")->trigger();
+    EXPECT_EQ(modal.shown(), QStringList{"About"});
+}
+
+#include "test_mainboard.moc"
