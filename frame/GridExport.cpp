@@ -1,6 +1,7 @@
 #include "frame/GridExport.h"
 #include "frame/GridPrinter.h"
 #include "platform/db/Dataset.h"
+#include "platform/sheet/CellKind.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
@@ -8,7 +9,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QStandardPaths>
-#include <QTemporaryFile>
+#include <QDateTime>
+#include <QFile>
 #include <QUrl>
 
 namespace cs::frame {
@@ -23,48 +25,30 @@ bool openWorkbook(const QString& path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-// A new file name in the export folder that no other export can take, even one running at the
-// same moment: the name is reserved by creating the file, which the workbook then replaces.
+// A new file name in the export folder, named by the moment of the export so the clerk finds
+// it again; no other export can take it, even one running at the same moment: the name is
+// reserved by creating the file, which the workbook then replaces.
 QString reserveFileName()
 {
     const QString folder = gridExportFolder();
     if (!QDir().mkpath(folder))
         throw cs::sheet::SheetError(QStringLiteral("无法建立文件夹：%1").arg(QDir::toNativeSeparators(folder)));
-    QTemporaryFile reserved(QDir(folder).filePath(QStringLiteral("澄穗销售管理数据分析-XXXXXX.xlsx")));
-    reserved.setAutoRemove(false);
-    if (!reserved.open())
-        throw cs::sheet::SheetError(QStringLiteral("无法建立文件：%1").arg(reserved.errorString()));
-    const QString path = reserved.fileName();
-    reserved.close();
-    return path;
-}
-
-void writeCell(cs::sheet::Workbook& book, int row, int col, const QVariant& v, const QString& shownText)
-{
-    switch (v.typeId()) {
-    case QMetaType::QDate:
-        if (v.toDate().isValid())   // an empty date stays an empty cell
-            book.writeDate(row, col, v.toDate());
-        break;
-    case QMetaType::QTime:
-        if (v.toTime().isValid())
-            book.writeTime(row, col, v.toTime());
-        break;
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        book.writeNumber(row, col, v.toDouble());
-        break;
-    default:
-        // Text, and dates stored as text (the database's date-and-time columns): what the grid shows.
-        book.writeText(row, col, shownText);
-        break;
+    const QString stem = QStringLiteral("澄穗销售管理数据分析 %1")
+                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hhmmss")));
+    QString lastError;
+    for (int n = 1; n < 1000; ++n) {
+        const QString name = n == 1 ? stem + QStringLiteral(".xlsx") : QStringLiteral("%1 (%2).xlsx").arg(stem).arg(n);
+        QFile reserved(QDir(folder).filePath(name));
+        if (reserved.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            reserved.close();
+            return reserved.fileName();
+        }
+        if (!reserved.exists()) {
+            lastError = reserved.errorString();
+            break;
+        }
     }
+    throw cs::sheet::SheetError(QStringLiteral("无法建立文件：%1 %2").arg(QDir::toNativeSeparators(folder), lastError));
 }
 
 void exportGrid(cs::ui::DbGrid* grid, QString* written)
@@ -93,6 +77,7 @@ void exportGrid(cs::ui::DbGrid* grid, QString* written)
         book.setColumnsFitContent(true);
 
         QStringList fields;
+        std::vector<cs::sheet::CellKind> kinds;
         for (int c = 0; c < columns; ++c) {
             book.writeText(0, c, model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
             const QString f = ds->fieldAtColumn(c);
@@ -100,6 +85,8 @@ void exportGrid(cs::ui::DbGrid* grid, QString* written)
             const bool known = !f.isEmpty()
                 && (ds->columnNames().contains(f, Qt::CaseInsensitive) || ds->findField(f));
             fields << (known ? f : QString());
+            const cs::db::ColumnDecl decl = ds->declaredColumn(f);
+            kinds.push_back(cs::sheet::cellKindOf(decl.type, decl.autoNumber));
         }
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < columns; ++c) {
@@ -108,7 +95,7 @@ void exportGrid(cs::ui::DbGrid* grid, QString* written)
                 const QVariant v = ds->valueAt(r, fields[c]);
                 if (v.isNull())
                     continue;   // an empty cell, as the grid shows it
-                writeCell(book, r + 1, c, v, model->data(model->index(r, c), Qt::DisplayRole).toString());
+                cs::sheet::writeTypedCell(book, r + 1, c, kinds[c], v);
             }
         }
         book.save();
@@ -129,7 +116,11 @@ QString gridExportFolder()
 {
     if (!g_folder.isEmpty())
         return g_folder;
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).filePath(QStringLiteral("Chengsui"));
+    // The user's documents, not a temporary place: the clerk's workbook must outlive a clean-up.
+    QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (docs.isEmpty())
+        docs = QDir::homePath();
+    return QDir(docs).filePath(QStringLiteral("Chengsui"));
 }
 
 void setGridExportFolder(const QString& folder) { g_folder = folder; }

@@ -7,15 +7,16 @@
 
 namespace cs::ui { class DbGrid; }
 
-// Writes the grid into a new .xlsx file in the export folder and opens it. A grid whose dataset
+// Writes the grid into a new .xlsx file in the export folder and opens it. Cells are typed by
+// the columns' declared types, by the same rule as the query exports. A grid whose dataset
 // is not open writes nothing. A file that cannot be written is reported in an error box.
 // Returns the written file, or an empty string when none was written.
 QString ExportGridToExcel(cs::ui::DbGrid* grid);
 
 namespace cs::frame {
 
-// Where the exported workbooks go: a folder of the system's temporary place by default. Tests
-// point it elsewhere; an empty text restores the default.
+// Where the exported workbooks go: the folder "Chengsui" in the user's documents by default.
+// Tests point it elsewhere; an empty text restores the default.
 QString gridExportFolder();
 void setGridExportFolder(const QString& folder);
 

@@ -3,6 +3,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/report/Render.h"
+#include "platform/sheet/CellKind.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/ModalHost.h"
 
@@ -66,11 +67,20 @@ struct ColumnKind {
     bool numeric = false;
 };
 
-// SQLite types each value, not the column; a column is taken as floating-point when any of its
-// values is, so one integral amount does not change how the column prints.
+// A column is floating-point when the schema declares it so, by the rule the exports use. An
+// expression has no declared type: there it is floating-point when any of its values is, so one
+// integral amount does not change how the column prints.
 ColumnKind columnKind(const cs::db::Dataset& ds, const QString& field, int rows)
 {
     ColumnKind k;
+    const cs::db::ColumnDecl decl = ds.declaredColumn(field);
+    const cs::sheet::CellKind declared = cs::sheet::cellKindOf(decl.type, decl.autoNumber);
+    if (declared != cs::sheet::CellKind::ByValue) {
+        k.isFloat = declared == cs::sheet::CellKind::Float || declared == cs::sheet::CellKind::Currency;
+        k.numeric = k.isFloat || declared == cs::sheet::CellKind::Integer
+            || declared == cs::sheet::CellKind::Counter;
+        return k;
+    }
     for (int r = 0; r < rows; ++r) {
         const QVariant v = ds.valueAt(r, field);
         if (v.isNull())

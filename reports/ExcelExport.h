@@ -1,6 +1,7 @@
 #pragma once
 // The query-to-sheet writer DataSetToExcel and the export sequence its callers share.
 #include "platform/db/Database.h"
+#include "platform/sheet/CellKind.h"
 
 #include <QString>
 #include <functional>
@@ -9,25 +10,11 @@ class QSqlQuery;
 class QSqlRecord;
 class QWidget;
 
-namespace cs::sheet {
-class Workbook;
-}
-
 namespace cs::reports {
 
-// How the values of one column become cells.
-enum class CellKind {
-    Text,      // text, memos, booleans, automatic counters, combined date-times, anything else
-    Integer,
-    Float,
-    Currency,  // a number held to four decimals
-    Date,      // a date-only column: a date cell
-    Time,      // a time-only column: a time cell
-    ByValue,   // an expression column without a declared type: each value by its own kind
-};
-
-// The kind of a column of an executed query, from the column's declared type in the schema.
-CellKind cellKindOf(const QSqlQuery& query, int column);
+// The kind of a column of an executed query, from the column's declared type in the schema
+// (the rule both the query and the grid exports share: platform/sheet/CellKind.h).
+cs::sheet::CellKind cellKindOf(const QSqlQuery& query, int column);
 
 // Where the members of the writer family put their rows (rows counted from 1, as the sheet
 // shows them).

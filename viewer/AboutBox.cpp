@@ -45,9 +45,11 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     buttons->addWidget(ok);
     buttons->addStretch();
     auto* all = new QVBoxLayout(this);
+    all->setContentsMargins(24, 20, 24, 16);
     all->addLayout(top);
     all->addSpacing(12);
     all->addLayout(buttons);
+    setMinimumWidth(320);
 }
 
 void TAboutBox::OKButtonClick() { close(); }

@@ -68,12 +68,16 @@ TReportSearch::TReportSearch(QWidget* parent) : QDialog(parent)
     };
     FirstDateTime = makeDate("FirstDateTime");
     SecondDateTime = makeDate("SecondDateTime");
+    auto* between = new QHBoxLayout;
+    between->addWidget(FirstDateTime);
+    between->addWidget(new QLabel(QStringLiteral("和")));
+    between->addWidget(SecondDateTime);
+    between->addStretch();
     dateGrid->addWidget(new QLabel(QStringLiteral("查找所有文件")), 0, 0);
-    dateGrid->addWidget(cbTimeType, 0, 1, 1, 3);
+    dateGrid->addWidget(cbTimeType, 0, 1);
     dateGrid->addWidget(new QLabel(QStringLiteral("介于")), 1, 0);
-    dateGrid->addWidget(FirstDateTime, 1, 1);
-    dateGrid->addWidget(new QLabel(QStringLiteral("和")), 1, 2);
-    dateGrid->addWidget(SecondDateTime, 1, 3);
+    dateGrid->addLayout(between, 1, 1);
+    dateGrid->setColumnStretch(1, 1);
     dateGrid->setRowStretch(2, 1);
     PgctlFind->addTab(byDate, QStringLiteral("日期"));
 
@@ -135,6 +139,8 @@ void TReportSearch::btSearchClick()
         FileListView->setColumnWidth(ColPath, 150);
         FileListView->setColumnWidth(ColTime, 150);
         FileListView->setFont(QFont(QStringLiteral("宋体"), 9));
+        // The end of a path names the file and its folder: cut long paths in the middle.
+        FileListView->setTextElideMode(Qt::ElideMiddle);
         connect(FileListView, &QTreeWidget::itemDoubleClicked, this, &TReportSearch::FileListViewDblClick);
         m_layout->addWidget(FileListView, 1);
         resize(width(), height() + kListGrowth);
@@ -147,6 +153,8 @@ void TReportSearch::btSearchClick()
     btSearch->setEnabled(false);
     btStop->setEnabled(true);
     FindAnimation->setVisible(true);
+    // The hourglass of a search that runs beside the window: it still takes clicks.
+    setCursor(Qt::BusyCursor);
     m_search.start(options);
 }
 
@@ -163,6 +171,7 @@ void TReportSearch::addResults(const QList<FoundFile>& batch)
             continue;
         auto* item = new QTreeWidgetItem({f.name, QDir::toNativeSeparators(f.path),
             f.modified.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
+        item->setToolTip(ColPath, item->text(ColPath));
         items << item;
     }
     FileListView->addTopLevelItems(items);
@@ -171,6 +180,7 @@ void TReportSearch::addResults(const QList<FoundFile>& batch)
 void TReportSearch::searchDone(bool stopped)
 {
     FindAnimation->setVisible(false);
+    unsetCursor();
     btStop->setEnabled(false);
     btSearch->setEnabled(true);
     emit searchFinished(stopped);

@@ -48,6 +48,8 @@ TReportView::TReportView(QWidget* parent) : QMainWindow(parent)
     FileSelect = new QLineEdit(QString::fromLatin1(kReportMask));
     FileSelect->setObjectName(QStringLiteral("FileSelect"));
     FileSelect->setReadOnly(true);
+    // Only shows the choice: the keyboard starts in the lists, not here.
+    FileSelect->setFocusPolicy(Qt::ClickFocus);
     all->addWidget(FileSelect);
 
     auto* browse = new QGroupBox(QStringLiteral("文件浏览"));

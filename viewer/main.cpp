@@ -7,7 +7,6 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
-    QApplication::setApplicationDisplayName(QStringLiteral("澄穗-报表浏览器"));
     // The viewer's message boxes are warnings about the chosen file or the printer.
     cs::ui::Messages::setTitle(QStringLiteral("警告"));
     cs::viewer::TReportView view;

@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlResult>
 #include <sqlite3.h>
 
 namespace cs::db {
@@ -312,6 +313,29 @@ QVariant toBindable(const QVariant& v)
     default:
         return v;
     }
+}
+
+ColumnDecl declaredColumn(const QSqlQuery& query, int column)
+{
+    ColumnDecl out;
+    const QSqlResult* result = query.result();
+    const QVariant h = result ? result->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
+        return out;
+    sqlite3_stmt* stmt = *static_cast<sqlite3_stmt* const*>(h.constData());
+    if (!stmt || column < 0 || column >= sqlite3_column_count(stmt))
+        return out;
+    if (const char* declared = sqlite3_column_decltype(stmt, column))
+        out.type = QString::fromUtf8(declared);
+    const char* db = sqlite3_column_database_name(stmt, column);
+    const char* table = sqlite3_column_table_name(stmt, column);
+    const char* origin = sqlite3_column_origin_name(stmt, column);
+    int autoinc = 0;
+    if (db && table && origin
+        && sqlite3_table_column_metadata(sqlite3_db_handle(stmt), db, table, origin, nullptr, nullptr,
+               nullptr, nullptr, &autoinc) == SQLITE_OK)
+        out.autoNumber = autoinc != 0;
+    return out;
 }
 
 Query::Query(const QString& sql, const Params& params) : m_q(database()), m_sql(sql)

@@ -92,6 +92,15 @@ bool exists(const QString& sql, const Params& params = {});
 // Converts a value for binding: QDate and QDateTime become 'YYYY-MM-DD' text.
 QVariant toBindable(const QVariant& v);
 
+// How the schema declares a result column of an executed statement: its declared type ("DATE",
+// "DOUBLE", ...; empty for an expression) and whether it is read straight from an AUTOINCREMENT
+// key (an automatic counter). Empty when the driver cannot tell.
+struct ColumnDecl {
+    QString type;
+    bool autoNumber = false;
+};
+ColumnDecl declaredColumn(const QSqlQuery& query, int column);
+
 // A save that writes several rows is one transaction: commit() makes it land, and leaving the
 // scope without commit() rolls everything back. Nested transactions join the outer one.
 class Transaction {

@@ -244,9 +244,11 @@ std::vector<Dataset::Row> Dataset::fetchPage()
     q.exec();
     if (m_columns.isEmpty()) {
         const QSqlRecord rec = q.raw().record();
+        m_declared.clear();
         for (int i = 0; i < rec.count(); ++i) {
             m_columns << rec.fieldName(i);
             m_colIndex.insert(rec.fieldName(i).toLower(), i);
+            m_declared << cs::db::declaredColumn(q.raw(), i);
         }
     }
     int n = 0;
@@ -296,6 +298,12 @@ int Dataset::recordCount()
 }
 
 bool Dataset::isEmpty() const { return m_rows.empty(); }
+
+ColumnDecl Dataset::declaredColumn(const QString& name) const
+{
+    const int i = m_colIndex.value(name.toLower(), -1);
+    return i >= 0 && i < m_declared.size() ? m_declared.at(i) : ColumnDecl{};
+}
 
 void Dataset::close()
 {

@@ -76,6 +76,9 @@ public:
     void setVisibleFields(const QStringList& names);
     QStringList visibleFields() const;
     QStringList columnNames() const { return m_columns; }
+    // How the schema declares a result column (an empty type for expressions, calculated and
+    // lookup fields); known once the dataset has been open.
+    ColumnDecl declaredColumn(const QString& name) const;
 
     // ---- open and close
     void open();      // throws DbError
@@ -171,6 +174,7 @@ private:
 
     QStringList m_columns;            // result columns (for tables the first is rowid)
     QHash<QString, int> m_colIndex;   // lower-case name -> index
+    QVector<ColumnDecl> m_declared;   // per result column
     std::vector<Field> m_fields;      // declared fields, including calculated and lookups
     QStringList m_visible;
     QStringList m_writable;           // cached columns of the write table

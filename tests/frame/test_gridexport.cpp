@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using cs::test::MessageScript;
@@ -100,11 +101,11 @@ TEST(GridExport, FieldKindsAndNullsBecomeTheirCells)
     } cases[] = {
         {"text", 0, XlsxCell::Text, "HT001", false},
         {"chinese text", 1, XlsxCell::Text, "长期供货合同", false},
-        {"stored date (date-and-time column)", 2, XlsxCell::Text, "2024-03-05", false},
+        {"stored date (DATE column)", 2, XlsxCell::Number, QString::number(serial(QDate(2024, 3, 5))), true},
         {"floating point", 3, XlsxCell::Number, "1234.5", false},
         {"integer", 4, XlsxCell::Number, "7", false},
         {"date-only value", 5, XlsxCell::Number, QString::number(serial(QDate(2024, 3, 5))), true},
-        {"date-and-time value", 6, XlsxCell::Text, "2024-03-05T08:30:00.000", false},
+        {"date-and-time value", 6, XlsxCell::Text, "2024-03-05 08:30:00", false},
     };
     for (const Case& c : cases) {
         const XlsxCell* cell = s.cell(1, c.col);
@@ -119,6 +120,45 @@ TEST(GridExport, FieldKindsAndNullsBecomeTheirCells)
     EXPECT_FALSE(s.has(1, 7)) << "a column without a field stays empty";
     EXPECT_EQ(s.lastRow(), 2);
     EXPECT_EQ(g.ds.recNo(), 1) << "the grid ends on the last record";
+}
+
+// The grid and the query exports type cells by one rule: the same columns give the same cells.
+TEST(GridExport, TypesCellsLikeTheQueryExport)
+{
+    TestDb db;
+    db.exec("INSERT INTO sale_Customer (CustomerID, Title) VALUES ('C1', '华东机械');"
+            "INSERT INTO sale_Payment (UniqueCollection, CustomerID, RecordDate, Amount, Backup) "
+            "VALUES (5, 'C1', '2024-02-29', 880.25, '电汇')");
+    cs::db::Dataset ds;
+    ds.setSql("SELECT * FROM View_ExcelPayment");
+    cs::ui::DbGrid grid;
+    grid.setDataset(&ds);
+    ds.open();
+    ExportSink sink;
+    const XlsxSheet s = XlsxSheet::read(ExportGridToExcel(&grid));
+    ASSERT_TRUE(s.ok) << s.error.toStdString();
+    struct Case {
+        const char* field;
+        XlsxCell::Type type;
+        bool date;
+    } cases[] = {
+        {"UniqueCollection", XlsxCell::Number, false}, // an integer column
+        {"RecordDate", XlsxCell::Number, true},
+        {"CustomerTitle", XlsxCell::Text, false},      // an expression giving text
+        {"Amount", XlsxCell::Number, false},
+        {"Backup", XlsxCell::Text, false},
+        {"Settled", XlsxCell::Number, false},          // an expression giving a number
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const int col = ds.columnOfField(c.field);
+        ASSERT_GE(col, 0);
+        const XlsxCell* cell = s.cell(1, col);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->type, c.type);
+        EXPECT_EQ(cell->isDate(), c.date);
+    }
+    EXPECT_EQ(s.cell(1, ds.columnOfField("RecordDate"))->number(), serial(QDate(2024, 2, 29)));
 }
 
 TEST(GridExport, SheetTakesTheGridFontAndSizesColumns)
@@ -184,6 +224,13 @@ TEST(GridExport, EmptyClosedAndUnwritable)
         EXPECT_TRUE(a.endsWith(".xlsx"));
     }
     EXPECT_TRUE(msgs.texts().isEmpty());
+    {
+        // The clerk's workbooks are kept in the documents folder, never in a temporary place.
+        cs::frame::setGridExportFolder({});
+        const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        EXPECT_EQ(cs::frame::gridExportFolder(), QDir(docs).filePath("Chengsui"));
+        EXPECT_FALSE(cs::frame::gridExportFolder().startsWith(QDir::tempPath()));
+    }
     {
         // An export folder that cannot be made: an error box, nothing opened.
         Grid g;

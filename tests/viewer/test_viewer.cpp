@@ -5,6 +5,7 @@
 #include "viewer/ReportView.h"
 #include "platform/report/Document.h"
 #include "platform/report/Preview.h"
+#include "platform/report/Report.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -156,6 +157,75 @@ TEST(Velmora, OpensASavedReportAndPagesThroughIt)
     emit list->itemDoubleClicked(list->item(0));
     find<QAction>(&view, "N4")->trigger();
     EXPECT_EQ(modal.shown(), QStringList({"ReportPreview", "ReportPreview", "ReportPreview"}));
+}
+
+// A report the main program shows in its preview and saves with "保存报表" opens here as it was
+// saved: every page and every primitive, the paper and the title.
+TEST(Velmora, AReportSavedFromThePreviewOpensUnchanged)
+{
+    cs::report::DataSet rows({"ContractID", "Title", "Amount"});
+    for (int i = 1; i <= 70; ++i)
+        rows.addRow({QStringLiteral("HT%1").arg(i, 4, 10, QChar('0')), QStringLiteral("合同%1").arg(i), i * 1000.5});
+    cs::report::Report rep;
+    rep.setPaper(cs::report::Paper::A4, cs::report::Orientation::Landscape);
+    rep.setTitle(QStringLiteral("合同汇总表"));
+    rep.setData(std::move(rows));
+    rep.title().setHeight(14);
+    rep.title().label(QStringLiteral("合同汇总表"), {0, 0, 270, 10}).size(18).bold().center();
+    rep.columnHeader().setHeight(8).setFrame(cs::report::FrameTop | cs::report::FrameBottom);
+    rep.columnHeader().label(QStringLiteral("合同编号"), {0, 1, 40, 6});
+    rep.columnHeader().label(QStringLiteral("金额"), {200, 1, 40, 6}).right();
+    rep.detail().setHeight(6);
+    rep.detail().field("ContractID", {0, 0, 40, 6});
+    rep.detail().field("Title", {45, 0, 100, 6}).italic();
+    rep.detail().field("Amount", {200, 0, 40, 6}).mask("#,###.00").right();
+    rep.detail().box({150, 1, 4, 4}, 0.3);
+    rep.pageFooter().setHeight(8);
+    rep.pageFooter().sysData(cs::report::SysData::PageNumber, {230, 1, 40, 6}).prefix("第").suffix("页").right();
+    const cs::report::Document printed = rep.prepare();
+    ASSERT_GE(printed.pageCount(), 3);
+
+    // Saved the main program's way: its waiting preview, the save button, a name without suffix.
+    QTemporaryDir dir;
+    cs::test::MessageScript messages;
+    cs::report::PreviewDialog::setFileDialogHook([&](QWidget*, bool save) {
+        return save ? dir.filePath("月度合同") : QString();
+    });
+    cs::report::PreviewDialog::setWaitingDriver([](cs::report::PreviewDialog* d) {
+        find<QToolButton>(d, "SaveReport")->click();
+    });
+    cs::report::PreviewDialog::preview(printed);
+    cs::report::PreviewDialog::setWaitingDriver({});
+    cs::report::PreviewDialog::setFileDialogHook({});
+    ASSERT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+
+    cs::test::ModalScript modal;
+    TReportView view;
+    ASSERT_TRUE(view.setFolder(dir.path()));
+    auto* list = find<QListWidget>(&view, "FileList");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), "月度合同.qrp");
+    list->setCurrentRow(0);
+    bool shown = false;
+    modal.then([&](QDialog* d) {
+        auto* preview = qobject_cast<cs::report::PreviewDialog*>(d);
+        ASSERT_NE(preview, nullptr);
+        const cs::report::Document& opened = preview->document();
+        shown = true;
+        EXPECT_EQ(opened.toBytes(), printed.toBytes());
+        EXPECT_EQ(opened.title, QStringLiteral("合同汇总表"));
+        ASSERT_EQ(opened.pageCount(), printed.pageCount());
+        EXPECT_EQ(opened.pages[0].size, QSizeF(297, 210));
+        EXPECT_TRUE(opened.pages[0].texts().contains(QStringLiteral("1,000.50")));
+        EXPECT_TRUE(opened.pages[0].texts().contains(QStringLiteral("第1页")));
+        find<QToolButton>(d, "LastPage")->click();
+        EXPECT_EQ(preview->currentPage(), printed.pageCount());
+        EXPECT_TRUE(opened.pages.back().texts().contains(QStringLiteral("HT0070")));
+        d->reject();
+    });
+    find<QPushButton>(&view, "BtPreview")->click();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
 }
 
 TEST(Velmora, RefusesMissingAndCorruptFiles)

@@ -1,0 +1,199 @@
+#include "platform/sheet/CellKind.h"
+#include "platform/sheet/Workbook.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <QVariant>
+#include <cmath>
+
+namespace cs::sheet {
+
+CellKind cellKindOf(const QString& declaredType, bool autoNumber)
+{
+    if (autoNumber)
+        return CellKind::Counter;
+    const QString t = declaredType.trimmed().toUpper();
+    if (t.isEmpty())
+        return CellKind::ByValue;
+    if (t.startsWith(QLatin1String("DATETIME")) || t.startsWith(QLatin1String("TIMESTAMP")))
+        return CellKind::DateTimeText;
+    if (t == QLatin1String("DATE"))
+        return CellKind::Date;
+    if (t == QLatin1String("TIME"))
+        return CellKind::Time;
+    if (t.contains(QLatin1String("BOOL")))
+        return CellKind::BooleanText;
+    if (t.contains(QLatin1String("CURRENCY")) || t.contains(QLatin1String("MONEY")))
+        return CellKind::Currency;
+    // SQLite's own affinity rules, in their order.
+    if (t.contains(QLatin1String("INT")))
+        return CellKind::Integer;
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT")))
+        return CellKind::Text;
+    if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB"))
+        || t.contains(QLatin1String("NUMERIC")) || t.contains(QLatin1String("DECIMAL")) || t.contains(QLatin1String("SINGLE")))
+        return CellKind::Float;
+    return CellKind::Text;
+}
+
+bool isNumericKind(CellKind kind)
+{
+    switch (kind) {
+    case CellKind::Integer:
+    case CellKind::Float:
+    case CellKind::Currency:
+    case CellKind::Date:
+    case CellKind::Time:
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+// A combined date-time as the system shows it: the date, and the time only when there is one.
+QString dateTimeText(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.date().toString(Qt::ISODate)
+                                        : dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    }
+    QString s = v.toString().trimmed();
+    s.replace(QLatin1Char('T'), QLatin1Char(' '));
+    if (s.endsWith(QLatin1String(".000")))
+        s.chop(4);
+    if (s.endsWith(QLatin1String(" 00:00:00")))
+        s.chop(9);
+    return s;
+}
+
+QString booleanText(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    bool ok = false;
+    const qlonglong n = v.toLongLong(&ok);
+    if (!ok)
+        return v.toString();
+    return n != 0 ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+} // namespace
+
+void writeTypedCell(Workbook& book, int row, int col, CellKind kind, const QVariant& v)
+{
+    switch (kind) {
+    case CellKind::Integer: {
+        bool ok = false;
+        const qlonglong n = v.toLongLong(&ok);
+        if (ok) {
+            book.writeNumber(row, col, double(n));
+            return;
+        }
+        // A fraction that reached an integer column (SQLite keeps what it is given).
+        const double x = v.toDouble(&ok);
+        if (ok && std::isfinite(x)) {
+            book.writeNumber(row, col, x);
+            return;
+        }
+        break;
+    }
+    case CellKind::Float: {
+        bool ok = false;
+        const double x = v.toDouble(&ok);
+        if (ok && std::isfinite(x)) {
+            book.writeNumber(row, col, x);
+            return;
+        }
+        break;
+    }
+    case CellKind::Currency: {
+        bool ok = false;
+        const double x = v.toDouble(&ok);
+        if (ok && std::isfinite(x)) {
+            book.writeNumber(row, col, std::round(x * 10000.0) / 10000.0);
+            return;
+        }
+        break;
+    }
+    case CellKind::Date: {
+        if (v.typeId() == QMetaType::QDate) {
+            if (v.toDate().isValid())   // an empty date stays an empty cell
+                book.writeDate(row, col, v.toDate());
+            return;
+        }
+        if (v.typeId() == QMetaType::QDateTime && v.toDateTime().isValid()) {
+            book.writeDateTime(row, col, v.toDateTime());
+            return;
+        }
+        const QString text = v.toString().trimmed();
+        if (text.size() > 10) {
+            // A date column that also carries a time of day keeps it.
+            const QDateTime dt = QDateTime::fromString(QString(text).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODate);
+            if (dt.isValid()) {
+                book.writeDateTime(row, col, dt);
+                return;
+            }
+        }
+        const QDate d = QDate::fromString(text.left(10), Qt::ISODate);
+        if (d.isValid()) {
+            book.writeDate(row, col, d);
+            return;
+        }
+        break;
+    }
+    case CellKind::Time: {
+        const QTime t = v.typeId() == QMetaType::QTime ? v.toTime() : QTime::fromString(v.toString().trimmed(), Qt::ISODate);
+        if (t.isValid()) {
+            book.writeTime(row, col, t);
+            return;
+        }
+        break;
+    }
+    case CellKind::DateTimeText:
+        book.writeText(row, col, dateTimeText(v));
+        return;
+    case CellKind::BooleanText:
+        book.writeText(row, col, booleanText(v));
+        return;
+    case CellKind::ByValue:
+        switch (v.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::ULongLong:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            writeTypedCell(book, row, col, CellKind::Integer, v);
+            return;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            writeTypedCell(book, row, col, CellKind::Float, v);
+            return;
+        case QMetaType::QDate:
+            writeTypedCell(book, row, col, CellKind::Date, v);
+            return;
+        case QMetaType::QTime:
+            writeTypedCell(book, row, col, CellKind::Time, v);
+            return;
+        case QMetaType::QDateTime:
+            writeTypedCell(book, row, col, CellKind::DateTimeText, v);
+            return;
+        case QMetaType::Bool:
+            writeTypedCell(book, row, col, CellKind::BooleanText, v);
+            return;
+        default:
+            break;
+        }
+        break;
+    case CellKind::Text:
+    case CellKind::Counter:
+        break;
+    }
+    book.writeText(row, col, v.toString());
+}
+
+} // namespace cs::sheet

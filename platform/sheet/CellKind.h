@@ -1,0 +1,37 @@
+#pragma once
+// The one rule by which the exports turn a column's values into spreadsheet cells: the kind
+// follows how the schema declares the column, so a date stored as 'YYYY-MM-DD' text in a DATE
+// column becomes a real date cell, and a number column a number cell.
+#include <QString>
+
+class QVariant;
+
+namespace cs::sheet {
+
+class Workbook;
+
+enum class CellKind {
+    Text,          // text, memos and anything else: the value's text
+    Integer,       // integer and small-integer columns
+    Float,         // floating-point columns
+    Currency,      // a number held to four decimals
+    Date,          // a date-only column: a date cell
+    Time,          // a time-only column: a time cell
+    DateTimeText,  // a combined date-time column: its text in the system's date-time form
+    BooleanText,   // "True" or "False"
+    Counter,       // an automatic counter: its text
+    ByValue,       // an expression without a declared type: each value by its own kind
+};
+
+// The kind of a column from its declared type ("DATE", "DOUBLE", ...; empty for an expression)
+// and whether it is an automatic counter.
+CellKind cellKindOf(const QString& declaredType, bool autoNumber = false);
+
+// Kinds whose cells are numbers (dates and times included).
+bool isNumericKind(CellKind kind);
+
+// Writes one value that is not NULL into a cell by the column's kind. A value that does not fit
+// its kind (text in a number column, say) is kept as text rather than lost.
+void writeTypedCell(Workbook& book, int row, int col, CellKind kind, const QVariant& value);
+
+} // namespace cs::sheet
