@@ -1,10 +1,15 @@
 // Builds 10,000 rows in memory and lays them out as a grouped report with subtotals, a summary
 // and the page line, twice (page count, then the pages), as a print form does; then saves and
-// reopens the result. Prints the times.
+// reopens the result. Then the same number of contract lines in a real database, printed by the
+// contract remainder report from its query to its pages. Prints the times.
+#include "platform/db/Database.h"
 #include "platform/report/Report.h"
+#include "reports/SimpleReports.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QElapsedTimer>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -39,7 +44,9 @@ int main(int argc, char** argv)
         rep.columnHeader().label(heads[c], {xs[c], 1, ws[c], 6});
         Element& f = rep.detail().field(cols[c], {xs[c], 0, ws[c], 6});
         if (c >= 3)
-            f.mask("#,###.00").right();
+            f.mask("#,###.00").right().shrinkToFit();
+        else
+            f.wrap().stretch();
     }
     Group& g = rep.addGroup("Name");
     g.footer().setHeight(7).label("销售员小计：", {30, 0, 40, 6});
@@ -74,5 +81,52 @@ int main(int argc, char** argv)
                 (long long)buildMs, (long long)defineMs, (long long)countMs, (long long)layoutMs);
     std::printf("save %lld ms (%lld bytes), load %lld ms (%s)\n", (long long)saveMs,
                 (long long)QFileInfo(path).size(), (long long)loadMs, ok ? "ok" : qPrintable(error));
+
+    // The real thing: query, count pass, preview pass of a member of the report family.
+    {
+        const QString dbPath = dir.filePath("bench.db");
+        {
+            QSqlDatabase b = cs::db::createDatabaseFile(dbPath, "bench_build");
+            cs::db::applySchemaFolder(b, CHENGSUI_SCHEMA_DIR);
+        }
+        cs::db::closeConnection("bench_build");
+        cs::db::openConnection(dbPath);
+        auto db = cs::db::database();
+        db.transaction();
+        QSqlQuery q(db);
+        for (int s = 0; s < 20; ++s)
+            q.exec(QString("INSERT INTO sale_Sales (SalesID, Name) VALUES ('S%1', '销售员%1')").arg(s));
+        for (int c = 0; c < 500; ++c)
+            q.exec(QString("INSERT INTO sale_Customer (CustomerID, SalesID, Title) VALUES ('C%1', 'S%2', '客户有限公司%1')")
+                       .arg(c).arg(c % 20));
+        q.prepare("INSERT INTO sale_Contract (ContractID, CustomerID, SalesID, RecordDate) VALUES (?, ?, ?, ?)");
+        for (int k = 0; k < rows / 5; ++k) {
+            q.addBindValue(QString("20240101-%1").arg(k, 4, 10, QChar('0')));
+            q.addBindValue(QString("C%1").arg(k % 500));
+            q.addBindValue(QString("S%1").arg(k % 20));
+            q.addBindValue(QDate(2024, 1, 1).addDays(k % 365).toString(Qt::ISODate));
+            q.exec();
+        }
+        q.prepare("INSERT INTO sale_ContractList (ContractID, Name, Model, Spec, Num, Price, HaveSend) VALUES (?, ?, 'P-100', '220V', ?, ?, ?)");
+        for (int i = 0; i < rows; ++i) {
+            q.addBindValue(QString("20240101-%1").arg(i / 5, 4, 10, QChar('0')));
+            q.addBindValue(QString("产品%1").arg(i % 37));
+            q.addBindValue(100 + i % 50);
+            q.addBindValue(1234.56 + i % 100);
+            q.addBindValue(i % 40);
+            q.exec();
+        }
+        db.commit();
+
+        t.restart();
+        cs::reports::TRep_ContractUnless form;
+        form.BuildReport();
+        const qint64 buildMs2 = t.restart();
+        const Document shown = form.QuickRep().prepare();
+        const qint64 previewMs = t.restart();
+        std::printf("contract remainder report: %d lines, %d pages; BuildReport (query and count pass) %lld ms, "
+                    "preview pass %lld ms\n", form.Query_Report().rowCount(), shown.pageCount(),
+                    (long long)buildMs2, (long long)previewMs);
+    }
     return ok ? 0 : 1;
 }

@@ -15,31 +15,32 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace cs::reports {
 namespace {
 
-// Date edits take digits, '-' and Backspace; every other key is dropped.
-class DateKeys : public QObject {
+// The date edits take digits, '-' and Backspace, the year and month edits digits and Backspace;
+// every other character typed is dropped. Keys that type nothing (Tab, Esc, arrows, Delete)
+// keep their usual work, so the board stays usable from the keyboard.
+class TypedKeys : public QObject {
 public:
-    using QObject::QObject;
+    TypedKeys(QObject* parent, bool hyphen) : QObject(parent), m_hyphen(hyphen) {}
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() != QEvent::KeyPress)
             return QObject::eventFilter(o, e);
-        auto* ke = static_cast<QKeyEvent*>(e);
-        if (ke->key() == Qt::Key_Backspace)
-            return false;
-        const QString t = ke->text();
-        if (t.isEmpty())
-            return false;   // navigation keys, Tab, Enter
+        const QString t = static_cast<QKeyEvent*>(e)->text();
         for (QChar c : t)
-            if (!(c >= '0' && c <= '9') && c != '-')
+            if (c.isPrint() && !(c >= '0' && c <= '9') && !(m_hyphen && c == '-'))
                 return true;
         return false;
     }
+
+private:
+    bool m_hyphen;
 };
 
 QLabel* heading(const QString& text)
@@ -72,9 +73,9 @@ TReport_Main::TReport_Main(QWidget* parent) : cs::ui::Form(parent)
     Bdate->setObjectName("Bdate");
     Edate = new QLineEdit;
     Edate->setObjectName("Edate");
-    auto* keys = new DateKeys(this);
-    Bdate->installEventFilter(keys);
-    Edate->installEventFilter(keys);
+    auto* dateKeys = new TypedKeys(this, true);
+    Bdate->installEventFilter(dateKeys);
+    Edate->installEventFilter(dateKeys);
     auto* g1 = new QHBoxLayout(GroupBox1);
     g1->addWidget(new QLabel(QStringLiteral("开始时间：")));
     g1->addWidget(Bdate);
@@ -87,8 +88,9 @@ TReport_Main::TReport_Main(QWidget* parent) : cs::ui::Form(parent)
     Edit_Cy->setObjectName("Edit_Cy");
     Edit_CM = new QLineEdit;
     Edit_CM->setObjectName("Edit_CM");
-    cs::ui::digitsOnly(Edit_Cy);
-    cs::ui::digitsOnly(Edit_CM);
+    auto* digitKeys = new TypedKeys(this, false);
+    Edit_Cy->installEventFilter(digitKeys);
+    Edit_CM->installEventFilter(digitKeys);
     auto* g2 = new QHBoxLayout(GroupBox2);
     g2->addWidget(new QLabel(QStringLiteral("年度：")));
     g2->addWidget(Edit_Cy);
@@ -114,15 +116,24 @@ TReport_Main::TReport_Main(QWidget* parent) : cs::ui::Form(parent)
     g3->addWidget(RadioButton3);
     g3->addWidget(MonthView);
 
-    struct Btn { const char* name; const char* caption; void (TReport_Main::*handler)(); };
+    struct Btn {
+        const char* name;
+        const char* caption;
+        void (TReport_Main::*handler)();
+        const char* hint = nullptr;
+    };
     auto column = [&](std::initializer_list<std::pair<const char*, std::vector<Btn>>> groups) {
         auto* col = new QVBoxLayout;
         for (const auto& [title, buttons] : groups) {
             col->addWidget(heading(QString::fromUtf8(title)));
             for (const Btn& b : buttons) {
                 QPushButton* pb = button(QString::fromLatin1(b.name), QString::fromUtf8(b.caption));
+                if (b.hint)
+                    pb->setToolTip(QString::fromUtf8(b.hint));
                 if (b.handler)
                     connect(pb, &QPushButton::clicked, this, b.handler);
+                else
+                    pb->setEnabled(false);   // its report is not part of this program yet
                 col->addWidget(pb);
             }
         }
@@ -146,18 +157,16 @@ TReport_Main::TReport_Main(QWidget* parent) : cs::ui::Form(parent)
                                  {"PaymentTotal", "资金回笼汇总报表", &TReport_Main::PaymentTotalClick}}},
         {"费用为主导的报表：", {{"TrafficList", "运输费用统计报表", &TReport_Main::TrafficListClick},
                                  {"FeeList", "销售费用统计报表", &TReport_Main::FeeListClick}}}});
-    // The analyses' buttons are connected by their own windows' code.
+    // The analyses' buttons stay in their place, disabled, until their windows exist.
     auto* right = column({
         {"产品为主导的报表：", {{"ProductYear", "产品销售年报表", nullptr},
                                  {"ProductMonth", "产品销售月报表", nullptr}}},
         {"综合性报表：", {{"GradeTotal", "年度销售业绩报表", nullptr},
-                           {"Button1", "月份销售业绩报表", nullptr},
+                           {"Button1", "月份销售业绩报表", nullptr, "本报表需要A3打印机支持"},
                            {"Button2", "销售对比分析报表", nullptr},
                            {"BitBtn1", "年度销售综合分析表", nullptr},
                            {"BitBtn2", "本月销售综合分析表", nullptr}}},
         {"地区为主导的报表：", {{"AreaList", "地区产品销售报表", &TReport_Main::AreaListClick}}}});
-    if (auto* b = findChild<QPushButton*>("Button1"))
-        b->setToolTip(QStringLiteral("本报表需要A3打印机支持"));
     Exit_Form = button("Exit_Form", QStringLiteral("退出报表(&X)"));
     connect(Exit_Form, &QPushButton::clicked, this, &TReport_Main::Exit_FormClick);
     right->addStretch();
@@ -283,6 +292,17 @@ void TReport_Main::done(int r)
     if (deferClose())
         return;
     cs::ui::Form::done(r);
+}
+
+void TReport_Main::showEvent(QShowEvent* e)
+{
+    cs::ui::Form::showEvent(e);
+    if (m_placed)
+        return;
+    m_placed = true;
+    // Centred on the desktop, not on the window that opened it.
+    if (QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 void TReport_Main::keyPressEvent(QKeyEvent* e)

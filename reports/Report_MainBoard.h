@@ -53,6 +53,7 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void done(int r) override;
 
@@ -74,6 +75,7 @@ private:
 
     int m_running = 0;
     bool m_closePending = false;
+    bool m_placed = false;
     QList<QPointer<cs::report::PreviewDialog>> m_previews;
 };
 

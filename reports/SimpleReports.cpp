@@ -11,9 +11,13 @@ namespace {
 
 constexpr const char* kAmount = "#,###.00";
 constexpr double kRowH = 6;
+constexpr double kTextTop = 0.7;    // (row height - one line of 9 pt) / 2
+constexpr double kNumberW = 25;     // "999,999,999.99" and a margin
+constexpr double kDateW = 19;       // "2024-12-31" and a margin
 
 std::vector<SimpleReportDef> makeFamily()
 {
+    using enum SimpleColumn::Kind;
     const char* salesCustomer =
         "FROM ((sale_Customer RIGHT JOIN sale_Sales ON sale_Customer.SalesID = sale_Sales.SalesID) "
         "LEFT JOIN sale_Contract ON sale_Customer.CustomerID = sale_Contract.CustomerID) "
@@ -29,8 +33,8 @@ std::vector<SimpleReportDef> makeFamily()
         "GROUP BY sale_ContractList.Name, sale_ContractList.Model, sale_ContractList.Spec, sale_Contract.RecordDate "
         "HAVING (((sale_Contract.RecordDate) Between :Bdate And :Edate)) "
         "ORDER BY sale_ContractList.Name, sale_ContractList.Model, sale_ContractList.Spec",
-        {{"产品名称", "Name", false, 2}, {"型号", "Model", false, 1.5}, {"规格", "Spec", false, 1.5},
-         {"订单数量", "NumSum", true, 1.2}, {"金额", "Amount", true, 1.4}},
+        {{"产品名称", "Name", Text, 2}, {"型号", "Model", Text, 1.5}, {"规格", "Spec", Text, 1.5},
+         {"订单数量", "NumSum", Number, 1.2}, {"金额", "Amount", Number, 1.4}},
         {byProduct}, {"NumSum", "Amount"}});
 
     f.push_back({"TRep_OrderTotal", "订单汇总报表", "合同订单汇总报表", false, true, "Bdate", "Edate",
@@ -40,8 +44,8 @@ std::vector<SimpleReportDef> makeFamily()
         "GROUP BY sale_Sales.Name, sale_Customer.Title, sale_Contract.ContractID "
         "HAVING (((Sum(sale_ContractList.Num))>0)) "
         "ORDER BY sale_Sales.Name, sale_Customer.Title, sale_Contract.ContractID",
-        {{"销售员", "Name", false, 1.2}, {"客户", "Title", false, 2.5}, {"合同号", "ContractID", false, 1.5},
-         {"订单数量", "NumSum", true, 1.2}, {"金额", "Amount", true, 1.4}},
+        {{"销售员", "Name", Text, 1.2}, {"客户", "Title", Text, 2.5}, {"合同号", "ContractID", Text, 1.5},
+         {"订单数量", "NumSum", Number, 1.2}, {"金额", "Amount", Number, 1.4}},
         {bySalesman}, {"NumSum", "Amount"}});
 
     f.push_back({"TRep_ContractTotal", "合同汇总表", "合同汇总表", false, true, "Bdate", "Edate",
@@ -52,9 +56,9 @@ std::vector<SimpleReportDef> makeFamily()
         "GROUP BY sale_Sales.Name, sale_Customer.Title, sale_Contract.ContractID, sale_Contract.RecordDate "
         "HAVING (((Sum(sale_ContractList.Num))>0)) "
         "ORDER BY sale_Sales.Name, sale_Customer.Title, sale_Contract.ContractID",
-        {{"销售员", "Name", false, 1}, {"客户", "Title", false, 2}, {"合同号", "ContractID", false, 1.5},
-         {"合同日期", "RecordDate", false, 1.1}, {"合同数量", "NumSum", true, 1}, {"金额", "Amount", true, 1.2},
-         {"已发数量", "HaveSendSum", true, 1}, {"余量", "Unless", true, 1}},
+        {{"销售员", "Name", Text, 1}, {"客户", "Title", Text, 2}, {"合同号", "ContractID", Text, 1.5},
+         {"合同日期", "RecordDate", Date, 1.1}, {"合同数量", "NumSum", Number, 1}, {"金额", "Amount", Number, 1.2},
+         {"已发数量", "HaveSendSum", Number, 1}, {"余量", "Unless", Number, 1}},
         {bySalesman}, {"NumSum", "Amount", "HaveSendSum", "Unless"}});
 
     f.push_back({"TRep_ContractUnless", "合同余量报表", "合同余量报表", true, false, nullptr, nullptr,
@@ -63,10 +67,10 @@ std::vector<SimpleReportDef> makeFamily()
         "sale_ContractList.Num, sale_ContractList.HaveSend, [Num]-[HaveSend] AS Unless ") + salesCustomer +
         "WHERE ((([Num]-[HaveSend])>0)) "
         "ORDER BY sale_Sales.Name, sale_Customer.Title, sale_Contract.ContractID, sale_Contract.RecordDate",
-        {{"销售员", "SalesName", false, 1}, {"客户", "Title", false, 2}, {"合同号", "ContractID", false, 1.4},
-         {"日期", "RecordDate", false, 1.1}, {"品名", "Name", false, 1.4}, {"型号", "Model", false, 1},
-         {"规格", "Spec", false, 1}, {"合同数量", "Num", true, 1}, {"已发数量", "HaveSend", true, 1},
-         {"合同余量", "Unless", true, 1}},
+        {{"销售员", "SalesName", Text, 1}, {"客户", "Title", Text, 2}, {"合同号", "ContractID", Text, 1.4},
+         {"日期", "RecordDate", Date, 1.1}, {"品名", "Name", Text, 1.4}, {"型号", "Model", Text, 1},
+         {"规格", "Spec", Text, 1}, {"合同数量", "Num", Number, 1}, {"已发数量", "HaveSend", Number, 1},
+         {"合同余量", "Unless", Number, 1}},
         {{"SalesName", "销售员小计：", nullptr}}, {"Num", "HaveSend", "Unless"}});
 
     f.push_back({"TRep_SendList", "产品销售明细报表", "产品销售明细报表", false, true, "Bdate", "Edate",
@@ -76,10 +80,10 @@ std::vector<SimpleReportDef> makeFamily()
         "WHERE (((sale_ConsignmentList.RecordDate)>=:Bdate And (sale_ConsignmentList.RecordDate)<=:Edate)) "
         "GROUP BY sale_ConsignmentList.Name, sale_ConsignmentList.Model, sale_ConsignmentList.Spec "
         "ORDER BY sale_ConsignmentList.Name, sale_ConsignmentList.Model, sale_ConsignmentList.Spec",
-        {{"产品名", "Name", false, 1.6}, {"型号", "Model", false, 1.2}, {"规格", "Spec", false, 1.2},
-         {"销售数量", "NumSum", true, 1}, {"销售金额", "Amount", true, 1.2},
+        {{"产品名", "Name", Text, 1.6}, {"型号", "Model", Text, 1.2}, {"规格", "Spec", Text, 1.2},
+         {"销售数量", "NumSum", Number, 1}, {"销售金额", "Amount", Number, 1.2},
          // A line without quantity has no average price: it prints nothing there.
-         {"平均价格", "Amount / NumSum", true, 1}},
+         {"平均价格", "Amount / NumSum", Number, 1}},
         {byProduct}, {"NumSum", "Amount"}});
 
     f.push_back({"TRep_SendTotal2", "产品销售汇总报表", "产品销售汇总报表", false, true, "Bdate", "Edate",
@@ -89,8 +93,8 @@ std::vector<SimpleReportDef> makeFamily()
         "WHERE (((sale_ConsignmentList.RecordDate)>=:Bdate And (sale_ConsignmentList.RecordDate)<=:Edate)) "
         "GROUP BY sale_ConsignmentList.Name, sale_ConsignmentList.Model "
         "ORDER BY sale_ConsignmentList.Name, sale_ConsignmentList.Model",
-        {{"产品名", "Name", false, 2}, {"型号", "Model", false, 1.5}, {"销售数量", "NumSum", true, 1},
-         {"销售金额", "Amount", true, 1.2}},
+        {{"产品名", "Name", Text, 2}, {"型号", "Model", Text, 1.5}, {"销售数量", "NumSum", Number, 1},
+         {"销售金额", "Amount", Number, 1.2}},
         {byProduct}, {"NumSum", "Amount"}});
 
     const char* consSales =
@@ -101,8 +105,8 @@ std::vector<SimpleReportDef> makeFamily()
         QString("SELECT sale_Sales.Name, sale_Customer.Title, Sum(sale_ConsignmentList.Num) AS NumSum, "
         "Sum([Num]*[Price]) AS Amount ") + consSales +
         "GROUP BY sale_Sales.Name, sale_Customer.Title ORDER BY sale_Sales.Name, sale_Customer.Title",
-        {{"销售员", "Name", false, 1.2}, {"客户", "Title", false, 2.5}, {"销售数量", "NumSum", true, 1},
-         {"销售金额", "Amount", true, 1.2}},
+        {{"销售员", "Name", Text, 1.2}, {"客户", "Title", Text, 2.5}, {"销售数量", "NumSum", Number, 1},
+         {"销售金额", "Amount", Number, 1.2}},
         {bySalesman}, {"NumSum", "Amount"}});
 
     f.push_back({"TRep_SendTotal3", "销售员产品销售报表", "销售员产品销售汇总表", false, true, "bDate", "eDate",
@@ -110,8 +114,8 @@ std::vector<SimpleReportDef> makeFamily()
         "Sum(sale_ConsignmentList.Num) AS NumSum, Sum([Num]*[Price]) AS Amount ") + consSales +
         "GROUP BY sale_Sales.Name, sale_ConsignmentList.Name, sale_ConsignmentList.Model "
         "ORDER BY sale_Sales.Name, sale_ConsignmentList.Name, sale_ConsignmentList.Model",
-        {{"销售员", "Name", false, 1.2}, {"产品名称", "ProName", false, 2}, {"型号", "Model", false, 1.4},
-         {"销售数量", "NumSum", true, 1}, {"销售金额", "Amount", true, 1.2}},
+        {{"销售员", "Name", Text, 1.2}, {"产品名称", "ProName", Text, 2}, {"型号", "Model", Text, 1.4},
+         {"销售数量", "NumSum", Number, 1}, {"销售金额", "Amount", Number, 1.2}},
         {{"Name", "销售员小计：", "Name"}, {"Name + ProName", "产品小计：", "Name + '  ' + ProName"}},
         {"NumSum", "Amount"}});
 
@@ -123,9 +127,9 @@ std::vector<SimpleReportDef> makeFamily()
         "LEFT JOIN sale_ReckonCenter ON sale_Customer.CustomerID = sale_ReckonCenter.CustomerID "
         "WHERE (((sale_ReckonCenter.Arrearage)>0)) "
         "ORDER BY sale_Sales.Name, sale_Customer.Title",
-        {{"销售员", "Name", false, 1}, {"客户", "Title", false, 2.2}, {"发货单号", "ConsigID", false, 1.5},
-         {"发货日期", "SendDate", false, 1.1}, {"发货数量", "SendNum", true, 1}, {"发货金额", "SendAmount", true, 1.2},
-         {"到帐金额", "Payment", true, 1.2}, {"欠款金额", "Arrearage", true, 1.2}, {"其中逾期", "OverDue", true, 1.2}},
+        {{"销售员", "Name", Text, 1}, {"客户", "Title", Text, 2.2}, {"发货单号", "ConsigID", Text, 1.5},
+         {"发货日期", "SendDate", Date, 1.1}, {"发货数量", "SendNum", Number, 1}, {"发货金额", "SendAmount", Number, 1.2},
+         {"到帐金额", "Payment", Number, 1.2}, {"欠款金额", "Arrearage", Number, 1.2}, {"其中逾期", "OverDue", Number, 1.2}},
         {bySalesman}, {"Arrearage", "OverDue"}});
 
     f.push_back({"TRep_ReceivableTotal", "应收帐款汇总表", "应收帐款汇总表", false, false, nullptr, nullptr,
@@ -134,8 +138,8 @@ std::vector<SimpleReportDef> makeFamily()
         "FROM (sale_Sales LEFT JOIN sale_Customer ON sale_Sales.SalesID = sale_Customer.SalesID) "
         "LEFT JOIN sale_ReckonCenter ON sale_Customer.CustomerID = sale_ReckonCenter.CustomerID "
         "GROUP BY sale_Sales.Name, sale_Customer.Title ORDER BY sale_Sales.Name, sale_Customer.Title",
-        {{"销售员", "Name", false, 1.2}, {"客户名称", "Title", false, 2.5}, {"欠款总金额", "ArrearageSum", true, 1.3},
-         {"其中逾期金额", "OverDueSum", true, 1.3}},
+        {{"销售员", "Name", Text, 1.2}, {"客户名称", "Title", Text, 2.5}, {"欠款总金额", "ArrearageSum", Number, 1.3},
+         {"其中逾期金额", "OverDueSum", Number, 1.3}},
         {bySalesman}, {"ArrearageSum", "OverDueSum"}});
 
     f.push_back({"TRep_InvoiceUn", "发货未开票报表", "发货未开票金额报表", false, true, "Bdate", "Edate",
@@ -147,9 +151,9 @@ std::vector<SimpleReportDef> makeFamily()
         "GROUP BY sale_Sales.Name, sale_Customer.Title, sale_ConsignmentList.ContractID "
         "HAVING (((Sum(([Num]-[InvoiceNum])*[price]))<>0)) "
         "ORDER BY sale_Sales.Name, sale_Customer.Title, sale_ConsignmentList.ContractID",
-        {{"销售员", "Name", false, 1}, {"客户", "Title", false, 2}, {"合同号", "ContractID", false, 1.4},
-         {"发货金额", "Amount", true, 1.2}, {"开票金额", "IncoiceAmount", true, 1.2},
-         {"未开票金额", "UnInvoiceAmount", true, 1.2}},
+        {{"销售员", "Name", Text, 1}, {"客户", "Title", Text, 2}, {"合同号", "ContractID", Text, 1.4},
+         {"发货金额", "Amount", Number, 1.2}, {"开票金额", "IncoiceAmount", Number, 1.2},
+         {"未开票金额", "UnInvoiceAmount", Number, 1.2}},
         {bySalesman}, {"Amount", "IncoiceAmount", "UnInvoiceAmount"}});
 
     // Net amount and tax of a line: its amount to the cent, divided by 1.17 to the cent; the tax
@@ -164,9 +168,9 @@ std::vector<SimpleReportDef> makeFamily()
         "INNER JOIN sale_Sales ON sale_Customer.SalesID = sale_Sales.SalesID "
         "GROUP BY sale_Sales.Name, sale_Customer.Title, sale_Invoice.InvoiceID, sale_Invoice.RecordDate "
         "HAVING (((sale_Invoice.RecordDate)>=:Bdate And (sale_Invoice.RecordDate)<=:Edate))",
-        {{"销售员", "Name", false, 1}, {"客户", "Title", false, 2}, {"发票号码", "InvoiceID", false, 1.3},
-         {"开票日期", "RecordDate", false, 1.1}, {"数量", "NumSum", true, 1}, {"金额", "Amount", true, 1.2},
-         {"除税金额", "SaleAmount", true, 1.2}, {"税额", "TaxAmount", true, 1.1}},
+        {{"销售员", "Name", Text, 1}, {"客户", "Title", Text, 2}, {"发票号码", "InvoiceID", Text, 1.3},
+         {"开票日期", "RecordDate", Date, 1.1}, {"数量", "NumSum", Number, 1}, {"金额", "Amount", Number, 1.2},
+         {"除税金额", "SaleAmount", Number, 1.2}, {"税额", "TaxAmount", Number, 1.1}},
         {bySalesman}, {"NumSum", "Amount", "SaleAmount", "TaxAmount"}});
 
     f.push_back({"TRep_PaymentList", "资金回笼报明细表", "到帐明细报表", false, true, "Bdate", "Edate",
@@ -175,8 +179,8 @@ std::vector<SimpleReportDef> makeFamily()
         "ON sale_Sales.SalesID = sale_Customer.SalesID "
         "WHERE (((sale_Payment.RecordDate)>=:Bdate And (sale_Payment.RecordDate)<=:Edate)) "
         "ORDER BY sale_Sales.Name, sale_Customer.Title",
-        {{"销售员", "Name", false, 1.2}, {"客户", "Title", false, 2.5}, {"到帐日期", "RecordDate", false, 1.1},
-         {"到帐金额", "Amount", true, 1.3}},
+        {{"销售员", "Name", Text, 1.2}, {"客户", "Title", Text, 2.5}, {"到帐日期", "RecordDate", Date, 1.1},
+         {"到帐金额", "Amount", Number, 1.3}},
         {bySalesman}, {"Amount"}});
 
     f.push_back({"TRep_PaymentTotal", "资金回笼汇总报表", "到帐汇总报表", false, true, "Bdate", "Edate",
@@ -185,7 +189,7 @@ std::vector<SimpleReportDef> makeFamily()
         "INNER JOIN sale_Sales ON sale_Customer.SalesID = sale_Sales.SalesID "
         "WHERE (((sale_Payment.RecordDate)>=:Bdate And (sale_Payment.RecordDate)<=:Edate)) "
         "GROUP BY sale_Sales.Name, sale_Customer.Title ORDER BY sale_Sales.Name, sale_Customer.Title",
-        {{"销售员", "Name", false, 1.2}, {"客户", "Title", false, 2.5}, {"到帐总金额", "AmountSum", true, 1.3}},
+        {{"销售员", "Name", Text, 1.2}, {"客户", "Title", Text, 2.5}, {"到帐总金额", "AmountSum", Number, 1.3}},
         {bySalesman}, {"AmountSum"}});
 
     f.push_back({"TRep_TrafficList", "运输费用统计报表", "运输费用统计报表", false, true, "Bdate", "Edate",
@@ -196,9 +200,9 @@ std::vector<SimpleReportDef> makeFamily()
         "LEFT JOIN sale_Sales ON sale_Customer.SalesID = sale_Sales.SalesID "
         "WHERE (((sale_TrafficList.RecordDate)>=:Bdate And (sale_TrafficList.RecordDate)<=:Edate)) "
         "ORDER BY sale_Sales.Name, sale_Customer.Title, sale_TrafficList.RecordDate",
-        {{"销售员", "Name", false, 1}, {"客户", "Title", false, 2}, {"发货单号", "ConsigID", false, 1.4},
-         {"运费金额", "Fee", true, 1.1}, {"运输方式", "TrafficType", false, 1}, {"费用类型", "TrafficKind", false, 1},
-         {"日期", "RecordDate", false, 1.1}},
+        {{"销售员", "Name", Text, 1}, {"客户", "Title", Text, 2}, {"发货单号", "ConsigID", Text, 1.4},
+         {"运费金额", "Fee", Number, 1.1}, {"运输方式", "TrafficType", Text, 1}, {"费用类型", "TrafficKind", Text, 1},
+         {"日期", "RecordDate", Date, 1.1}},
         {bySalesman}, {"Fee"}});
 
     // The shares are percentages; 100.0 keeps a whole-number fee from being divided as an integer.
@@ -209,9 +213,9 @@ std::vector<SimpleReportDef> makeFamily()
         "INNER JOIN sale_Sales ON sale_Customer.SalesID = sale_Sales.SalesID) ON sale_FeeType.FeeID = sale_FeeManager.FeeID "
         "WHERE (((sale_FeeManager.RecordDate)>=:Bdate And (sale_FeeManager.RecordDate)<=:Edate)) "
         "ORDER BY sale_Sales.Name, sale_Customer.Title, sale_FeeType.Name",
-        {{"销售员", "SalesName", false, 1}, {"客户", "Title", false, 2}, {"费用项目", "Name", false, 1.2},
-         {"费用金额", "FeeFund", true, 1.1}, {"其中销售员部分", "FeeSales", true, 1.3},
-         {"其中公司部分", "FeeCompany", true, 1.2}, {"日期", "RecordDate", false, 1.1}},
+        {{"销售员", "SalesName", Text, 1}, {"客户", "Title", Text, 2}, {"费用项目", "Name", Text, 1.2},
+         {"费用金额", "FeeFund", Number, 1.1}, {"其中销售员部分", "FeeSales", Number, 1.3},
+         {"其中公司部分", "FeeCompany", Number, 1.2}, {"日期", "RecordDate", Date, 1.1}},
         {{"SalesName", "销售员小计：", nullptr}}, {"FeeFund", "FeeSales", "FeeCompany"}});
 
     f.push_back({"TRep_AreaList", "地区产品销售报表", "地区销售明细报表", false, true, "Bdate", "Edate",
@@ -222,8 +226,8 @@ std::vector<SimpleReportDef> makeFamily()
         "WHERE (((sale_ConsignmentList.RecordDate)>=:Bdate And (sale_ConsignmentList.RecordDate)<=:Edate)) "
         "GROUP BY sale_Area.Name, sale_ConsignmentList.Name, sale_ConsignmentList.Model "
         "ORDER BY sale_Area.Name, sale_ConsignmentList.Name, sale_ConsignmentList.Model",
-        {{"地区", "AreaName", false, 1.2}, {"产品名称", "Name", false, 2}, {"型号", "Model", false, 1.4},
-         {"销售数量", "NumSum", true, 1}, {"销售金额", "Amount", true, 1.2}},
+        {{"地区", "AreaName", Text, 1.2}, {"产品名称", "Name", Text, 2}, {"型号", "Model", Text, 1.4},
+         {"销售数量", "NumSum", Number, 1}, {"销售金额", "Amount", Number, 1.2}},
         {byProduct}, {"NumSum", "Amount"}});
     return f;
 }
@@ -276,14 +280,22 @@ void TRepSimple::layout()
     r.setLastPageFooter(true);
     const double width = r.printableWidth();
 
-    double total = 0;
-    for (const SimpleColumn& c : m_def.columns)
-        total += c.weight;
+    // Amounts and dates get the room their longest usual value needs; text columns share the
+    // rest and wrap, so a long customer name makes its line taller instead of running on.
+    double fixed = 0, weights = 0;
+    for (const SimpleColumn& c : m_def.columns) {
+        if (c.kind == SimpleColumn::Text)
+            weights += c.weight;
+        else
+            fixed += c.kind == SimpleColumn::Number ? kNumberW : kDateW;
+    }
+    const double share = weights > 0 ? qMax(0.0, width - fixed) / weights : 0;
     std::vector<double> xs, ws;
     double x = 0;
     for (const SimpleColumn& c : m_def.columns) {
         xs.push_back(x);
-        ws.push_back(width * c.weight / total);
+        ws.push_back(c.kind == SimpleColumn::Text ? share * c.weight
+                     : c.kind == SimpleColumn::Number ? kNumberW : kDateW);
         x += ws.back();
     }
     auto columnOf = [&](const QString& field) {
@@ -318,17 +330,23 @@ void TRepSimple::layout()
         cs::report::Element& h = head.label(QString::fromUtf8(c.heading), cell.translated(0, 1)).bold();
         const QString field = QString::fromUtf8(c.field);
         const bool computed = field.contains('/');
+        if (c.kind == SimpleColumn::Text) {
+            // One line sits where the centred numbers of the row sit; more lines grow the row.
+            detail.field(field, cell.adjusted(0, kTextTop, 0, -kTextTop)).top().wrap().stretch();
+            continue;
+        }
         cs::report::Element& e = computed ? detail.expr(field, cell) : detail.field(field, cell);
-        if (c.number) {
+        if (c.kind == SimpleColumn::Number) {
             h.right();
-            e.mask(kAmount).right();
+            e.mask(kAmount).right().shrinkToFit();
         }
     }
 
     auto sums = [&](cs::report::Band& band, double top) {
         for (const QString& s : m_def.summed) {
             const size_t i = size_t(columnOf(s));
-            band.expr(QStringLiteral("SUM(%1)").arg(s), {xs[i] + 0.5, top, ws[i] - 1, kRowH}).mask(kAmount).right();
+            band.expr(QStringLiteral("SUM(%1)").arg(s), {xs[i] + 0.5, top, ws[i] - 1, kRowH})
+                .mask(kAmount).right().shrinkToFit();
         }
     };
     for (const SimpleGroup& g : m_def.groups) {
@@ -336,7 +354,8 @@ void TRepSimple::layout()
         auto& foot = group.footer();
         foot.setHeight(kRowH + 1);
         if (g.shownKey)
-            foot.expr(QString::fromUtf8(g.shownKey), {0.5, 0, qMax(10.0, firstSum - 31), kRowH}).italic();
+            foot.expr(QString::fromUtf8(g.shownKey), {0.5, kTextTop, qMax(10.0, firstSum - 31), kRowH - 2 * kTextTop})
+                .italic().top().wrap().stretch();
         foot.label(QString::fromUtf8(g.label), {qMax(0.0, firstSum - 30), 0, 30, kRowH}).right().bold();
         sums(foot, 0);
     }

@@ -13,10 +13,12 @@
 namespace cs::reports {
 
 struct SimpleColumn {
+    // Number: "#,###.00", right-aligned; Date: as stored; Text: wraps within its column.
+    enum Kind { Text, Number, Date };
     const char* heading;
     const char* field;      // a column of the query, or an expression computed in the line
-    bool number;            // "#,###.00", right-aligned
-    double weight;          // share of the page width
+    Kind kind;
+    double weight;          // text columns share what numbers and dates leave of the width
 };
 
 struct SimpleGroup {

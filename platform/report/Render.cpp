@@ -10,6 +10,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
+#include <optional>
 
 namespace cs::report {
 namespace {
@@ -79,11 +80,60 @@ QFont toQFont(const FontSpec& spec, double pxPerMm, double deviceDpi)
     return f;
 }
 
+namespace {
+// Columns measure every row with the same few fonts: keep the metrics of the last one.
+struct Metrics {
+    FontSpec font;
+    std::optional<QFontMetricsF> fm;
+    double widestDigit = 0;    // of the characters numbers print with, reference pixels
+};
+
+const Metrics& referenceMetrics(const FontSpec& font)
+{
+    static Metrics m;
+    if (!m.fm || !(m.font == font)) {
+        m.fm.emplace(toQFont(font, kRefPxPerMm, kRefDpi), referenceDevice());
+        m.font = font;
+        m.widestDigit = 0;
+        for (QChar c : QStringLiteral("0123456789,.-+%"))
+            m.widestDigit = qMax(m.widestDigit, m.fm->horizontalAdvance(c));
+    }
+    return m;
+}
+
+bool numberCharsOnly(const QString& text)
+{
+    for (QChar c : text)
+        if (!c.isDigit() && c != ',' && c != '.' && c != '-' && c != '+' && c != '%')
+            return false;
+    return true;
+}
+} // namespace
+
+double textWidthMm(const QString& text, const FontSpec& font)
+{
+    return referenceMetrics(font).fm->horizontalAdvance(text) / kRefPxPerMm;
+}
+
+bool textFitsMm(const QString& text, const FontSpec& font, double widthMm)
+{
+    const Metrics& m = referenceMetrics(font);
+    const double width = widthMm * kRefPxPerMm;
+    // Most amounts are short: counting their characters settles it without shaping the text.
+    if (numberCharsOnly(text) && text.size() * m.widestDigit <= width)
+        return true;
+    return m.fm->horizontalAdvance(text) <= width;
+}
+
 double textHeightMm(const QString& text, const FontSpec& font, double widthMm, bool wrap)
 {
-    const QFontMetricsF fm(toQFont(font, kRefPxPerMm, kRefDpi), referenceDevice());
+    const QFontMetricsF* fm = &*referenceMetrics(font).fm;
+    const double width = qMax(1.0, widthMm) * kRefPxPerMm;
+    // Most cells hold one short line: no layout needed for those.
+    if (!text.contains(QLatin1Char('\n')) && fm->horizontalAdvance(text) <= width)
+        return fm->height() / kRefPxPerMm;
     const int flags = Qt::AlignLeft | Qt::AlignTop | (wrap ? Qt::TextWordWrap : 0);
-    const QRectF br = fm.boundingRect(QRectF(0, 0, qMax(1.0, widthMm) * kRefPxPerMm, 1e7), flags, text);
+    const QRectF br = fm->boundingRect(QRectF(0, 0, width, 1e7), flags, text);
     return br.height() / kRefPxPerMm;
 }
 

@@ -18,6 +18,9 @@ QFont toQFont(const FontSpec& spec, double pxPerMm, double deviceDpi);
 // Paints one page with the paper's top-left corner at originPx.
 void paintPage(QPainter& painter, const Page& page, double pxPerMm, const QPointF& originPx = {});
 
+// The width of one line of text, in millimetres; whether it fits a width.
+double textWidthMm(const QString& text, const FontSpec& font);
+bool textFitsMm(const QString& text, const FontSpec& font, double widthMm);
 // Heights in millimetres, for bands that stretch to their content.
 double textHeightMm(const QString& text, const FontSpec& font, double widthMm, bool wrap);
 double richTextHeightMm(const QString& htmlOrPlain, const FontSpec& font, double widthMm);

@@ -387,6 +387,8 @@ private:
                 p.font = fontOf(e);
                 p.align = e.m_align;
                 p.wrap = e.m_wrap;
+                if (e.m_shrink && !e.m_wrap)
+                    shrinkToWidth(p);
                 if (e.m_kind == Element::Sys && e.m_sys == SysData::PageCount)
                     m_pageCountRuns.push_back({int(m_doc.pages.size()) - 1, int(m_page->items.size()),
                                                {e.m_prefix, e.m_suffix}});
@@ -430,6 +432,16 @@ private:
         }
         if (band.m_frame != NoFrame)
             frameLines(QRectF(ox, oy, m_r.printableWidth(), height), band.m_frame, band.m_framePen, 0xff000000);
+    }
+
+    static void shrinkToWidth(Primitive& p)
+    {
+        constexpr double kSmallest = 4;   // points; smaller than this nobody reads
+        if (textFitsMm(p.text, p.font, p.rect.width()))
+            return;
+        const double w = textWidthMm(p.text, p.font);
+        if (w > 0)
+            p.font.pointSize = qMax(kSmallest, p.font.pointSize * p.rect.width() / w * 0.98);
     }
 
     // A band in the flow of the page: a new page first when it does not fit.

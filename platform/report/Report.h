@@ -80,6 +80,9 @@ public:
     // Wraps at the control's width; with stretch() the band grows to the text's height.
     Element& wrap(bool on = true) { m_wrap = on; return *this; }
     Element& stretch(bool on = true) { m_stretch = on; return *this; }
+    // A one-line text wider than the control prints in a smaller size, so it never runs into
+    // its neighbours (amounts in narrow columns).
+    Element& shrinkToFit(bool on = true) { m_shrink = on; return *this; }
     Element& color(const QColor& c) { m_color = c.rgba(); return *this; }
     Element& pen(double widthMm) { m_pen = widthMm; return *this; }
     Element& fill(const QColor& c) { m_fill = c.rgba(); return *this; }
@@ -112,6 +115,7 @@ private:
     int m_align = Qt::AlignLeft | Qt::AlignVCenter;
     bool m_wrap = false;
     bool m_stretch = false;
+    bool m_shrink = false;
     bool m_visible = true;
     QRgb m_color = 0xff000000;
     double m_pen = 0.2;

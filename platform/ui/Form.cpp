@@ -71,10 +71,9 @@ public:
         if (ke->key() == Qt::Key_Backspace)
             return !m_backspace;
         const QString t = ke->text();
-        if (t.isEmpty())
-            return false; // navigation keys, Tab, Enter
+        // Only printable characters are judged: Tab, Esc, Enter, Delete and the arrows keep working.
         for (QChar c : t)
-            if (!c.isDigit())
+            if (c.isPrint() && !c.isDigit())
                 return true;
         return false;
     }

@@ -50,6 +50,24 @@ TEST(Form, YearAndMonthEditsTakeDigitsOnly)
     QTest::keyClicks(&strict, "12");
     QTest::keyClick(&strict, Qt::Key_Backspace);
     EXPECT_EQ(strict.text(), "12");
+
+    // Keys that type nothing keep working: Tab leaves the edit, Delete and arrows edit.
+    QWidget host;
+    auto* a = new QLineEdit(&host);
+    auto* b = new QLineEdit(&host);
+    auto* l = new QVBoxLayout(&host);
+    l->addWidget(a);
+    l->addWidget(b);
+    cs::ui::digitsOnly(a);
+    host.show();
+    QApplication::setActiveWindow(&host);
+    a->setFocus();
+    QTest::keyClicks(a, "2024");
+    QTest::keyClick(a, Qt::Key_Left);
+    QTest::keyClick(a, Qt::Key_Delete);
+    EXPECT_EQ(a->text(), "202");
+    QTest::keyClick(a, Qt::Key_Tab);
+    EXPECT_TRUE(b->hasFocus());
 }
 
 TEST(Settings, MissingFileMeansDefaultsAndRelativePathsFollowTheProgram)

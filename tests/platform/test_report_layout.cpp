@@ -338,6 +338,29 @@ TEST(ReportLayout, FirstHeaderLastFooterFramesAndStretch)
     EXPECT_NEAR(lowestRule, body->rect.bottom(), 1e-9);
 }
 
+TEST(ReportLayout, AmountsTooWideForTheirColumnPrintSmaller)
+{
+    Report rep;
+    rep.setFont(defaultFontFamily(), 9);
+    DataSet ds({"Amount"});
+    ds.addRow({12.5});
+    ds.addRow({98765432101.25});
+    ds.addRow({QVariant()});
+    rep.setData(ds);
+    rep.detail().setHeight(6).field("Amount", {0, 0, 20, 6}).mask("#,###.00").right().shrinkToFit();
+    rep.summary().setHeight(6).expr("SUM(Amount)", {0, 0, 20, 6}).mask("#,###.00").right();
+    const Page page = rep.prepare().pages[0];
+    const Primitive* small = page.findText("12.50");
+    const Primitive* big = page.findText("98,765,432,101.25");
+    ASSERT_TRUE(small && big);
+    EXPECT_EQ(small->font.pointSize, 9);          // fits: as defined
+    EXPECT_LT(big->font.pointSize, 9);            // would run into the next column: smaller
+    EXPECT_LE(textWidthMm(big->text, big->font), 20);
+    EXPECT_EQ(big->rect, QRectF(10, 16, 20, 6));  // in its own place
+    // Without the option a control keeps its size.
+    EXPECT_EQ(page.findText("98,765,432,113.75")->font.pointSize, 9);
+}
+
 TEST(ReportLayout, RichTextLongerThanAPageContinuesOnTheNextPages)
 {
     Report rep;
