@@ -20,16 +20,6 @@ using cs::db::Dataset;
 using cs::db::DsState;
 using cs::ui::Messages;
 
-namespace {
-QPushButton* plainButton(const QString& name, const QString& caption)
-{
-    auto* b = new QPushButton(caption);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-} // namespace
-
 TInitCodeList::TInitCodeList(CodeListSpec spec, QWidget* parent) : MasterForm(parent), m_spec(std::move(spec))
 {
     setObjectName(m_spec.className);
@@ -69,9 +59,9 @@ TInitCodeList::TInitCodeList(CodeListSpec spec, QWidget* parent) : MasterForm(pa
     auto* top = new QVBoxLayout(this);
     if (m_spec.buttons == CodeListSpec::Buttons::Plain) {
         auto* row = new QHBoxLayout;
-        m_add = plainButton(QStringLiteral("Add"), QStringLiteral("增加(&A)"));
-        auto* del = plainButton(QStringLiteral("Delete"), QStringLiteral("删除(&D)"));
-        auto* save = plainButton(QStringLiteral("Button1"), QStringLiteral("保存(&S)"));
+        m_add = pushButton(QStringLiteral("Add"), QStringLiteral("增加(&A)"));
+        auto* del = pushButton(QStringLiteral("Delete"), QStringLiteral("删除(&D)"));
+        auto* save = pushButton(QStringLiteral("Button1"), QStringLiteral("保存(&S)"));
         connect(m_add, &QPushButton::clicked, this, &TInitCodeList::AddClick);
         connect(del, &QPushButton::clicked, this, &TInitCodeList::DeleteClick);
         connect(save, &QPushButton::clicked, this, &TInitCodeList::Button1Click);
@@ -120,7 +110,13 @@ TInitCodeList::TInitCodeList(CodeListSpec spec, QWidget* parent) : MasterForm(pa
     }
     if (m_spec.titlesRight)
         m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    resize(m_spec.buttons == CodeListSpec::Buttons::Sales ? 760 : 460, 380);
+    if (m_spec.buttons == CodeListSpec::Buttons::Sales) {
+        // Nine columns side by side without a scroll bar.
+        m_grid->horizontalHeader()->setDefaultSectionSize(88);
+        resize(880, 400);
+    } else {
+        resize(460, 380);
+    }
 
     m_table->afterInsert = [this](Dataset&) { TableAfterInsert(); };
     m_table->beforePost = [this](Dataset&) { TableBeforePost(); };

@@ -1,21 +1,26 @@
 #include "masterdata/MasterForm.h"
-#include "frame/HelpList.h"
+#include "platform/db/Dataset.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ModalHost.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemDelegate>
 #include <QApplication>
-#include <QKeyEvent>
-#include <QStyle>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include "platform/ui/ModalHost.h"
-#include <QLineEdit>
-#include <QTextEdit>
+#include <QPushButton>
+#include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTextEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace cs::masterdata {
 
@@ -31,7 +36,105 @@ void MasterForm::keyPressEvent(QKeyEvent* e)
     cs::ui::Form::keyPressEvent(e);
 }
 
+// ---------------------------------------------------------------- one-row settings windows
+
+RecordForm::RecordForm(const QString& table, const QString& tableComponent, QWidget* parent) : MasterForm(parent)
+{
+    m_table = new cs::db::Dataset(this);
+    m_table->setObjectName(tableComponent);
+    m_table->setTable(table);
+
+    auto* bar = new QHBoxLayout;
+    m_modify = toolButton(QStringLiteral("Modify"), QStringLiteral("修改"), QStyle::SP_FileDialogDetailedView);
+    m_save = toolButton(QStringLiteral("Save"), QStringLiteral("保存"), QStyle::SP_DialogSaveButton);
+    m_cancelButton = toolButton(QStringLiteral("Cancel"), QStringLiteral("取消"), QStyle::SP_DialogCancelButton);
+    auto* exit = toolButton(QStringLiteral("Form_Exit"), QStringLiteral("退出"), QStyle::SP_DialogCloseButton);
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{m_modify, m_save, m_cancelButton, exit})
+        bar->addWidget(b);
+    bar->addStretch();
+    connect(m_modify, &QAbstractButton::clicked, this, &RecordForm::ModifyClick);
+    connect(m_save, &QAbstractButton::clicked, this, &RecordForm::SaveClick);
+    connect(m_cancelButton, &QAbstractButton::clicked, this, &RecordForm::CancelClick);
+    connect(exit, &QAbstractButton::clicked, this, &RecordForm::Form_ExitClick);
+    setCancelButton(exit);
+
+    m_top = new QVBoxLayout(this);
+    m_top->addLayout(bar);
+}
+
+void RecordForm::setMode(Mode m)
+{
+    setReadOnly(m_edits, m == Mode::Browsing);
+    m_modify->setEnabled(m == Mode::Browsing);
+    m_save->setEnabled(m != Mode::Browsing);
+    m_cancelButton->setEnabled(m == Mode::Editing);
+}
+
+void RecordForm::PrepareForm()
+{
+    m_table->open();
+    if (m_table->isEmpty()) {
+        m_table->append();
+        setMode(Mode::Creating);
+    } else {
+        setMode(Mode::Browsing);
+    }
+}
+
+void RecordForm::ModifyClick()
+{
+    cs::ui::runAction([&] {
+        if (m_table->edit())
+            setMode(Mode::Editing);
+    });
+}
+
+void RecordForm::SaveClick()
+{
+    if (!canSave())
+        return;
+    cs::ui::runAction([&] {
+        m_table->updateRecord();
+        beforeSave();
+        if (m_table->post())
+            setMode(Mode::Browsing);
+    });
+}
+
+void RecordForm::CancelClick()
+{
+    cs::ui::runAction([&] {
+        m_table->cancel();
+        setMode(Mode::Browsing);
+    });
+}
+
+void RecordForm::Form_ExitClick()
+{
+    cs::ui::runAction([&] { m_table->cancel(); });
+    close();
+}
+
+void RecordForm::closeEvent(QCloseEvent* e)
+{
+    if (m_table->isEditing())
+        m_table->cancel();
+    m_table->close();
+    MasterForm::closeEvent(e);
+}
+
+QPushButton* pushButton(const QString& objectName, const QString& caption)
+{
+    auto* b = new QPushButton(caption);
+    b->setObjectName(objectName);
+    b->setAutoDefault(false);
+    return b;
+}
+
 namespace {
+// The grid's OnKeyPress and OnExit. A cell editor belongs to the grid: Esc and Enter typed in it
+// reach the key handler as well, and the grid is left only when the focus goes from the grid or
+// its editor to a control outside it.
 class GridHook : public QObject {
 public:
     GridHook(QAbstractItemView* grid) : QObject(grid), m_grid(grid) {}
@@ -39,17 +142,55 @@ public:
     std::function<void()> exit;
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::KeyPress && keys)
-            return keys(static_cast<QKeyEvent*>(e));
-        if (e->type() == QEvent::FocusOut && exit) {
-            QWidget* now = QApplication::focusWidget();
-            // The cell editor taking the focus is still the grid.
-            if (!now || !m_grid->isAncestorOf(now))
-                exit();
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::FocusOut)
+            return false;
+        if (o == m_grid) {
+            if (e->type() == QEvent::KeyPress)
+                return keys && keys(static_cast<QKeyEvent*>(e));
+            leaving(static_cast<QFocusEvent*>(e));
+            return false;
         }
-        return QObject::eventFilter(o, e);
+        // Of the other widgets, only the grid's cell editors are of interest.
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || !m_grid->viewport()->isAncestorOf(w))
+            return false;
+        if (e->type() == QEvent::KeyPress) {
+            // Esc and Enter typed in the editor are the grid's keys. After Esc the editor closes
+            // as usual; Enter the handler may take over entirely.
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (!keys)
+                return false;
+            if (k->key() == Qt::Key_Escape) {
+                keys(k);
+                return false;
+            }
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+                return keys(k);
+            return false;
+        }
+        // What was typed in the editor belongs to the row that leaving the grid saves: the
+        // editor hands its text to the row first, as it loses the focus.
+        if (exit && leftBy(static_cast<QFocusEvent*>(e)))
+            QMetaObject::invokeMethod(this, [this] { if (!focusInside()) exit(); }, Qt::QueuedConnection);
+        return false;
     }
+
 private:
+    // A drop-down list or another window taking the focus does not leave the grid.
+    static bool leftBy(QFocusEvent* e)
+    {
+        return e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason;
+    }
+    bool focusInside() const
+    {
+        QWidget* now = QApplication::focusWidget();
+        return now && m_grid->isAncestorOf(now);
+    }
+    void leaving(QFocusEvent* e)
+    {
+        if (exit && leftBy(e) && !focusInside())
+            exit();
+    }
     QAbstractItemView* m_grid;
 };
 
@@ -60,8 +201,10 @@ GridHook* hookOf(QAbstractItemView* grid)
         if (auto* hook = dynamic_cast<GridHook*>(c))
             h = hook;
     if (!h) {
+        // On the application rather than the grid, so that the cell editors are seen as well;
+        // the filter goes with the grid.
         h = new GridHook(grid);
-        grid->installEventFilter(h);
+        qApp->installEventFilter(h);
     }
     return h;
 }
@@ -77,6 +220,17 @@ void setGridExitHandler(QAbstractItemView* grid, std::function<void()> fn)
     hookOf(grid)->exit = std::move(fn);
 }
 
+void commitCellEditor(QAbstractItemView* grid)
+{
+    const QModelIndex cur = grid->currentIndex();
+    QWidget* editor = cur.isValid() ? grid->indexWidget(cur) : nullptr;
+    QAbstractItemDelegate* d = editor ? grid->itemDelegateForIndex(cur) : nullptr;
+    if (!d)
+        return;
+    emit d->commitData(editor);
+    emit d->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 bool gridEnterEscKeys(cs::ui::DbGrid* grid, QKeyEvent* e, bool enterKeys)
 {
     cs::db::Dataset* ds = grid->dataset();
@@ -89,6 +243,7 @@ bool gridEnterEscKeys(cs::ui::DbGrid* grid, QKeyEvent* e, bool enterKeys)
     }
     if (!enterKeys || (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter))
         return false;
+    commitCellEditor(grid);
     const int col = grid->currentIndex().column();
     const int last = ds->columnCount() - 1;
     if (col >= 0 && col < last) {
@@ -140,21 +295,6 @@ void printWindowImage(QWidget* window)
     p.end();
 }
 
-void showHelp(const QString& helpCode)
-{
-    if (!HelpList)
-        return;
-    bool loaded = false;
-    cs::ui::runAction([&] {
-        HelpList->LoadHelpText(helpCode);
-        loaded = true;
-    });
-    if (!loaded)
-        return;
-    HelpList->show();
-    HelpList->raise();
-}
-
 namespace {
 class LookupDelegate : public QStyledItemDelegate {
 public:
@@ -196,23 +336,30 @@ private:
 namespace {
 class SizedDelegate : public QStyledItemDelegate {
 public:
-    SizedDelegate(cs::ui::DbGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+    SizedDelegate(cs::ui::DbGrid* grid, QStringList latin) : QStyledItemDelegate(grid), m_grid(grid), m_latin(std::move(latin)) {}
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override
     {
         QWidget* w = QStyledItemDelegate::createEditor(parent, o, i);
         if (auto* edit = qobject_cast<QLineEdit*>(w); edit && m_grid && m_grid->dataset()) {
-            const cs::db::Field* f = m_grid->dataset()->findField(m_grid->dataset()->fieldAtColumn(i.column()));
+            const QString name = m_grid->dataset()->fieldAtColumn(i.column());
+            const cs::db::Field* f = m_grid->dataset()->findField(name);
             if (f && f->size > 0)
                 edit->setMaxLength(f->size);
+            if (m_latin.contains(name, Qt::CaseInsensitive))
+                edit->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
         }
         return w;
     }
 private:
     QPointer<cs::ui::DbGrid> m_grid;
+    QStringList m_latin;
 };
 } // namespace
 
-void limitCellText(cs::ui::DbGrid* grid) { grid->setItemDelegate(new SizedDelegate(grid)); }
+void limitCellText(cs::ui::DbGrid* grid, const QStringList& latinFields)
+{
+    grid->setItemDelegate(new SizedDelegate(grid, latinFields));
+}
 
 void setReadOnly(const QList<QWidget*>& controls, bool on)
 {

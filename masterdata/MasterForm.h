@@ -1,18 +1,22 @@
 #pragma once
 // What the basic-data windows share: a window base with a cancel button that Esc presses, grid
-// key and exit hooks, picture tool buttons and the help button.
+// key and exit hooks, picture tool buttons and the one-row settings windows.
 #include "platform/ui/Form.h"
 
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 #include <functional>
 
 class QAbstractButton;
 class QAbstractItemView;
 class QKeyEvent;
+class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 class QWidget;
 
+namespace cs::db { class Dataset; }
 namespace cs::ui { class DbGrid; }
 
 namespace cs::masterdata {
@@ -31,11 +35,60 @@ private:
     QPointer<QAbstractButton> m_cancel;
 };
 
+// The one-row settings windows (the company record, the product code lengths): a tool bar
+// 修改 保存 取消 退出 over edits bound to the row, in one of three states. Browsing: read-only
+// edits, 修改 on, 保存 and 取消 off. Editing: writable edits, 保存 and 取消 on, 修改 off.
+// Creating the first row of an empty table: as editing, but 取消 off. Leaving discards a pending
+// edit, so an unsaved first row leaves the table empty.
+class RecordForm : public MasterForm {
+    Q_OBJECT
+public:
+    // table: the database table; tableComponent: the dataset's objectName.
+    RecordForm(const QString& table, const QString& tableComponent, QWidget* parent);
+    void PrepareForm();
+    cs::db::Dataset* table() const { return m_table; }
+
+public slots:
+    void ModifyClick();
+    void SaveClick();
+    void CancelClick();
+    void Form_ExitClick();
+
+protected:
+    // The window's checks before the row is written; false after the window's message.
+    virtual bool canSave() = 0;
+    // Last changes to the row just before it is posted.
+    virtual void beforeSave() {}
+    // The edits that browsing makes read-only.
+    void setEdits(const QList<QWidget*>& edits) { m_edits = edits; }
+    // The window's layout, with the tool bar at its top.
+    QVBoxLayout* mainLayout() const { return m_top; }
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    enum class Mode { Browsing, Editing, Creating };
+    void setMode(Mode m);
+
+    cs::db::Dataset* m_table = nullptr;
+    QList<QWidget*> m_edits;
+    QVBoxLayout* m_top = nullptr;
+    QAbstractButton* m_modify = nullptr;
+    QAbstractButton* m_save = nullptr;
+    QAbstractButton* m_cancelButton = nullptr;
+};
+
+// A push button that Enter does not press.
+QPushButton* pushButton(const QString& objectName, const QString& caption);
+
 // Hands every key press of the grid to fn before the grid sees it; fn returns true to swallow
 // the key.
 void setGridKeyHandler(QAbstractItemView* grid, std::function<bool(QKeyEvent*)> fn);
 // Calls fn when the focus leaves the grid for a control outside it (not for its cell editor).
 void setGridExitHandler(QAbstractItemView* grid, std::function<void()> fn);
+
+// Hands the text of the grid's open cell editor to the record and closes the editor, so that a
+// key handler acts on what was typed (the editor would otherwise commit only after the key).
+void commitCellEditor(QAbstractItemView* grid);
 
 // The editable grids' keys. Esc cancels the pending edit or insert and goes on to the grid.
 // Enter selects the next column; on the last column it posts a row being edited or added and
@@ -48,8 +101,9 @@ bool gridEnterEscKeys(cs::ui::DbGrid* grid, QKeyEvent* e, bool enterKeys = true)
 void setLookupColumn(cs::ui::DbGrid* grid, const QString& lookupField, const QString& keyField,
                      const QString& listSql);
 
-// Line editors of the grid's cells take at most as many characters as the field's size.
-void limitCellText(cs::ui::DbGrid* grid);
+// Line editors of the grid's cells take at most as many characters as the field's size; those of
+// latinFields (codes) ask the input method for Latin input instead of Chinese.
+void limitCellText(cs::ui::DbGrid* grid, const QStringList& latinFields = {});
 
 // Makes bound edits read-only or writable; the state survives the edits' reloads.
 void setReadOnly(const QList<QWidget*>& controls, bool on);
@@ -60,8 +114,5 @@ QToolButton* toolButton(const QString& objectName, const QString& caption, int s
 
 // Prints the window's own image, scaled to the page, after the printer dialog.
 void printWindowImage(QWidget* window);
-
-// Loads the help text of code into the help window and shows it without waiting.
-void showHelp(const QString& helpCode);
 
 } // namespace cs::masterdata

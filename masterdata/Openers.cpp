@@ -20,9 +20,11 @@ namespace {
 // PrepareForm opens the window's data; a database that refuses ends the action in the error
 // box and the window goes away unseen.
 template <typename T>
-void openModal(QPointer<T>& instance, QWidget* owner)
+void openModal(QPointer<T>& instance, QWidget* owner, const std::function<void(T&)>& setup = {})
 {
     instance = new T(owner);
+    if (setup)
+        setup(*instance);
     bool prepared = false;
     cs::ui::runAction([&] {
         instance->PrepareForm();
@@ -53,20 +55,11 @@ void OpenInit_Price(QWidget* owner) { openModal(Init_Price, owner); }
 void OpenCustomer_Add(QWidget* owner, int callerCode, const QString& salesId, const QString& customerId, int mode,
                       std::function<void(const QString&)> refreshOpener)
 {
-    fCustomer_Add = new TfCustomer_Add(owner);
-    fCustomer_Add->SetParams(callerCode, salesId, customerId, mode);
-    if (refreshOpener)
-        fCustomer_Add->SetOpenerRefresh(owner, std::move(refreshOpener));
-    bool prepared = false;
-    cs::ui::runAction([&] {
-        fCustomer_Add->PrepareForm();
-        prepared = true;
+    openModal<TfCustomer_Add>(fCustomer_Add, owner, [&](TfCustomer_Add& card) {
+        card.SetParams(callerCode, salesId, customerId, mode);
+        if (refreshOpener)
+            card.SetOpenerRefresh(owner, std::move(refreshOpener));
     });
-    if (!prepared) {
-        delete fCustomer_Add.data();
-        return;
-    }
-    fCustomer_Add->showModal();
 }
 
 } // namespace cs::masterdata

@@ -60,6 +60,10 @@ void UpdatePriceList(const QString& priceId)
                     {{"id", priceId}, {"src", priceId}, {"maxOld", maxOld}});
     cs::db::execute(QStringLiteral("DELETE FROM sale_ProductPriceSub WHERE PriceID = :id AND UniqueID <= :maxOld"),
                     {{"id", priceId}, {"maxOld", maxOld}});
+    // Rows an interrupted update of older data left parked under the reserved code belong to
+    // no list; an update clears them away.
+    cs::db::execute(QStringLiteral("DELETE FROM sale_ProductPriceSub WHERE PriceID = :tmp"),
+                    {{"tmp", QString::fromLatin1(kReservedPriceID)}});
     tx.commit();
 }
 

@@ -20,7 +20,7 @@ void CreatePriceList(const QString& priceId, const QString& title, const QDate& 
 
 // Rebuilds the list's rows from the current tree, keeping the price of every path that still
 // exists; new paths get 0, texts are taken afresh, vanished paths lose their rows. One
-// transaction: a failure leaves the list as it was.
+// transaction: a failure leaves the list as it was. Rows left under the reserved code go too.
 void UpdatePriceList(const QString& priceId);
 
 // Deletes the list's rows and header in one transaction.

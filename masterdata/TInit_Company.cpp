@@ -4,64 +4,46 @@
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QStyle>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
 
 namespace cs::masterdata {
-using cs::db::Dataset;
 
 namespace {
 constexpr int kMaxDigit = 10;
 }
 
-TInit_Company::TInit_Company(QWidget* parent) : MasterForm(parent)
+TInit_Company::TInit_Company(QWidget* parent)
+    : RecordForm(QStringLiteral("sale_Company"), QStringLiteral("Table_Company"), parent)
 {
     setObjectName(QStringLiteral("TInit_Company"));
     setWindowTitle(QStringLiteral("用户单位信息"));
 
-    Table_Company = new Dataset(this);
-    Table_Company->setObjectName(QStringLiteral("Table_Company"));
-    Table_Company->setTable(QStringLiteral("sale_Company"));
     const std::pair<const char*, int> sizes[] = {{"Name", 50}, {"Tel", 50}, {"Fax", 50}, {"Addr", 50},
                                                  {"Post", 10}, {"Http", 50}, {"Email", 50}};
     for (const auto& [n, size] : sizes)
-        Table_Company->field(QLatin1String(n)).size = size;
-
-    auto* bar = new QHBoxLayout;
-    Modify = toolButton(QStringLiteral("Modify"), QStringLiteral("修改"), QStyle::SP_FileDialogDetailedView);
-    Save = toolButton(QStringLiteral("Save"), QStringLiteral("保存"), QStyle::SP_DialogSaveButton);
-    Cancel = toolButton(QStringLiteral("Cancel"), QStringLiteral("取消"), QStyle::SP_DialogCancelButton);
-    auto* exit = toolButton(QStringLiteral("Form_Exit"), QStringLiteral("退出"), QStyle::SP_DialogCloseButton);
-    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{Modify, Save, Cancel, exit})
-        bar->addWidget(b);
-    bar->addStretch();
-    connect(Modify, &QAbstractButton::clicked, this, &TInit_Company::ModifyClick);
-    connect(Save, &QAbstractButton::clicked, this, &TInit_Company::SaveClick);
-    connect(Cancel, &QAbstractButton::clicked, this, &TInit_Company::CancelClick);
-    connect(exit, &QAbstractButton::clicked, this, &TInit_Company::Form_ExitClick);
-    setCancelButton(exit);
+        table()->field(QLatin1String(n)).size = size;
 
     auto* box = new QGroupBox(QStringLiteral("输入单位基本资料，本信息将显示在送货单和报表中"));
     auto* grid = new QGridLayout(box);
+    grid->setColumnStretch(1, 1);
+    QList<QWidget*> edits;
     int row = 0;
     auto edit = [&](const QString& objName, const QString& column, const QString& label) {
         auto* e = new cs::ui::DbEdit;
         e->setObjectName(objName);
-        e->bind(Table_Company, column);
-        m_edits << e;
+        e->bind(table(), column);
+        edits << e;
         grid->addWidget(new QLabel(label), row, 0, Qt::AlignRight);
         grid->addWidget(e, row, 1);
         ++row;
         return e;
     };
     name = edit(QStringLiteral("name"), QStringLiteral("Name"), QStringLiteral("单位全称："));
+    name->setMinimumWidth(300);
     auto* star = new QLabel(QStringLiteral("*"));
     star->setStyleSheet(QStringLiteral("color: red;"));
     grid->addWidget(star, 0, 2);
@@ -76,44 +58,16 @@ TInit_Company::TInit_Company(QWidget* parent) : MasterForm(parent)
     DBEdit3 = edit(QStringLiteral("DBEdit3"), QStringLiteral("Digit"), QStringLiteral("小数位："));
     for (cs::ui::DbEdit* e : {DBEdit1, DBEdit2, DBEdit3})
         e->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-
-    auto* top = new QVBoxLayout(this);
-    top->addLayout(bar);
-    top->addWidget(box);
+    setEdits(edits);
+    mainLayout()->addWidget(box);
 }
 
-void TInit_Company::setMode(Mode m)
+bool TInit_Company::canSave()
 {
-    QList<QWidget*> controls;
-    for (auto* e : m_edits)
-        controls << e;
-    setReadOnly(controls, m == Mode::Browsing);
-    Modify->setEnabled(m == Mode::Browsing);
-    Save->setEnabled(m != Mode::Browsing);
-    Cancel->setEnabled(m == Mode::Editing);
-}
-
-void TInit_Company::PrepareForm()
-{
-    Table_Company->open();
-    if (Table_Company->isEmpty()) {
-        Table_Company->append();
-        setMode(Mode::Creating);
-    } else {
-        setMode(Mode::Browsing);
+    if (name->text().isEmpty()) {
+        cs::ui::Messages::warning(QStringLiteral("必须输入单位名称方可保存"));
+        return false;
     }
-}
-
-void TInit_Company::ModifyClick()
-{
-    cs::ui::runAction([&] {
-        if (Table_Company->edit())
-            setMode(Mode::Editing);
-    });
-}
-
-bool TInit_Company::checkNumbers()
-{
     for (cs::ui::DbEdit* e : {DBEdit1, DBEdit2}) {
         const QString t = e->text().trimmed();
         if (t.isEmpty())
@@ -137,51 +91,17 @@ bool TInit_Company::checkNumbers()
     return true;
 }
 
-void TInit_Company::SaveClick()
+void TInit_Company::beforeSave()
 {
-    if (name->text().isEmpty()) {
-        cs::ui::Messages::warning(QStringLiteral("必须输入单位名称方可保存"));
-        return;
+    const std::pair<cs::ui::DbEdit*, const char*> numbers[] = {{DBEdit1, "PageWidth"}, {DBEdit2, "PageHeight"}, {DBEdit3, "Digit"}};
+    for (const auto& [e, column] : numbers) {
+        const QString t = e->text().trimmed();
+        QVariant v;
+        if (!t.isEmpty())
+            v = qstrcmp(column, "Digit") == 0 ? QVariant(int(*cs::fmt::parseNumber(t))) : QVariant(*cs::fmt::parseNumber(t));
+        if (table()->value(QLatin1String(column)) != v)
+            table()->setValue(QLatin1String(column), v);
     }
-    if (!checkNumbers())
-        return;
-    cs::ui::runAction([&] {
-        Table_Company->updateRecord();
-        // Store the numbers as numbers, whatever separators were typed.
-        const std::pair<cs::ui::DbEdit*, const char*> numbers[] = {{DBEdit1, "PageWidth"}, {DBEdit2, "PageHeight"}, {DBEdit3, "Digit"}};
-        for (const auto& [e, column] : numbers) {
-            const QString t = e->text().trimmed();
-            QVariant v;
-            if (!t.isEmpty())
-                v = qstrcmp(column, "Digit") == 0 ? QVariant(int(*cs::fmt::parseNumber(t))) : QVariant(*cs::fmt::parseNumber(t));
-            if (Table_Company->value(QLatin1String(column)) != v)
-                Table_Company->setValue(QLatin1String(column), v);
-        }
-        if (Table_Company->post())
-            setMode(Mode::Browsing);
-    });
-}
-
-void TInit_Company::CancelClick()
-{
-    cs::ui::runAction([&] {
-        Table_Company->cancel();
-        setMode(Mode::Browsing);
-    });
-}
-
-void TInit_Company::Form_ExitClick()
-{
-    cs::ui::runAction([&] { Table_Company->cancel(); });
-    close();
-}
-
-void TInit_Company::closeEvent(QCloseEvent* e)
-{
-    if (Table_Company->isEditing())
-        Table_Company->cancel();
-    Table_Company->close();
-    MasterForm::closeEvent(e);
 }
 
 } // namespace cs::masterdata

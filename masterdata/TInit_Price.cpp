@@ -2,6 +2,7 @@
 #include "masterdata/PriceLists.h"
 #include "masterdata/TInit_PriceAdd.h"
 #include "masterdata/TNark_PriceList.h"
+#include "frame/HelpList.h"
 #include "platform/db/Dataset.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/DataControls.h"
@@ -53,18 +54,12 @@ TInit_Price::TInit_Price(QWidget* parent) : MasterForm(parent)
     DBGrid2->setAppendOnDown(false);
     DBGrid2->setDataset(Table_PriceSub);
 
-    auto button = [](const QString& name, const QString& caption) {
-        auto* b = new QPushButton(caption);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        return b;
-    };
-    auto* Add = button(QStringLiteral("Add"), QStringLiteral("增加(&A)"));
-    auto* Delete = button(QStringLiteral("Delete"), QStringLiteral("删除(&D)"));
-    auto* Update = button(QStringLiteral("Button1"), QStringLiteral("更新(&U)"));
-    auto* Print = button(QStringLiteral("Print"), QStringLiteral("打印(&P)"));
-    auto* Help = button(QStringLiteral("Help"), QStringLiteral("帮助(&H)"));
-    auto* Exit = button(QStringLiteral("Exit_Form"), QStringLiteral("退出(&X)"));
+    auto* Add = pushButton(QStringLiteral("Add"), QStringLiteral("增加(&A)"));
+    auto* Delete = pushButton(QStringLiteral("Delete"), QStringLiteral("删除(&D)"));
+    auto* Update = pushButton(QStringLiteral("Button1"), QStringLiteral("更新(&U)"));
+    auto* Print = pushButton(QStringLiteral("Print"), QStringLiteral("打印(&P)"));
+    auto* Help = pushButton(QStringLiteral("Help"), QStringLiteral("帮助(&H)"));
+    auto* Exit = pushButton(QStringLiteral("Exit_Form"), QStringLiteral("退出(&X)"));
     connect(Add, &QPushButton::clicked, this, &TInit_Price::AddClick);
     connect(Delete, &QPushButton::clicked, this, &TInit_Price::DeleteClick);
     connect(Update, &QPushButton::clicked, this, &TInit_Price::Button1Click);
@@ -150,6 +145,7 @@ bool TInit_Price::DBGrid2KeyPress(QKeyEvent* e)
     if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
         return false;
     // Enter goes to the next row, which saves the edited one; on the last row it saves in place.
+    commitCellEditor(DBGrid2);
     cs::ui::runAction([&] {
         const int row = Table_PriceSub->recNo();
         const bool lastRow = row + 1 >= Table_PriceSub->rowCount() && !Table_PriceSub->canFetchMore({});
@@ -218,7 +214,7 @@ void TInit_Price::PrintClick()
         showCurrentList();
 }
 
-void TInit_Price::HelpClick() { showHelp(QStringLiteral("Price001")); }
+void TInit_Price::HelpClick() { ShowHelp(QStringLiteral("Price001")); }
 
 void TInit_Price::Exit_FormClick() { close(); }
 

@@ -52,12 +52,8 @@ TInit_PriceAdd::TInit_PriceAdd(QWidget* parent) : MasterForm(parent)
     inheritRow->addWidget(OldPriceID, 1);
     optionLayout->addLayout(inheritRow);
 
-    auto* Config = new QPushButton(QStringLiteral("确定(&O)"));
-    Config->setObjectName(QStringLiteral("Config"));
-    Config->setAutoDefault(false);
-    auto* Cancel = new QPushButton(QStringLiteral("取消(&C)"));
-    Cancel->setObjectName(QStringLiteral("Cancel"));
-    Cancel->setAutoDefault(false);
+    auto* Config = pushButton(QStringLiteral("Config"), QStringLiteral("确定(&O)"));
+    auto* Cancel = pushButton(QStringLiteral("Cancel"), QStringLiteral("取消(&C)"));
     connect(Config, &QPushButton::clicked, this, &TInit_PriceAdd::ConfigClick);
     connect(Cancel, &QPushButton::clicked, this, &TInit_PriceAdd::CancelClick);
     setCancelButton(Cancel);

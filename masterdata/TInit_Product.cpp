@@ -1,4 +1,5 @@
 #include "masterdata/TInit_Product.h"
+#include "frame/HelpList.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
@@ -6,6 +7,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -18,14 +20,6 @@ using cs::db::DsState;
 using cs::ui::Messages;
 
 namespace {
-QPushButton* button(const QString& name, const QString& caption)
-{
-    auto* b = new QPushButton(caption);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 bool blank(const QVariant& v) { return v.isNull() || v.toString().isEmpty(); }
 
 void declare(Dataset* t, const QString& name, const QString& label, int size, bool visible = true)
@@ -77,28 +71,31 @@ TInit_Product::TInit_Product(QWidget* parent) : MasterForm(parent)
     declare(Table_Three, "Spec", QStringLiteral("规格"), 50);
     Table_Three->setVisibleFields({"ThreeID", "Spec"});
 
-    auto makeGrid = [](const QString& name, Dataset* ds) {
+    // Codes are typed in Latin letters and digits, names in Chinese.
+    auto makeGrid = [](const QString& name, Dataset* ds, int columnWidth) {
         auto* g = new cs::ui::DbGrid;
         g->setObjectName(name);
         g->setAppendOnDown(false);
         g->setDataset(ds);
-        limitCellText(g);
+        limitCellText(g, {QStringLiteral("OneID"), QStringLiteral("TwoID"), QStringLiteral("ThreeID")});
+        g->horizontalHeader()->setDefaultSectionSize(columnWidth);
+        g->horizontalHeader()->setStretchLastSection(true);
         return g;
     };
-    DBGrid_One = makeGrid(QStringLiteral("DBGrid_One"), Table_One);
-    DBGrid_Two = makeGrid(QStringLiteral("DBGrid_Two"), Table_Two);
-    DBGrid_Three = makeGrid(QStringLiteral("DBGrid_Three"), Table_Three);
+    DBGrid_One = makeGrid(QStringLiteral("DBGrid_One"), Table_One, 84);
+    DBGrid_Two = makeGrid(QStringLiteral("DBGrid_Two"), Table_Two, 90);
+    DBGrid_Three = makeGrid(QStringLiteral("DBGrid_Three"), Table_Three, 90);
     setLookupColumn(DBGrid_One, QStringLiteral("GroupNameList"), QStringLiteral("GroupName"),
                     QStringLiteral("select GroupName from sale_ProductGroup"));
 
-    auto* One_Add = button(QStringLiteral("One_Add"), QStringLiteral("增加一级"));
-    auto* One_Delete = button(QStringLiteral("One_Delete"), QStringLiteral("删除一级"));
-    auto* Two_Add = button(QStringLiteral("Two_Add"), QStringLiteral("增加二级"));
-    auto* Two_Delete = button(QStringLiteral("Two_Delete"), QStringLiteral("删除二级"));
-    auto* Three_Add = button(QStringLiteral("Three_Add"), QStringLiteral("增加三级"));
-    auto* ThreeDelete = button(QStringLiteral("ThreeDelete"), QStringLiteral("删除三级"));
-    auto* Help = button(QStringLiteral("Help"), QStringLiteral("帮助(&H)"));
-    auto* Form_Exit = button(QStringLiteral("Form_Exit"), QStringLiteral("退出(&X)"));
+    auto* One_Add = pushButton(QStringLiteral("One_Add"), QStringLiteral("增加一级"));
+    auto* One_Delete = pushButton(QStringLiteral("One_Delete"), QStringLiteral("删除一级"));
+    auto* Two_Add = pushButton(QStringLiteral("Two_Add"), QStringLiteral("增加二级"));
+    auto* Two_Delete = pushButton(QStringLiteral("Two_Delete"), QStringLiteral("删除二级"));
+    auto* Three_Add = pushButton(QStringLiteral("Three_Add"), QStringLiteral("增加三级"));
+    auto* ThreeDelete = pushButton(QStringLiteral("ThreeDelete"), QStringLiteral("删除三级"));
+    auto* Help = pushButton(QStringLiteral("Help"), QStringLiteral("帮助(&H)"));
+    auto* Form_Exit = pushButton(QStringLiteral("Form_Exit"), QStringLiteral("退出(&X)"));
     connect(One_Add, &QPushButton::clicked, this, &TInit_Product::One_AddClick);
     connect(One_Delete, &QPushButton::clicked, this, &TInit_Product::One_DeleteClick);
     connect(Two_Add, &QPushButton::clicked, this, &TInit_Product::Two_AddClick);
@@ -130,7 +127,7 @@ TInit_Product::TInit_Product(QWidget* parent) : MasterForm(parent)
     bottom->addWidget(Help);
     bottom->addWidget(Form_Exit);
     top->addLayout(bottom);
-    resize(900, 480);
+    resize(1000, 480);
 
     Table_One->afterInsert = [this](Dataset&) { Table_OneAfterInsert(); };
     Table_One->beforePost = [this](Dataset&) { Table_OneBeforePost(); };
@@ -379,7 +376,7 @@ void TInit_Product::ThreeDeleteClick()
     });
 }
 
-void TInit_Product::HelpClick() { showHelp(QStringLiteral("Product001")); }
+void TInit_Product::HelpClick() { ShowHelp(QStringLiteral("Product001")); }
 
 void TInit_Product::Form_ExitClick() { close(); }
 

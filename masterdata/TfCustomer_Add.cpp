@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace cs::masterdata {
@@ -17,14 +18,6 @@ using cs::db::Dataset;
 using cs::ui::Messages;
 
 namespace {
-QPushButton* button(const QString& name, const QString& caption)
-{
-    auto* b = new QPushButton(caption);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 void enable(QWidget* w, bool on)
 {
     // Lookup lists re-enable themselves on every record change unless told otherwise.
@@ -81,6 +74,8 @@ TfCustomer_Add::TfCustomer_Add(QWidget* parent) : MasterForm(parent)
     CustomerID = edit(QStringLiteral("CustomerID"), QStringLiteral("客户编号："), true);
     AreaID = combo(QStringLiteral("AreaID"), QStringLiteral("地区："));
     SalesID = combo(QStringLiteral("SalesID"), QStringLiteral("销售员："));
+    for (QWidget* w : {static_cast<QWidget*>(AreaID), static_cast<QWidget*>(SalesID)})
+        w->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
     m_others << AreaID;
     for (const auto& [column, label, latin] : std::initializer_list<std::tuple<const char*, const char*, bool>>{
              {"Title", "客户全称：", false}, {"Tel", "联系电话：", true}, {"Fax", "传真：", true},
@@ -108,12 +103,12 @@ TfCustomer_Add::TfCustomer_Add(QWidget* parent) : MasterForm(parent)
     groupRow->addWidget(new QLabel(QStringLiteral("分类：")));
     groupRow->addWidget(GroupList, 1);
 
-    Customer_Add = button(QStringLiteral("Customer_Add"), QStringLiteral("增加(&A)"));
-    Customer_Modify = button(QStringLiteral("Customer_Modify"), QStringLiteral("修改(&M)"));
-    auto* cancel = button(QStringLiteral("Customer_Cancel"), QStringLiteral("取消(&U)"));
-    Customer_Save = button(QStringLiteral("Customer_Save"), QStringLiteral("保存(&S)"));
-    auto* print = button(QStringLiteral("Button1"), QStringLiteral("打印(&P)"));
-    auto* exit = button(QStringLiteral("Customer_Exit"), QStringLiteral("退出(&X)"));
+    Customer_Add = pushButton(QStringLiteral("Customer_Add"), QStringLiteral("增加(&A)"));
+    Customer_Modify = pushButton(QStringLiteral("Customer_Modify"), QStringLiteral("修改(&M)"));
+    auto* cancel = pushButton(QStringLiteral("Customer_Cancel"), QStringLiteral("取消(&U)"));
+    Customer_Save = pushButton(QStringLiteral("Customer_Save"), QStringLiteral("保存(&S)"));
+    auto* print = pushButton(QStringLiteral("Button1"), QStringLiteral("打印(&P)"));
+    auto* exit = pushButton(QStringLiteral("Customer_Exit"), QStringLiteral("退出(&X)"));
     connect(Customer_Add, &QAbstractButton::clicked, this, &TfCustomer_Add::Customer_AddClick);
     connect(Customer_Modify, &QAbstractButton::clicked, this, &TfCustomer_Add::Customer_ModifyClick);
     connect(cancel, &QAbstractButton::clicked, this, &TfCustomer_Add::Customer_CancelClick);
@@ -172,8 +167,9 @@ void TfCustomer_Add::PrepareForm()
     SalesID->bind(Object_Table_Customer, QStringLiteral("SalesID"), QStringLiteral("SELECT SalesID, Name FROM sale_sales"));
     GroupList->bind(Object_Table_Customer, QStringLiteral("GroupID"), QStringLiteral("SELECT GroupID, GroupName FROM sale_CustomerGroup"));
     if (m_mode == Add) {
-        Object_Table_Customer->open();
-        Object_Table_Customer->append();
+        // The row a cancelled add returns to is the table's first; the rest is not needed.
+        openOnCustomer(cs::db::scalar(QStringLiteral("SELECT CustomerID FROM sale_Customer ORDER BY rowid LIMIT 1")).toString());
+        appendRow();
         Object_Table_Customer->setValue(QStringLiteral("SalesID"), m_salesId);
         setState(State::Adding);
     } else if (m_mode == Modify) {
@@ -184,6 +180,15 @@ void TfCustomer_Add::PrepareForm()
         openOnCustomer(m_customerId);
         setState(State::Viewing);
     }
+}
+
+bool TfCustomer_Add::appendRow()
+{
+    const int row = Object_Table_Customer->recNo();
+    if (!Object_Table_Customer->append())
+        return false;
+    m_rowBeforeAppend = row;
+    return true;
 }
 
 void TfCustomer_Add::setState(State s)
@@ -201,7 +206,7 @@ void TfCustomer_Add::setState(State s)
 void TfCustomer_Add::Customer_AddClick()
 {
     cs::ui::runAction([&] {
-        if (!Object_Table_Customer->append())
+        if (!appendRow())
             return;
         m_mode = Add;
         setState(State::Adding);
@@ -247,7 +252,10 @@ void TfCustomer_Add::Customer_SaveClick()
 void TfCustomer_Add::Customer_CancelClick()
 {
     cs::ui::runAction([&] {
+        const bool appending = Object_Table_Customer->state() == cs::db::DsState::Insert;
         Object_Table_Customer->cancel();
+        if (appending && m_rowBeforeAppend >= 0)
+            Object_Table_Customer->setRecNo(m_rowBeforeAppend);
         setState(State::Viewing);
     });
 }
@@ -265,6 +273,14 @@ void TfCustomer_Add::Customer_ExitClick()
 }
 
 void TfCustomer_Add::Button1Click() { printWindowImage(this); }
+
+void TfCustomer_Add::showEvent(QShowEvent* e)
+{
+    MasterForm::showEvent(e);
+    // Centred on the desktop, whichever window opened it.
+    if (QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
 
 void TfCustomer_Add::closeEvent(QCloseEvent* e)
 {

@@ -44,12 +44,15 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     enum class State { Adding, Modifying, Viewing };
     void setState(State s);
     // Opens the table on the customer (letters in any case); on the first row when none matches.
     void openOnCustomer(const QString& customerId);
+    // Appends an empty row, remembering the row to return to when it is cancelled.
+    bool appendRow();
 
     int m_caller = 0;
     QString m_salesId;
@@ -58,6 +61,7 @@ private:
     QPointer<QWidget> m_opener;
     std::function<void(const QString&)> m_refresh;
     bool m_exiting = false;
+    int m_rowBeforeAppend = -1;   // where 取消 of an append returns to
 
     cs::db::Dataset* Object_Table_Customer = nullptr;
     cs::ui::DbEdit* CustomerID = nullptr;

@@ -173,17 +173,39 @@ void DbGrid::keyPressEvent(QKeyEvent* e)
 
 // ---------------------------------------------------------------- edit
 
+namespace {
+// Keeps a data-aware control in step with its dataset: it shows each record, drops its pending
+// text when the record is posted or cancelled, and writes that text into the record before a post.
+void followDataset(QObject* control, Dataset* ds, bool& dirty, const std::function<void()>& load,
+                   const std::function<void()>& flush)
+{
+    QObject::connect(ds, &Dataset::recordChanged, control, [&dirty, load] { if (!dirty) load(); });
+    QObject::connect(ds, &Dataset::stateChanged, control, [&dirty, load](DsState s) {
+        if (s == DsState::Browse || s == DsState::Inactive) {
+            dirty = false;
+            load();
+        }
+    });
+    QObject::connect(ds, &Dataset::aboutToUpdateRecord, control, flush);
+}
+
+// The user changed a control's text: the record goes into edit, or, when the dataset refuses,
+// the control shows the record again.
+void typedInto(Dataset* ds, bool loading, bool& dirty, const std::function<void()>& load)
+{
+    if (!ds || loading)
+        return;
+    if (!ds->isEditing() && !ds->edit()) {
+        load();
+        return;
+    }
+    dirty = true;
+}
+} // namespace
+
 DbEdit::DbEdit(QWidget* parent) : QLineEdit(parent)
 {
-    connect(this, &QLineEdit::textEdited, this, [this] {
-        if (!m_ds || m_loading)
-            return;
-        if (!m_ds->isEditing() && !m_ds->edit()) {
-            load();
-            return;
-        }
-        m_dirty = true;
-    });
+    connect(this, &QLineEdit::textEdited, this, [this] { typedInto(m_ds, m_loading, m_dirty, [this] { load(); }); });
     connect(this, &QLineEdit::editingFinished, this, [this] { flush(); });
 }
 
@@ -195,14 +217,7 @@ void DbEdit::bind(Dataset* ds, const QString& field)
     m_field = field;
     if (const cs::db::Field* f = ds->findField(field); f && f->size > 0)
         setMaxLength(f->size);
-    connect(ds, &Dataset::recordChanged, this, [this] { if (!m_dirty) load(); });
-    connect(ds, &Dataset::stateChanged, this, [this](DsState s) {
-        if (s == DsState::Browse || s == DsState::Inactive) {
-            m_dirty = false;
-            load();
-        }
-    });
-    connect(ds, &Dataset::aboutToUpdateRecord, this, [this] { flush(); });
+    followDataset(this, ds, m_dirty, [this] { load(); }, [this] { flush(); });
     load();
 }
 
@@ -272,15 +287,7 @@ void DbEdit::focusOutEvent(QFocusEvent* e)
 
 DbMemo::DbMemo(QWidget* parent) : QTextEdit(parent)
 {
-    connect(this, &QTextEdit::textChanged, this, [this] {
-        if (!m_ds || m_loading)
-            return;
-        if (!m_ds->isEditing() && !m_ds->edit()) {
-            load();
-            return;
-        }
-        m_dirty = true;
-    });
+    connect(this, &QTextEdit::textChanged, this, [this] { typedInto(m_ds, m_loading, m_dirty, [this] { load(); }); });
 }
 
 void DbMemo::bind(Dataset* ds, const QString& field, bool rich)
@@ -291,14 +298,7 @@ void DbMemo::bind(Dataset* ds, const QString& field, bool rich)
     m_field = field;
     m_rich = rich;
     setAcceptRichText(rich);
-    connect(ds, &Dataset::recordChanged, this, [this] { if (!m_dirty) load(); });
-    connect(ds, &Dataset::stateChanged, this, [this](DsState s) {
-        if (s == DsState::Browse || s == DsState::Inactive) {
-            m_dirty = false;
-            load();
-        }
-    });
-    connect(ds, &Dataset::aboutToUpdateRecord, this, [this] { flush(); });
+    followDataset(this, ds, m_dirty, [this] { load(); }, [this] { flush(); });
     load();
 }
 

@@ -11,7 +11,10 @@
 #include "platform/ui/DataControls.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
 #include <QPointer>
 #include <functional>
 
@@ -311,4 +314,96 @@ TEST(CodeListWindows, EnterWalksTheColumnsAndPostsOnTheLast)
     EXPECT_EQ(w.table()->recNo(), 1);
     EXPECT_EQ(g->currentField(), "AreaID");
     EXPECT_EQ(db.scalar("SELECT Name FROM sale_Area WHERE AreaID = 'A1'").toString(), "东部");
+}
+
+TEST(CodeListWindows, DeleteTreatsPendingAndEditedRowsByMember)
+{
+    TestDb db;
+    db.exec("INSERT INTO sale_Area (AreaID, Name) VALUES ('A1', '华东');"
+            "INSERT INTO sale_CustomerGroup (GroupID, GroupName) VALUES ('G1', '重点');"
+            "INSERT INTO sale_Depart (DepartID, Name) VALUES ('D1', '销售一部')");
+    MessageScript msgs;
+    struct Case {
+        const char* name;
+        std::function<TInitCodeList*()> make;
+        QString table, nameField;
+    };
+    const Case cases[] = {
+        {"Area", [] { return new TInit_Area; }, "sale_Area", "Name"},
+        {"CustomerGroup", [] { return new TInit_CustomerGroup; }, "sale_CustomerGroup", "GroupName"},
+        {"Fee", [] { return new TInit_Fee; }, "sale_FeeType", "Name"},
+        {"Sales", [] { return new TInit_Sales; }, "sale_Sales", "Name"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TInitCodeList> w(c.make());
+        w->PrepareForm();
+        cs::db::Dataset* t = w->table();
+        const int before = count(db, c.table);
+        // A new row not yet saved is discarded, also on an otherwise empty table.
+        w->AddClick();
+        t->setValue(c.nameField, "新");
+        w->DeleteClick();
+        EXPECT_EQ(t->state(), DsState::Browse) << c.name;
+        EXPECT_EQ(count(db, c.table), before) << c.name;
+        EXPECT_EQ(t->rowCount(), before) << c.name;
+        if (before == 0)
+            continue;
+        // An area or customer group being edited only has its edit cancelled and stays.
+        t->first();
+        const QString old = t->value(c.nameField).toString();
+        t->setValue(c.nameField, "改");
+        w->DeleteClick();
+        EXPECT_EQ(t->state(), DsState::Browse) << c.name;
+        EXPECT_EQ(t->value(c.nameField).toString(), old) << c.name;
+        EXPECT_EQ(count(db, c.table), before) << c.name;
+        // A row that is only browsed goes.
+        w->DeleteClick();
+        EXPECT_EQ(count(db, c.table), before - 1) << c.name;
+    }
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('|').toStdString();
+}
+
+TEST(CodeListWindows, EscAndEnterTypedInACellEditorAreTheGridKeys)
+{
+    TestDb db;
+    MessageScript msgs;
+    TInit_Fee w;
+    w.PrepareForm();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    auto* add = cs::test::find<QAbstractButton>(&w, "Add");
+    w.AddClick();
+    cs::ui::DbGrid* g = w.grid();
+    static_cast<QAbstractItemView*>(g)->edit(g->currentIndex());
+    auto* editor = g->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, "F9");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    cs::test::settle();
+    EXPECT_EQ(w.table()->state(), DsState::Browse);
+    EXPECT_EQ(w.table()->rowCount(), 0);
+    EXPECT_TRUE(add->isEnabled());
+    EXPECT_TRUE(w.isVisible());
+
+    // Enter in the editor takes what was typed: the next column, then on the last one the post.
+    auto typeInCell = [&](const QString& text) {
+        static_cast<QAbstractItemView*>(g)->edit(g->currentIndex());
+        QLineEdit* e = nullptr;
+        for (QLineEdit* c : g->viewport()->findChildren<QLineEdit*>())
+            if (c->isVisible())
+                e = c;
+        ASSERT_TRUE(e);
+        e->insert(text);
+        QTest::keyClick(e, Qt::Key_Return);
+        cs::test::settle();
+    };
+    w.AddClick();
+    typeInCell("F1");
+    EXPECT_EQ(g->currentField(), "Name");
+    EXPECT_EQ(w.table()->value("FeeID").toString(), "F1");
+    typeInCell("运费");
+    EXPECT_EQ(w.table()->state(), DsState::Browse);
+    EXPECT_EQ(g->currentField(), "FeeID");
+    EXPECT_EQ(db.scalar("SELECT Name FROM sale_FeeType WHERE FeeID = 'F1'").toString(), "运费");
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('|').toStdString();
 }

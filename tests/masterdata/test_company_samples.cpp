@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QColorDialog>
+#include <QFontDialog>
 #include <QTextCursor>
 
 using namespace cs::masterdata;
@@ -156,4 +157,59 @@ TEST(ContractSamples, PlainTextFromElsewhereStillShowsAndColourComesFromTheDialo
     const QString stored = db.scalar("SELECT Content FROM sale_ContractExample").toString();
     EXPECT_TRUE(stored.contains("#ff0000")) << stored.toStdString();
     EXPECT_EQ(content->toPlainText(), "第一条 <供方> 负责运输");
+}
+
+TEST(ContractSamples, BrowsingAndTheFormattingBar)
+{
+    TestDb db;
+    db.exec("INSERT INTO sale_ContractExample (Title, Content) VALUES ('甲', '第一篇'), ('乙', '第二篇')");
+    MessageScript msgs;
+    cs::test::ModalScript modal;
+    TInit_ContractSample w;
+    w.PrepareForm();
+    auto* title = cs::test::find<QLineEdit>(&w, "Title");
+    auto* content = cs::test::find<cs::ui::DbMemo>(&w, "Content");
+    EXPECT_EQ(title->text(), "甲");
+    cs::test::find<QAbstractButton>(&w, "NextRec")->click();
+    EXPECT_EQ(title->text(), "乙");
+    EXPECT_EQ(content->toPlainText(), "第二篇");
+    cs::test::find<QAbstractButton>(&w, "PriRec")->click();
+    EXPECT_EQ(title->text(), "甲");
+
+    // One alignment button is down at a time; each sets the paragraph's alignment.
+    auto* left = cs::test::find<QAbstractButton>(&w, "ToolButtonLeftJustify");
+    auto* center = cs::test::find<QAbstractButton>(&w, "ToolButtonCenterJustify");
+    auto* right = cs::test::find<QAbstractButton>(&w, "ToolButtonRightJustify");
+    EXPECT_TRUE(left->isChecked());
+    center->click();
+    EXPECT_TRUE(center->isChecked());
+    EXPECT_FALSE(left->isChecked());
+    EXPECT_EQ(content->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    right->click();
+    EXPECT_FALSE(center->isChecked());
+    EXPECT_TRUE(content->alignment() & Qt::AlignRight);
+    EXPECT_EQ(cs::test::find<QAbstractButton>(&w, "ToolButtonBold")->toolTip(), "Bold");
+    EXPECT_EQ(cs::test::find<QAbstractButton>(&w, "ToolButtonStrikeout")->toolTip(), "Strikeout");
+
+    // The font dialog gives the selection the chosen style and size; a cancelled dialog nothing.
+    content->selectAll();
+    modal.then([](QDialog* d) {
+        auto* dlg = qobject_cast<QFontDialog*>(d);
+        ASSERT_TRUE(dlg);
+        QFont f = dlg->currentFont();
+        f.setPointSize(20);
+        f.setItalic(true);
+        dlg->setCurrentFont(f);
+        dlg->accept();
+    });
+    modal.then([](QDialog* d) { d->reject(); });
+    cs::test::find<QAbstractButton>(&w, "ToolButton12")->click();
+    cs::test::find<QAbstractButton>(&w, "ToolButton12")->click();
+    EXPECT_TRUE(modal.done());
+    w.SaveClick();
+    const QString stored = db.scalar("SELECT Content FROM sale_ContractExample WHERE Title = '甲'").toString();
+    EXPECT_TRUE(stored.contains("font-size:20pt")) << stored.toStdString();
+    EXPECT_TRUE(stored.contains("font-style:italic")) << stored.toStdString();
+    EXPECT_TRUE(stored.contains("align=\"right\"")) << stored.toStdString();
+    EXPECT_TRUE(msgs.texts().isEmpty());
 }

@@ -172,3 +172,66 @@ TEST(CustomerCard, ExitRefreshesTheOpenerOnlyWhileItIsOpen)
     EXPECT_TRUE(modal.done());
     EXPECT_TRUE(msgs.texts().isEmpty());
 }
+
+TEST(CustomerCard, TabOrderPutsTheGroupListAfterTheButtons)
+{
+    TestDb db;
+    db.exec(kSeed);
+    MessageScript msgs;
+    TfCustomer_Add w;
+    w.SetParams(TfCustomer_Add::CustomerCentre, QString(), QString(), TfCustomer_Add::Add);
+    w.PrepareForm();
+    const QStringList expected{"CustomerID", "AreaID", "SalesID", "Title", "Tel", "Fax", "Addr", "Post", "Person",
+                               "Taxi", "BankTax", "BankAcc", "BankName", "Rel", "RelTel", "RelMobile", "Arrearage",
+                               "Overdue", "Customer_Add", "Customer_Modify", "Customer_Cancel", "Customer_Save",
+                               "Button1", "Customer_Exit", "GroupList"};
+    QStringList chain;
+    QWidget* start = cs::test::find<QWidget>(&w, "CustomerID");
+    QWidget* at = start;
+    do {
+        if (expected.contains(at->objectName()) && !chain.contains(at->objectName()))
+            chain << at->objectName();
+        at = at->nextInFocusChain();
+    } while (at != start);
+    EXPECT_EQ(chain, expected);
+    // Codes and numbers ask for Latin input; names and addresses leave the input method alone.
+    for (const char* name : {"CustomerID", "AreaID", "SalesID", "Tel", "Post", "RelMobile", "Arrearage"})
+        EXPECT_TRUE(cs::test::find<QWidget>(&w, name)->inputMethodHints() & Qt::ImhPreferLatin) << name;
+    for (const char* name : {"Title", "Addr", "Person", "Rel"})
+        EXPECT_FALSE(cs::test::find<QWidget>(&w, name)->inputMethodHints() & Qt::ImhPreferLatin) << name;
+}
+
+TEST(CustomerCard, CancelledAddReturnsToTheRowShownBefore)
+{
+    TestDb db;
+    db.exec(kSeed);
+    db.exec("INSERT INTO sale_Customer (CustomerID, SalesID, AreaID) VALUES ('C002', 'S2', 'A1')");
+    MessageScript msgs;
+    ModalScript modal;
+    QStringList refreshed;
+    auto opener = std::make_unique<QWidget>();
+    opener->show();
+    // Opened to add: a cancelled add leaves the table on its first customer.
+    modal.then([](QDialog* d) {
+        type(cs::test::find<QLineEdit>(d, "CustomerID"), "C009");
+        cs::test::find<QAbstractButton>(d, "Customer_Cancel")->click();
+        EXPECT_EQ(static_cast<TfCustomer_Add*>(d)->table()->value("CustomerID").toString(), "C001");
+        cs::test::find<QAbstractButton>(d, "Customer_Exit")->click();
+    });
+    OpenCustomer_Add(opener.get(), TfCustomer_Add::ContractCentre, "S2", QString(), TfCustomer_Add::Add,
+                     [&](const QString& id) { refreshed << id; });
+    // Viewing the second customer, 增加 then 取消 comes back to it.
+    modal.then([](QDialog* d) {
+        cs::test::find<QAbstractButton>(d, "Customer_Add")->click();
+        type(cs::test::find<QLineEdit>(d, "CustomerID"), "C010");
+        cs::test::find<QAbstractButton>(d, "Customer_Cancel")->click();
+        cs::test::find<QAbstractButton>(d, "Customer_Exit")->click();
+    });
+    OpenCustomer_Add(opener.get(), TfCustomer_Add::CustomerCentre, QString(), "c002", TfCustomer_Add::View,
+                     [&](const QString& id) { refreshed << id; });
+    cs::test::settle();
+    EXPECT_TRUE(modal.done());
+    EXPECT_EQ(refreshed, (QStringList{"C001", "C002"}));
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_Customer").toInt(), 2);
+    EXPECT_TRUE(msgs.texts().isEmpty());
+}

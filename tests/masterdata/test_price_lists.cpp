@@ -6,9 +6,12 @@
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Preview.h"
+#include "platform/ui/DataControls.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <QRadioButton>
 
 using namespace cs::masterdata;
@@ -263,5 +266,70 @@ TEST(PriceListPrint, PrintButtonPreviewsAndClosesTheForm)
     cs::report::PreviewDialog::setWaitingDriver({});
     EXPECT_EQ(previews, 1);
     EXPECT_FALSE(Nark_PriceList);
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('|').toStdString();
+}
+
+TEST(PriceListWindow, UpdateButtonSavesTheTypedPriceAndRebuildsTheShownList)
+{
+    TestDb db;
+    MessageScript msgs;
+    {
+        // Without lists the buttons do nothing.
+        TInit_Price empty;
+        empty.PrepareForm();
+        empty.Button1Click();
+        empty.DeleteClick();
+        empty.PrintClick();
+        EXPECT_TRUE(msgs.texts().isEmpty());
+    }
+    db.exec(kTree);
+    CreatePriceList("P1", "标准价", QDate(2024, 1, 5));
+    // Rows an interrupted update of older data left under the reserved code.
+    db.exec("INSERT INTO sale_ProductPriceSub (PriceID, OneID, TwoID, ThreeID, Name, Price) VALUES ('TempID', '101', '0', '0', '阀门', 77)");
+    TInit_Price w;
+    w.PrepareForm();
+    cs::db::Dataset* rowsDs = w.tablePriceSub();
+    ASSERT_TRUE(rowsDs->locate("OneID", "101"));
+    const int priceCol = rowsDs->columnOfField("Price");
+    ASSERT_TRUE(rowsDs->setData(rowsDs->index(rowsDs->recNo(), priceCol), "88", Qt::EditRole));
+    db.exec("INSERT INTO sale_ProductTwo (OneID, TwoID, Model) VALUES ('101', '10101', 'DN50')");
+    cs::test::find<QAbstractButton>(&w, "Button1")->click();
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('|').toStdString();
+    EXPECT_EQ(rowsDs->state(), DsState::Browse);
+    // The product's own row gave way to its new model; the typed price went with the old path.
+    EXPECT_EQ(rows(db, "P1").first(), "101/10101/0 阀门 DN50  =0");
+    EXPECT_EQ(rowsDs->rowCount(), 5);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_ProductPriceSub WHERE PriceID = 'TempID'").toInt(), 0);
+
+    // A typed price of a path that stays is carried over.
+    ASSERT_TRUE(rowsDs->locate("ThreeID", "1020102"));
+    ASSERT_TRUE(rowsDs->setData(rowsDs->index(rowsDs->recNo(), priceCol), "12.5", Qt::EditRole));
+    w.Button1Click();
+    EXPECT_EQ(rows(db, "P1")[2], "102/10201/1020102 水泵 A型 中 =12.5");
+}
+
+TEST(PriceListWindow, EnterInThePriceEditorSavesAndGoesToTheNextRow)
+{
+    TestDb db;
+    db.exec(kTree);
+    CreatePriceList("P1", "标准价", QDate(2024, 1, 5));
+    MessageScript msgs;
+    TInit_Price w;
+    w.PrepareForm();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    auto* grid = cs::test::find<cs::ui::DbGrid>(&w, "DBGrid2");
+    grid->setFocus();
+    grid->setCurrentField("Price");
+    static_cast<QAbstractItemView*>(grid)->edit(grid->currentIndex());
+    auto* editor = grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, "99.5");
+    QTest::keyClick(editor, Qt::Key_Return);
+    cs::test::settle();
+    EXPECT_EQ(w.tablePriceSub()->recNo(), 1);
+    EXPECT_EQ(w.tablePriceSub()->state(), DsState::Browse);
+    EXPECT_DOUBLE_EQ(db.scalar("SELECT Price FROM sale_ProductPriceSub WHERE OneID = '101'").toDouble(), 99.5);
     EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('|').toStdString();
 }

@@ -1,10 +1,16 @@
 #include "support/TestSupport.h"
+#include "frame/HelpList.h"
+#include "masterdata/TInit_Price.h"
 #include "masterdata/TInit_Product.h"
 #include "masterdata/TInit_ProductDigit.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataControls.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemDelegate>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 
 using namespace cs::masterdata;
 using cs::db::DsState;
@@ -168,4 +174,127 @@ TEST(ProductDigits, EmptyTableStartsInputAndRequiresAllThree)
     EXPECT_TRUE(cs::test::find<QAbstractButton>(w, "Modify")->isEnabled());
     EXPECT_EQ(db.scalar("SELECT OneID || '-' || TwoID || '-' || ThreeID FROM sale_ProductDigit").toString(), "2-4-6");
     delete w;
+}
+
+TEST(ProductTree, CategoryIsTextAndCodesAreTypedInLatin)
+{
+    TestDb db;
+    db.exec("INSERT INTO sale_ProductGroup (GroupName) VALUES ('泵类');"
+            "INSERT INTO sale_ProductOne (OneID, Name, GroupName) VALUES ('101', '阀门', '阀类'), ('102', '水泵', '泵类')");
+    MessageScript msgs;
+    TInit_Product w;
+    w.PrepareForm();
+    cs::db::Dataset* one = w.tableOne();
+    // A category that is no longer in the list shows an empty cell and keeps its stored text.
+    ASSERT_TRUE(one->locate("OneID", "101"));
+    EXPECT_EQ(one->text("GroupNameList"), "");
+    EXPECT_EQ(one->value("GroupName").toString(), "阀类");
+    ASSERT_TRUE(one->locate("OneID", "102"));
+    EXPECT_EQ(one->text("GroupNameList"), "泵类");
+
+    // The code column's editor asks for Latin input and takes at most three characters; the
+    // name column's does not.
+    auto* grid = cs::test::find<cs::ui::DbGrid>(&w, "DBGrid_One");
+    QWidget host;
+    auto editorOf = [&](const QString& field) {
+        const QModelIndex i = one->index(one->recNo(), one->columnOfField(field));
+        return qobject_cast<QLineEdit*>(grid->itemDelegateForIndex(i)->createEditor(&host, QStyleOptionViewItem(), i));
+    };
+    QLineEdit* code = editorOf("OneID");
+    QLineEdit* name = editorOf("Name");
+    ASSERT_TRUE(code && name);
+    EXPECT_TRUE(code->inputMethodHints() & Qt::ImhPreferLatin);
+    EXPECT_EQ(code->maxLength(), 3);
+    EXPECT_FALSE(name->inputMethodHints() & Qt::ImhPreferLatin);
+    EXPECT_TRUE(msgs.texts().isEmpty());
+}
+
+TEST(ProductDigits, ModifyCancelAndALengthThatIsNoNumber)
+{
+    TestDb db;
+    db.exec("INSERT INTO sale_ProductDigit (OneID, TwoID, ThreeID) VALUES (3, 5, 7)");
+    MessageScript msgs;
+    TInit_ProductDigit w;
+    w.PrepareForm();
+    auto* modify = cs::test::find<QAbstractButton>(&w, "Modify");
+    auto* save = cs::test::find<QAbstractButton>(&w, "Save");
+    auto* cancel = cs::test::find<QAbstractButton>(&w, "Cancel");
+    auto* two = cs::test::find<QLineEdit>(&w, "TwoID");
+    EXPECT_TRUE(modify->isEnabled());
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_FALSE(cancel->isEnabled());
+    EXPECT_TRUE(two->isReadOnly());
+
+    modify->click();
+    EXPECT_FALSE(modify->isEnabled());
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_TRUE(cancel->isEnabled());
+    EXPECT_FALSE(two->isReadOnly());
+    two->setText("6");
+    emit two->textEdited("6");
+    cancel->click();
+    EXPECT_TRUE(two->isReadOnly());
+    EXPECT_EQ(two->text(), "5");
+    EXPECT_TRUE(modify->isEnabled());
+
+    // The database takes whole numbers only: the refusal ends in the error box, the row stays in
+    // edit, and nothing is stored.
+    modify->click();
+    two->setText("五");
+    emit two->textEdited("五");
+    save->click();
+    ASSERT_EQ(msgs.records().size(), 1u);
+    EXPECT_EQ(msgs.records()[0].kind, cs::ui::MsgKind::Critical);
+    EXPECT_EQ(w.table()->state(), DsState::Edit);
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_EQ(db.scalar("SELECT TwoID FROM sale_ProductDigit").toInt(), 5);
+    // Lengths in any order are stored as typed.
+    two->setText("9");
+    emit two->textEdited("9");
+    save->click();
+    EXPECT_EQ(db.scalar("SELECT OneID || '-' || TwoID || '-' || ThreeID FROM sale_ProductDigit").toString(), "3-9-7");
+    EXPECT_TRUE(two->isReadOnly());
+}
+
+TEST(ProductTree, HelpButtonsShowTheirTextWithoutWaiting)
+{
+    TestDb db;
+    MessageScript msgs;
+    HelpList = new THelpList;
+    TInit_Product product;
+    product.PrepareForm();
+    cs::test::find<QAbstractButton>(&product, "Help")->click();
+    EXPECT_TRUE(HelpList->isVisible());
+    EXPECT_FALSE(HelpList->isModal());
+    EXPECT_TRUE(HelpList->text().startsWith("产品编码")) << HelpList->text().left(20).toStdString();
+    TInit_Price price;
+    price.PrepareForm();
+    cs::test::find<QAbstractButton>(&price, "Help")->click();
+    EXPECT_TRUE(HelpList->text().startsWith("价格单管理")) << HelpList->text().left(20).toStdString();
+    EXPECT_TRUE(msgs.texts().isEmpty());
+    delete HelpList.data();
+    cs::test::settle();
+}
+
+TEST(ProductTree, LeavingTheGridFromACellEditorSavesTheRow)
+{
+    TestDb db;
+    MessageScript msgs;
+    TInit_Product w;
+    w.PrepareForm();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.One_AddClick();
+    w.tableOne()->setValue("Name", "阀门");
+    auto* one = cs::test::find<cs::ui::DbGrid>(&w, "DBGrid_One");
+    static_cast<QAbstractItemView*>(one)->edit(one->currentIndex());
+    auto* editor = one->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(editor->hasFocus());
+    QTest::keyClicks(editor, "101");
+    cs::test::find<cs::ui::DbGrid>(&w, "DBGrid_Two")->setFocus();
+    cs::test::settle();
+    EXPECT_EQ(w.tableOne()->state(), DsState::Browse);
+    EXPECT_EQ(db.scalar("SELECT Name FROM sale_ProductOne WHERE OneID = '101'").toString(), "阀门");
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('|').toStdString();
 }
