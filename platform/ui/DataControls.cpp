@@ -96,7 +96,11 @@ bool DbGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
         if (!(m_ds->flags(index) & Qt::ItemIsEditable))
             return false;
     }
-    return QTableView::edit(index, trigger, event);
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    if (QWidget* editor = indexWidget(index))
+        editor->installEventFilter(this);
+    return true;
 }
 
 void DbGrid::moveToColumn(int row, int col)
@@ -108,6 +112,60 @@ void DbGrid::moveToColumn(int row, int col)
     scrollTo(idx);
 }
 
+void DbGrid::enterKey()
+{
+    if (!m_ds || !m_ds->isActive())
+        return;
+    const QModelIndex cur = currentIndex();
+    if (cur.column() < m_ds->columnCount() - 1) {
+        moveToColumn(cur.row(), cur.column() + 1);
+        return;
+    }
+    if (!m_ds->isEditing()) {
+        moveToColumn(cur.row(), 0);
+        return;
+    }
+    bool posted = false;
+    runAction([&] { posted = m_ds->post(); });
+    if (!posted)
+        return;
+    const int row = m_ds->recNo();
+    if (row + 1 < m_ds->rowCount() || m_ds->canFetchMore({}))
+        runAction([&] { m_ds->setRecNo(row + 1); });
+    moveToColumn(m_ds->recNo(), 0);
+}
+
+void DbGrid::escapeKey()
+{
+    if (!m_ds || !m_ds->isActive())
+        return;
+    if (m_ds->isEditing())
+        runAction([&] { m_ds->cancel(); });
+    followDataset(m_ds->recNo());
+}
+
+bool DbGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter and Esc typed in a cell editor are the grid's keys: the editor hands over its text
+    // (Enter) or drops it (Esc), then the grid moves on, posts or cancels the row as it would.
+    auto* editor = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::KeyPress && editor && viewport()->isAncestorOf(editor)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+            if (key != Qt::Key_Escape)
+                commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+            setFocus();
+            if (key == Qt::Key_Escape)
+                escapeKey();
+            else
+                enterKey();
+            return true;
+        }
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
 void DbGrid::keyPressEvent(QKeyEvent* e)
 {
     if (!m_ds || !m_ds->isActive()) {
@@ -115,41 +173,15 @@ void DbGrid::keyPressEvent(QKeyEvent* e)
         return;
     }
     const QModelIndex cur = currentIndex();
-    const int lastCol = m_ds->columnCount() - 1;
     switch (e->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: {
-        if (state() == QAbstractItemView::EditingState)
-            commitData(indexWidget(cur));
+    case Qt::Key_Enter:
         e->accept();
-        if (cur.column() < lastCol) {
-            moveToColumn(cur.row(), cur.column() + 1);
-            return;
-        }
-        if (!m_ds->isEditing()) {
-            moveToColumn(cur.row(), 0);
-            return;
-        }
-        bool posted = false;
-        runAction([&] { posted = m_ds->post(); });
-        if (!posted)
-            return;
-        const int row = m_ds->recNo();
-        if (row + 1 < m_ds->rowCount() || m_ds->canFetchMore({}))
-            runAction([&] { m_ds->setRecNo(row + 1); });
-        else if (m_editing && m_appendOnDown)
-            runAction([&] { m_ds->append(); });
-        moveToColumn(m_ds->recNo(), 0);
+        enterKey();
         return;
-    }
     case Qt::Key_Escape:
         e->accept();
-        if (state() == QAbstractItemView::EditingState)
-            closePersistentEditor(cur);
-        setFocus();
-        if (m_ds->isEditing())
-            runAction([&] { m_ds->cancel(); });
-        followDataset(m_ds->recNo());
+        escapeKey();
         return;
     case Qt::Key_Insert:
         e->accept();

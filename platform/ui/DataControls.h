@@ -34,6 +34,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     // Puts the record into edit before a cell editor opens, so that BeforeEdit can lock a field
     // (or refuse the edit) before the first key reaches it.
@@ -41,6 +42,8 @@ protected:
 
 private:
     void followDataset(int row);
+    void enterKey();
+    void escapeKey();
     void moveToColumn(int row, int col);
     QPointer<cs::db::Dataset> m_ds;
     bool m_editing = true;

@@ -3,6 +3,7 @@
 #include "platform/ui/DataControls.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTest>
 
 using cs::db::Abort;
@@ -235,4 +236,50 @@ TEST(DbGrid, InsertKeyAddsARowThatEscTakesBack)
     grid.setCurrentIndex(ds.index(3, 1));
     QTest::keyClick(&grid, Qt::Key_Return);
     EXPECT_EQ(db.scalar("SELECT Name FROM sale_Area WHERE AreaID = 'A999'").toString(), "New");
+}
+
+TEST(DbGrid, EnterAndEscTypedInACellEditorActOnTheRow)
+{
+    TestDb db;
+    seedAreas(db, 2);
+    Dataset ds;
+    ds.setTable("sale_Area", "AreaID");
+    ds.setVisibleFields({"AreaID", "Name"});
+    ds.open();
+    cs::ui::DbGrid grid;
+    grid.setDataset(&ds);
+    grid.show();
+    QApplication::setActiveWindow(&grid);
+
+    auto typeInCell = [&](int row, int col, const QString& text) {
+        grid.setCurrentIndex(ds.index(row, col));
+        static_cast<QAbstractItemView&>(grid).edit(ds.index(row, col));
+        QWidget* editor = grid.indexWidget(ds.index(row, col));
+        EXPECT_TRUE(editor);
+        if (!editor)
+            return static_cast<QWidget*>(nullptr);
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (line)
+            line->selectAll();
+        QTest::keyClicks(editor, text);
+        return editor;
+    };
+
+    // Enter in the last column's editor takes the text, posts and moves to the next record.
+    QWidget* ed = typeInCell(0, 1, "Harbour");
+    ASSERT_TRUE(ed);
+    QTest::keyClick(ed, Qt::Key_Return);
+    EXPECT_EQ(db.scalar("SELECT Name FROM sale_Area WHERE AreaID = 'A001'").toString(), "Harbour");
+    EXPECT_EQ(ds.state(), DsState::Browse);
+    EXPECT_EQ(ds.recNo(), 1);
+    EXPECT_EQ(grid.currentIndex().column(), 0);
+
+    // One Esc in the editor of a new row takes the whole row back.
+    ASSERT_TRUE(ds.append());
+    ed = typeInCell(ds.recNo(), 0, "A777");
+    ASSERT_TRUE(ed);
+    QTest::keyClick(ed, Qt::Key_Escape);
+    EXPECT_EQ(ds.state(), DsState::Browse);
+    EXPECT_EQ(ds.rowCount(), 2);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_Area").toInt(), 2);
 }
