@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -126,7 +125,6 @@ TInitCodeList::TInitCodeList(CodeListSpec spec, QWidget* parent) : MasterForm(pa
         m_table->beforeEdit = [this](Dataset&) { TableBeforeEdit(); };
         m_table->beforeCancel = [this](Dataset&) { TableBeforeCancel(); };
     }
-    setGridKeyHandler(m_grid, [this](QKeyEvent* e) { return DBGridKeyPress(e); });
 }
 
 TInitCodeList::~TInitCodeList() = default;
@@ -332,10 +330,5 @@ void TInitCodeList::TableAfterPost() { enableAdd(true); }
 void TInitCodeList::TableBeforeCancel() { setCodeWritable(true); }
 
 void TInitCodeList::TableAfterCancel() { enableAdd(true); }
-
-bool TInitCodeList::DBGridKeyPress(QKeyEvent* e)
-{
-    return gridEnterEscKeys(m_grid, e, m_spec.enterKeys);
-}
 
 } // namespace cs::masterdata

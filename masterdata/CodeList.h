@@ -44,7 +44,6 @@ struct CodeListSpec {
     bool codeLock = false;
     DeleteRule deleteRule = DeleteRule::Free;
     Buttons buttons = Buttons::Plain;
-    bool enterKeys = true;        // product categories keep the grid's own Enter
     std::function<void(cs::db::Dataset&)> presetNew;  // AfterInsert
 };
 
@@ -78,7 +77,6 @@ private:
     void TableAfterPost();
     void TableBeforeCancel();
     void TableAfterCancel();
-    bool DBGridKeyPress(QKeyEvent* e);
     bool referenced(const QVariant& code) const;
     void setCodeWritable(bool on);
     void enableAdd(bool on);

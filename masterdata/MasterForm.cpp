@@ -5,7 +5,6 @@
 #include "platform/ui/ModalHost.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -132,46 +131,29 @@ QPushButton* pushButton(const QString& objectName, const QString& caption)
 }
 
 namespace {
-// The grid's OnKeyPress and OnExit. A cell editor belongs to the grid: Esc and Enter typed in it
-// reach the key handler as well, and the grid is left only when the focus goes from the grid or
-// its editor to a control outside it.
-class GridHook : public QObject {
+// The grid's OnExit. A cell editor belongs to the grid: the grid is left only when the focus goes
+// from the grid or its editor to a control outside it. The grid handles its own keys, Enter and
+// Esc typed in a cell editor included.
+class GridExitHook : public QObject {
 public:
-    GridHook(QAbstractItemView* grid) : QObject(grid), m_grid(grid) {}
-    std::function<bool(QKeyEvent*)> keys;
+    GridExitHook(QAbstractItemView* grid) : QObject(grid), m_grid(grid) {}
     std::function<void()> exit;
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() != QEvent::KeyPress && e->type() != QEvent::FocusOut)
+        if (e->type() != QEvent::FocusOut || !exit)
             return false;
+        auto* f = static_cast<QFocusEvent*>(e);
         if (o == m_grid) {
-            if (e->type() == QEvent::KeyPress)
-                return keys && keys(static_cast<QKeyEvent*>(e));
-            leaving(static_cast<QFocusEvent*>(e));
+            if (leftBy(f) && !focusInside())
+                exit();
             return false;
         }
-        // Of the other widgets, only the grid's cell editors are of interest.
+        // Of the other widgets, only the grid's cell editors are of interest. What was typed in
+        // the editor belongs to the row that leaving the grid saves: the editor hands its text
+        // to the row first, as it loses the focus.
         auto* w = qobject_cast<QWidget*>(o);
-        if (!w || !m_grid->viewport()->isAncestorOf(w))
-            return false;
-        if (e->type() == QEvent::KeyPress) {
-            // Esc and Enter typed in the editor are the grid's keys. After Esc the editor closes
-            // as usual; Enter the handler may take over entirely.
-            auto* k = static_cast<QKeyEvent*>(e);
-            if (!keys)
-                return false;
-            if (k->key() == Qt::Key_Escape) {
-                keys(k);
-                return false;
-            }
-            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
-                return keys(k);
-            return false;
-        }
-        // What was typed in the editor belongs to the row that leaving the grid saves: the
-        // editor hands its text to the row first, as it loses the focus.
-        if (exit && leftBy(static_cast<QFocusEvent*>(e)))
-            QMetaObject::invokeMethod(this, [this] { if (!focusInside()) exit(); }, Qt::QueuedConnection);
+        if (w && m_grid->viewport()->isAncestorOf(w) && leftBy(f))
+            QMetaObject::invokeMethod(this, [this] { if (exit && !focusInside()) exit(); }, Qt::QueuedConnection);
         return false;
     }
 
@@ -186,79 +168,23 @@ private:
         QWidget* now = QApplication::focusWidget();
         return now && m_grid->isAncestorOf(now);
     }
-    void leaving(QFocusEvent* e)
-    {
-        if (exit && leftBy(e) && !focusInside())
-            exit();
-    }
     QAbstractItemView* m_grid;
 };
+} // namespace
 
-GridHook* hookOf(QAbstractItemView* grid)
+void setGridExitHandler(QAbstractItemView* grid, std::function<void()> fn)
 {
-    GridHook* h = nullptr;
+    GridExitHook* h = nullptr;
     for (QObject* c : grid->children())
-        if (auto* hook = dynamic_cast<GridHook*>(c))
+        if (auto* hook = dynamic_cast<GridExitHook*>(c))
             h = hook;
     if (!h) {
         // On the application rather than the grid, so that the cell editors are seen as well;
         // the filter goes with the grid.
-        h = new GridHook(grid);
+        h = new GridExitHook(grid);
         qApp->installEventFilter(h);
     }
-    return h;
-}
-} // namespace
-
-void setGridKeyHandler(QAbstractItemView* grid, std::function<bool(QKeyEvent*)> fn)
-{
-    hookOf(grid)->keys = std::move(fn);
-}
-
-void setGridExitHandler(QAbstractItemView* grid, std::function<void()> fn)
-{
-    hookOf(grid)->exit = std::move(fn);
-}
-
-void commitCellEditor(QAbstractItemView* grid)
-{
-    const QModelIndex cur = grid->currentIndex();
-    QWidget* editor = cur.isValid() ? grid->indexWidget(cur) : nullptr;
-    QAbstractItemDelegate* d = editor ? grid->itemDelegateForIndex(cur) : nullptr;
-    if (!d)
-        return;
-    emit d->commitData(editor);
-    emit d->closeEditor(editor, QAbstractItemDelegate::NoHint);
-}
-
-bool gridEnterEscKeys(cs::ui::DbGrid* grid, QKeyEvent* e, bool enterKeys)
-{
-    cs::db::Dataset* ds = grid->dataset();
-    if (!ds || !ds->isActive())
-        return false;
-    if (e->key() == Qt::Key_Escape) {
-        if (ds->isEditing())
-            cs::ui::runAction([&] { ds->cancel(); });
-        return false;
-    }
-    if (!enterKeys || (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter))
-        return false;
-    commitCellEditor(grid);
-    const int col = grid->currentIndex().column();
-    const int last = ds->columnCount() - 1;
-    if (col >= 0 && col < last) {
-        grid->setCurrentField(ds->fieldAtColumn(col + 1));
-        return true;
-    }
-    if (ds->isEditing()) {
-        bool posted = false;
-        cs::ui::runAction([&] { posted = ds->post(); });
-        if (!posted)
-            return true;
-        cs::ui::runAction([&] { ds->next(); });
-    }
-    grid->setCurrentField(ds->fieldAtColumn(0));
-    return true;
+    h->exit = std::move(fn);
 }
 
 QToolButton* toolButton(const QString& objectName, const QString& caption, int standardIcon, QWidget* parent)

@@ -1,6 +1,6 @@
 #pragma once
-// What the basic-data windows share: a window base with a cancel button that Esc presses, grid
-// key and exit hooks, picture tool buttons and the one-row settings windows.
+// What the basic-data windows share: a window base with a cancel button that Esc presses, the
+// grid exit hook, picture tool buttons and the one-row settings windows.
 #include "platform/ui/Form.h"
 
 #include <QList>
@@ -80,21 +80,8 @@ private:
 // A push button that Enter does not press.
 QPushButton* pushButton(const QString& objectName, const QString& caption);
 
-// Hands every key press of the grid to fn before the grid sees it; fn returns true to swallow
-// the key.
-void setGridKeyHandler(QAbstractItemView* grid, std::function<bool(QKeyEvent*)> fn);
 // Calls fn when the focus leaves the grid for a control outside it (not for its cell editor).
 void setGridExitHandler(QAbstractItemView* grid, std::function<void()> fn);
-
-// Hands the text of the grid's open cell editor to the record and closes the editor, so that a
-// key handler acts on what was typed (the editor would otherwise commit only after the key).
-void commitCellEditor(QAbstractItemView* grid);
-
-// The editable grids' keys. Esc cancels the pending edit or insert and goes on to the grid.
-// Enter selects the next column; on the last column it posts a row being edited or added and
-// moves to the next record (no new row at the end), then selects the first column; a refused
-// post leaves the cursor where it is. Enter is swallowed.
-bool gridEnterEscKeys(cs::ui::DbGrid* grid, QKeyEvent* e, bool enterKeys = true);
 
 // The column of an editable lookup field offers the (key, caption) rows of listSql in a drop-down;
 // choosing one stores its key in keyField of the current record.

@@ -1,6 +1,6 @@
 #pragma once
 // Price lists are generated from the product code tree: one row per path of the tree (every
-// specification with its model and product; a model without specifications; a product without
+// level-3 spec (规格) with its model and product; a model without specs; a product without
 // models), '0' standing for a level the path lacks. The user only fills in the prices.
 #include <QDate>
 #include <QString>

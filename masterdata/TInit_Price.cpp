@@ -10,7 +10,6 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -52,6 +51,9 @@ TInit_Price::TInit_Price(QWidget* parent) : MasterForm(parent)
     DBGrid2 = new cs::ui::DbGrid;
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setAppendOnDown(false);
+    // Prices are typed down the column: Enter goes to the next row, which saves the edited one,
+    // and on the last row saves in place.
+    DBGrid2->setEnterMovesDown(true);
     DBGrid2->setDataset(Table_PriceSub);
 
     auto* Add = pushButton(QStringLiteral("Add"), QStringLiteral("增加(&A)"));
@@ -86,7 +88,6 @@ TInit_Price::TInit_Price(QWidget* parent) : MasterForm(parent)
     // The rows follow the list selected by mouse or keyboard.
     Query_Price->afterScroll = [this](Dataset&) { if (m_prepared) showCurrentList(); };
     connect(DBGrid_Price, &QAbstractItemView::clicked, this, &TInit_Price::DBGrid_PriceCellClick);
-    setGridKeyHandler(DBGrid2, [this](QKeyEvent* e) { return DBGrid2KeyPress(e); });
 }
 
 void TInit_Price::PrepareForm()
@@ -131,30 +132,6 @@ void TInit_Price::Table_PriceSubBeforePost()
         Messages::information(QStringLiteral("请输入价格，没有请保持为0。"));
         throw Abort{};
     }
-}
-
-bool TInit_Price::DBGrid2KeyPress(QKeyEvent* e)
-{
-    if (!Table_PriceSub->isActive())
-        return false;
-    if (e->key() == Qt::Key_Escape) {
-        if (Table_PriceSub->isEditing())
-            cs::ui::runAction([&] { Table_PriceSub->cancel(); });
-        return false;
-    }
-    if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
-        return false;
-    // Enter goes to the next row, which saves the edited one; on the last row it saves in place.
-    commitCellEditor(DBGrid2);
-    cs::ui::runAction([&] {
-        const int row = Table_PriceSub->recNo();
-        const bool lastRow = row + 1 >= Table_PriceSub->rowCount() && !Table_PriceSub->canFetchMore({});
-        if (lastRow)
-            Table_PriceSub->post();
-        else if (Table_PriceSub->setRecNo(row + 1))
-            DBGrid2->setCurrentField(QStringLiteral("Price"));
-    });
-    return true;
 }
 
 void TInit_Price::AddClick()

@@ -1,8 +1,6 @@
 #pragma once
 #include "masterdata/MasterForm.h"
 
-class QKeyEvent;
-
 namespace cs::db { class Dataset; }
 namespace cs::ui { class DbGrid; }
 
@@ -34,7 +32,6 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    bool DBGrid2KeyPress(QKeyEvent* e);
     void Table_PriceSubBeforePost();
     // Shows the rows of the current list (after saving a pending price); false when a pending
     // price was refused.

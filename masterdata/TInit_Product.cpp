@@ -8,7 +8,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -145,8 +144,6 @@ TInit_Product::TInit_Product(QWidget* parent) : MasterForm(parent)
     Table_Two->afterScroll = [this](Dataset&) { if (m_prepared) selectLevelTwo(); };
     Table_Two->afterCancel = [this](Dataset&) { if (m_prepared) selectLevelTwo(); };
 
-    for (cs::ui::DbGrid* g : {DBGrid_One, DBGrid_Two, DBGrid_Three})
-        setGridKeyHandler(g, [g](QKeyEvent* e) { return gridEnterEscKeys(g, e); });
     setGridExitHandler(DBGrid_One, [this] { DBGrid_OneExit(); });
     setGridExitHandler(DBGrid_Two, [this] { DBGrid_TwoExit(); });
     setGridExitHandler(DBGrid_Three, [this] { DBGrid_ThreeExit(); });

@@ -4,7 +4,6 @@
 #include <QVariant>
 
 class QAbstractButton;
-class QKeyEvent;
 
 namespace cs::db { class Dataset; }
 namespace cs::ui { class DbGrid; }

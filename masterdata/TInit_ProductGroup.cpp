@@ -17,7 +17,6 @@ CodeListSpec TInit_ProductGroup::Spec()
     s.required = {"GroupName"};
     s.incompleteMessage = QStringLiteral("输入不完整，不能保存。");
     s.deleteRule = CodeListSpec::DeleteRule::Free;
-    s.enterKeys = false;
     s.presetNew = [](cs::db::Dataset& t) { t.setValue("GroupName", QString()); };
     return s;
 }

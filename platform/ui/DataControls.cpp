@@ -117,6 +117,16 @@ void DbGrid::enterKey()
     if (!m_ds || !m_ds->isActive())
         return;
     const QModelIndex cur = currentIndex();
+    if (m_enterMovesDown) {
+        // Moving to the next record posts the row; a refused post keeps the cursor on it.
+        const int row = m_ds->recNo();
+        if (row + 1 < m_ds->rowCount() || m_ds->canFetchMore({}))
+            runAction([&] { m_ds->setRecNo(row + 1); });
+        else if (m_ds->isEditing())
+            runAction([&] { m_ds->post(); });
+        moveToColumn(m_ds->recNo(), qMax(0, cur.column()));
+        return;
+    }
     if (cur.column() < m_ds->columnCount() - 1) {
         moveToColumn(cur.row(), cur.column() + 1);
         return;

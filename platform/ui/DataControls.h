@@ -24,6 +24,10 @@ public:
     void setEditing(bool on);
     bool editingAllowed() const { return m_editing; }
     void setAppendOnDown(bool on) { m_appendOnDown = on; }
+    // On: Enter goes to the same column of the next record, which posts the row being edited; on
+    // the last record it posts the row in place. For grids where one column is typed row after
+    // row. Off (the default): Enter walks the columns.
+    void setEnterMovesDown(bool on) { m_enterMovesDown = on; }
     // The column the cursor is in, as a field name.
     QString currentField() const;
     // Moves the cursor to a column by field name.
@@ -48,6 +52,7 @@ private:
     QPointer<cs::db::Dataset> m_ds;
     bool m_editing = true;
     bool m_appendOnDown = true;
+    bool m_enterMovesDown = false;
     bool m_syncing = false;
 };
 

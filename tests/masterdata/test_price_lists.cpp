@@ -74,7 +74,7 @@ TEST(PriceLists, UpdateKeepsThePricesOfPathsThatStillExist)
     setPrice("P1", "1020103", "10201", 13);
     setPrice("P1", "0", "10202", 20);
     setPrice("P2", "0", "0", 55);
-    // The model A's middle specification goes, model B gets its first specification, names change.
+    // Model A's middle spec goes, model B gets its first spec, names change.
     db.exec("DELETE FROM sale_ProductThree WHERE ThreeID = '1020102';"
             "INSERT INTO sale_ProductThree (TwoID, ThreeID, Spec) VALUES ('10202', '1020201', '特');"
             "UPDATE sale_ProductOne SET Name = '球阀' WHERE OneID = '101'");

@@ -283,3 +283,67 @@ TEST(DbGrid, EnterAndEscTypedInACellEditorActOnTheRow)
     EXPECT_EQ(ds.rowCount(), 2);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_Area").toInt(), 2);
 }
+
+TEST(DbGrid, EnterMovingDownPostsAndKeepsTheColumn)
+{
+    TestDb db;
+    seedAreas(db, 2);
+    cs::test::MessageScript msgs;
+    Dataset ds;
+    ds.setTable("sale_Area", "AreaID");
+    ds.setVisibleFields({"AreaID", "Name"});
+    ds.beforePost = [](Dataset& d) {
+        if (d.value("Name").toString().isEmpty())
+            throw Abort{};
+    };
+    ds.open();
+    cs::ui::DbGrid grid;
+    grid.setEnterMovesDown(true);
+    grid.setDataset(&ds);
+    grid.show();
+    QApplication::setActiveWindow(&grid);
+
+    auto typeInCell = [&](int row, const QString& text) {
+        grid.setCurrentIndex(ds.index(row, 1));
+        static_cast<QAbstractItemView&>(grid).edit(ds.index(row, 1));
+        auto* editor = qobject_cast<QLineEdit*>(grid.indexWidget(ds.index(row, 1)));
+        EXPECT_TRUE(editor);
+        if (!editor)
+            return;
+        editor->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(editor, Qt::Key_Delete);
+        else
+            QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    };
+
+    // Not editing: Enter only goes down, in the same column.
+    grid.setCurrentIndex(ds.index(0, 1));
+    QTest::keyClick(&grid, Qt::Key_Return);
+    EXPECT_EQ(ds.recNo(), 1);
+    EXPECT_EQ(grid.currentIndex().column(), 1);
+
+    // Enter in the editor takes the text, posts the row and goes to the same column below.
+    typeInCell(0, "East");
+    EXPECT_EQ(db.scalar("SELECT Name FROM sale_Area WHERE AreaID = 'A001'").toString(), "East");
+    EXPECT_EQ(ds.state(), DsState::Browse);
+    EXPECT_EQ(ds.recNo(), 1);
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    EXPECT_EQ(grid.currentIndex().column(), 1);
+
+    // A refused post keeps the cursor on the row, still in edit.
+    typeInCell(0, "");
+    EXPECT_EQ(ds.state(), DsState::Edit);
+    EXPECT_EQ(ds.recNo(), 0);
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    EXPECT_EQ(ds.state(), DsState::Browse);
+
+    // On the last record the row is posted in place.
+    typeInCell(1, "West");
+    EXPECT_EQ(db.scalar("SELECT Name FROM sale_Area WHERE AreaID = 'A002'").toString(), "West");
+    EXPECT_EQ(ds.state(), DsState::Browse);
+    EXPECT_EQ(ds.recNo(), 1);
+    EXPECT_EQ(grid.currentIndex().column(), 1);
+    EXPECT_TRUE(msgs.texts().isEmpty());
+}
