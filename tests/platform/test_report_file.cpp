@@ -327,7 +327,7 @@ TEST(ReportPreview, WaitingPreviewKeepsTheProgramResponsive)
 
 TEST(ReportPreview, TestsDriveTheWaitingPreview)
 {
-    PreviewHooks hooks(QString());
+    PreviewHooks hooks{QString()};
     int seen = 0;
     PreviewDialog::setWaitingDriver([&](PreviewDialog* d) {
         ++seen;
