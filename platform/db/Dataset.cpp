@@ -9,13 +9,6 @@
 namespace cs::db {
 namespace {
 const QString kRowid = QStringLiteral("__rowid");
-
-bool isNumericType(const QString& declType)
-{
-    const QString t = declType.toUpper();
-    return t.contains("INT") || t.contains("REAL") || t.contains("DOUB") || t.contains("FLOA")
-        || t.contains("NUM") || t.contains("DEC") || t.contains("SMALL");
-}
 } // namespace
 
 Dataset::Dataset(QObject* parent) : QAbstractTableModel(parent) {}
