@@ -100,6 +100,8 @@ CREATE INDEX sale_Manufacture_ContractID ON sale_Manufacture (ContractID);
 
 -- Shipments. UniqueConsigID is the running line number that invoice lines refer to; InvoiceNum
 -- is the quantity invoiced so far.
+-- The header's Addr, Tel and Rel are as wide as the customer's, from which the shipping windows
+-- copy them, so that a long customer address never stops a shipment from being saved.
 CREATE TABLE sale_Consignment (
   UniqueID INTEGER PRIMARY KEY AUTOINCREMENT,
   ConsigID TEXT COLLATE NOCASE CHECK (ConsigID IS NULL OR length(ConsigID) <= 20),
@@ -108,9 +110,9 @@ CREATE TABLE sale_Consignment (
   RecordDate DATE CHECK (RecordDate IS NULL OR (typeof(RecordDate) = 'text' AND RecordDate GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*')),
   Days INTEGER DEFAULT 0 CHECK (Days IS NULL OR (typeof(Days) = 'integer' AND Days BETWEEN -2147483648 AND 2147483647)),
   Target TEXT COLLATE NOCASE CHECK (Target IS NULL OR length(Target) <= 40),
-  Addr TEXT COLLATE NOCASE CHECK (Addr IS NULL OR length(Addr) <= 100),
+  Addr TEXT COLLATE NOCASE CHECK (Addr IS NULL OR length(Addr) <= 200),
   Tel TEXT COLLATE NOCASE CHECK (Tel IS NULL OR length(Tel) <= 40),
-  Rel TEXT COLLATE NOCASE CHECK (Rel IS NULL OR length(Rel) <= 20),
+  Rel TEXT COLLATE NOCASE CHECK (Rel IS NULL OR length(Rel) <= 40),
   Remark TEXT COLLATE NOCASE CHECK (Remark IS NULL OR length(Remark) <= 255)
 );
 CREATE INDEX sale_Consignment_ConsigID ON sale_Consignment (ConsigID);

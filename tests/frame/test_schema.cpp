@@ -259,6 +259,61 @@ TEST(Schema, SuppliedRows)
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(t)).toInt(), 0) << t;
 }
 
+// Values the windows and reports copy from one table into another: the widest value the source
+// takes must fit the target, or a save, transfer or report fails on long data.
+TEST(Schema, CopiedValuesFitTheirTargets)
+{
+    TestDb db;
+    struct Copy { const char* from; const char* fromColumn; int width; const char* to; const char* toColumn; } copies[] = {
+        // a customer's address and contact picked into a shipment header
+        {"sale_Customer", "Addr", 200, "sale_Consignment", "Addr"},
+        {"sale_Customer", "Tel", 40, "sale_Consignment", "Tel"},
+        {"sale_Customer", "Rel", 40, "sale_Consignment", "Rel"},
+        // product texts down the road: tree -> price list / scratch -> contract line -> plans,
+        // production, shipment -> invoice -> reports
+        {"sale_ProductOne", "Name", 50, "sale_ProductPriceSub", "Name"},
+        {"sale_ProductTwo", "Model", 50, "sale_ProductPriceSub", "Model"},
+        {"sale_ProductThree", "Spec", 50, "sale_ProductPriceSub", "Spec"},
+        {"sale_ProductOne", "Name", 50, "Temp_ConsignmentList", "Name"},
+        {"Temp_ConsignmentList", "Spec", 50, "sale_ContractList", "Spec"},
+        {"sale_ContractList", "Name", 50, "Temp_ConsignmentList", "Name"},
+        {"sale_ContractList", "Model", 50, "sale_PlanList", "Model"},
+        {"sale_ContractList", "Spec", 50, "sale_Manufacture", "Spec"},
+        {"Temp_ConsignmentList", "Name", 50, "sale_ConsignmentList", "Name"},
+        {"sale_ConsignmentList", "Model", 50, "Temp_InvoiceList", "Model"},
+        {"Temp_InvoiceList", "Spec", 50, "sale_InvoiceList", "Spec"},
+        {"sale_ConsignmentList", "Name", 50, "Report_ProductYear", "ProductName"},
+        {"sale_ConsignmentList", "Name", 50, "Report_ProductMonth", "ProductName"},
+        // salesman names and customer titles into the report work tables
+        {"sale_Sales", "Name", 8, "Temp_Grade", "Name"},
+        {"sale_Sales", "Name", 8, "Temp_MonthAnayze", "Name"},
+        {"sale_Sales", "Name", 8, "Report_Comparat", "Name"},
+        {"sale_Sales", "Name", 8, "Report_MonthCol", "Name"},
+        {"sale_Customer", "Title", 40, "Temp_MonthAnayze", "Title"},
+        {"sale_Customer", "Title", 40, "Report_MonthCol", "Title"},
+        // ledger keys, opening-balance keys included
+        {"sale_Customer", "ConsigID", 24, "sale_ReckonCenter", "ConsigID"},
+        {"sale_ReckonCenter", "ConsigID", 24, "sale_ReckonCollection", "ConsigID"},
+        {"sale_ReckonCenter", "ConsigID", 24, "sale_ReckonReceivable", "ConsigID"},
+        {"sale_ReckonCenter", "ConsigID", 24, "sale_ReckonTemp", "ConsigID"},
+        {"sale_ReckonReceivable", "ConsigID", 24, "sale_ReckonOverDue", "ConsigID"},
+        {"sale_ReckonCenter", "ConsigID", 24, "Temp_CheckAmount1", "ConsigID"},
+        {"sale_Customer", "CustomerID", 20, "Temp_CheckAmount1", "ConsigID"},
+        {"Temp_CheckAmount1", "ConsigID", 50, "Temp_CheckAmount2", "ConsigID"},
+    };
+    for (const Copy& c : copies) {
+        const std::string what = QStringLiteral("%1.%2 -> %3.%4")
+                                     .arg(c.from, c.fromColumn, c.to, c.toColumn).toStdString();
+        cs::db::execute(QStringLiteral("DELETE FROM %1").arg(c.from));
+        ASSERT_TRUE(writes(QStringLiteral("INSERT INTO %1 (%2) VALUES (:v)").arg(c.from, c.fromColumn),
+                           {{"v", QString(c.width, QChar(0x7A3B))}})) << what;
+        EXPECT_TRUE(writes(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+                               .arg(c.to, c.toColumn, c.fromColumn, c.from))) << what;
+    }
+}
+
+// The account statement copies debits and credits with cents and carries a running balance: it
+// must come out to the cent, as the receivables do.
 // Shipment S1 carries lines of two contracts, S2 has no lines; the opening rows are left out,
 // also when their key is typed in lower case.
 TEST(SchemaViews, ReckonOneRowPerShipmentAndContract)
