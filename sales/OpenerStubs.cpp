@@ -8,9 +8,6 @@ void ContractAdd_LinesChanged() {}
 
 void OpenOrderProductAdd(QWidget*, const QString&, int, int) {}
 
-void OpenContract_Main(QWidget*) {}
-void OpenContract_View(QWidget*, const QString&) {}
-
 void PrintContract(QWidget*, const QString&) {}
 void PrintContractList(QWidget*, const QString&) {}
 void PrintCustomerTotal(QWidget*, const QString&, const QString&, const QString&) {}

@@ -195,6 +195,7 @@ CREATE INDEX sale_InvoiceList_UniqueConsigID ON sale_InvoiceList (UniqueConsigID
 CREATE INDEX sale_InvoiceList_ConsigID ON sale_InvoiceList (ConsigID);
 CREATE INDEX sale_InvoiceList_CustomerID ON sale_InvoiceList (CustomerID);
 CREATE INDEX sale_InvoiceList_RecordDate ON sale_InvoiceList (RecordDate);
+CREATE INDEX sale_InvoiceList_ContractID ON sale_InvoiceList (ContractID);
 
 -- Receipts. UniqueCollection is the running receipt number that settlements refer to.
 CREATE TABLE sale_Payment (
