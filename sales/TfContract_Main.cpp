@@ -50,14 +50,20 @@ private:
     TfContract_Main* m_window;
 };
 
-QString composeSql(const QString& select, const QString& where, const QString& orderBy, const QString& tieBreak)
+// The key last, in the sort's direction: pages read with an offset meet rows of equal sort value
+// in one order, and an index on the sorted column serves the whole order.
+QString composeSql(const QString& select, const QString& where, const QString& orderColumn, bool descending,
+                   const QString& key)
 {
     QString sql = select;
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
-    // The key last, so that pages read with an offset meet rows of equal sort value in one order.
-    if (!orderBy.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + orderBy + QStringLiteral(", ") + tieBreak;
+    if (!orderColumn.isEmpty()) {
+        const QString direction = descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+        sql += QStringLiteral(" ORDER BY ") + orderColumn + direction;
+        if (orderColumn != key)
+            sql += QStringLiteral(", ") + key + direction;
+    }
     return sql;
 }
 
@@ -233,7 +239,7 @@ TfContract_Main::TfContract_Main(QWidget* parent) : MasterForm(parent)
 void TfContract_Main::PrepareForm()
 {
     Object_Table_Sales->open();
-    m_customers = {QString(), {}, QStringLiteral("UniqueID DESC")};
+    m_customers = {QString(), {}, QStringLiteral("UniqueID"), true};
     m_contracts = {};
     if (Object_Table_Sales->isEmpty()) {
         openCustomers();
@@ -247,8 +253,8 @@ void TfContract_Main::PrepareForm()
 
 void TfContract_Main::openCustomers()
 {
-    const QString sql = composeSql(QLatin1String(kCustomerSelect), m_customers.where, m_customers.orderBy,
-                                   QStringLiteral("UniqueID"));
+    const QString sql = composeSql(QLatin1String(kCustomerSelect), m_customers.where, m_customers.orderColumn,
+                                   m_customers.descending, QStringLiteral("UniqueID"));
     Object_Query_Customer->setSql(sql);
     for (auto it = m_customers.params.begin(); it != m_customers.params.end(); ++it)
         Object_Query_Customer->setParam(it.key(), it.value());
@@ -257,8 +263,8 @@ void TfContract_Main::openCustomers()
 
 void TfContract_Main::openContracts()
 {
-    const QString sql = composeSql(QLatin1String(kContractSelect), m_contracts.where, m_contracts.orderBy,
-                                   QStringLiteral("c.UniqueID"));
+    const QString sql = composeSql(QLatin1String(kContractSelect), m_contracts.where, m_contracts.orderColumn,
+                                   m_contracts.descending, QStringLiteral("c.UniqueID"));
     Object_Query_Contract->setSql(sql);
     for (auto it = m_contracts.params.begin(); it != m_contracts.params.end(); ++it)
         Object_Query_Contract->setParam(it.key(), it.value());
@@ -267,7 +273,7 @@ void TfContract_Main::openContracts()
 
 void TfContract_Main::restrictContracts(const QString& where, const Params& params)
 {
-    m_contracts = {where, params, QString()};
+    m_contracts = {where, params, QString(), false};
     openContracts();
 }
 
@@ -299,7 +305,7 @@ bool TfContract_Main::RowIsGrey(int row) const
 void TfContract_Main::showSalesman()
 {
     const QVariant salesId = Object_Table_Sales->value(QStringLiteral("SalesID"));
-    m_customers = {QStringLiteral("SalesID = :salesId"), {{"salesId", salesId}}, QString()};
+    m_customers = {QStringLiteral("SalesID = :salesId"), {{"salesId", salesId}}, QString(), false};
     openCustomers();
     restrictContracts(QStringLiteral("c.SalesID = :salesId"), {{"salesId", salesId}});
 }
@@ -326,7 +332,8 @@ void TfContract_Main::FindCustomerClick()
     cs::ui::runAction([&] {
         m_customers = {QStringLiteral("CustomerID = :findText OR Title LIKE :findPattern ESCAPE '\\'"),
                        {{"findText", text}, {"findPattern", containsPattern(text)}},
-                       QString()};
+                       QString(),
+                       false};
         openCustomers();
     });
     Object_DbGrid_CustomerCellClick();
@@ -346,12 +353,12 @@ void TfContract_Main::AllContractClick()
     cs::ui::runAction([&] { restrictContracts(QString(), {}); });
 }
 
-QString TfContract_Main::sortOrder(const QString& column, QString& lastAscending)
+bool TfContract_Main::sortDescending(const QString& field, QString& lastAscending)
 {
-    if (column.compare(lastAscending, Qt::CaseInsensitive) == 0)
-        return column + QStringLiteral(" DESC");
-    lastAscending = column;
-    return column + QStringLiteral(" ASC");
+    if (field.compare(lastAscending, Qt::CaseInsensitive) == 0)
+        return true;
+    lastAscending = field;
+    return false;
 }
 
 void TfContract_Main::Object_DbGrid_CustomerTitleClick(int column)
@@ -359,7 +366,8 @@ void TfContract_Main::Object_DbGrid_CustomerTitleClick(int column)
     const QString field = Object_Query_Customer->fieldAtColumn(column);
     if (field.isEmpty() || !Object_Query_Customer->isActive())
         return;
-    m_customers.orderBy = sortOrder(QLatin1Char('"') + field + QLatin1Char('"'), m_customerSorted);
+    m_customers.descending = sortDescending(field, m_customerSorted);
+    m_customers.orderColumn = QLatin1Char('"') + field + QLatin1Char('"');
     cs::ui::runAction([&] { openCustomers(); });
 }
 
@@ -368,7 +376,8 @@ void TfContract_Main::Object_DBGrid_ContractTitleClick(int column)
     const QString field = Object_Query_Contract->fieldAtColumn(column);
     if (field.isEmpty() || !Object_Query_Contract->isActive())
         return;
-    m_contracts.orderBy = sortOrder(QStringLiteral("c.\"%1\"").arg(field), m_contractSorted);
+    m_contracts.descending = sortDescending(field, m_contractSorted);
+    m_contracts.orderColumn = QStringLiteral("c.\"%1\"").arg(field);
     cs::ui::runAction([&] { openContracts(); });
 }
 

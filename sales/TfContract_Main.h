@@ -65,16 +65,17 @@ private:
     struct Statement {
         QString where;
         cs::db::Params params;
-        QString orderBy;
+        QString orderColumn;
+        bool descending = false;
     };
     // The current salesman's customers and contracts.
     void showSalesman();
     void openCustomers();
     void openContracts();
     void restrictContracts(const QString& where, const cs::db::Params& params);
-    // The order for a clicked column: ascending the first time, descending while it is clicked
-    // again, ascending again after another column was sorted.
-    static QString sortOrder(const QString& column, QString& lastAscending);
+    // The direction for a clicked column: ascending the first time, descending while it is
+    // clicked again, ascending again after another column was sorted.
+    static bool sortDescending(const QString& field, QString& lastAscending);
     void openContractWindow(int mode);
 
     cs::db::Dataset* Object_Table_Sales = nullptr;
