@@ -77,6 +77,9 @@ private:
     QAbstractButton* m_cancelButton = nullptr;
 };
 
+// A grid that only browses its dataset: no editing, inserting or appending.
+cs::ui::DbGrid* browseGrid(const QString& objectName, cs::db::Dataset* ds);
+
 // A push button that Enter does not press.
 QPushButton* pushButton(const QString& objectName, const QString& caption);
 

@@ -17,24 +17,14 @@
 
 namespace cs::masterdata {
 namespace {
-// PrepareForm opens the window's data; a database that refuses ends the action in the error
-// box and the window goes away unseen.
 template <typename T>
 void openModal(QPointer<T>& instance, QWidget* owner, const std::function<void(T&)>& setup = {})
 {
     instance = new T(owner);
     if (setup)
         setup(*instance);
-    bool prepared = false;
-    cs::ui::runAction([&] {
-        instance->PrepareForm();
-        prepared = true;
-    });
-    if (!prepared) {
-        delete instance.data();
-        return;
-    }
-    instance->showModal();
+    if (cs::ui::prepareOrDiscard(instance))
+        instance->showModal();
 }
 } // namespace
 

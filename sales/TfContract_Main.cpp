@@ -2,6 +2,7 @@
 #include "sales/Openers.h"
 #include "frame/HelpList.h"
 #include "masterdata/Openers.h"
+#include "masterdata/TfCustomer_Add.h"
 #include "platform/db/Dataset.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/DataControls.h"
@@ -67,16 +68,8 @@ QString composeSql(const QString& select, const QString& where, const QString& o
     return sql;
 }
 
-cs::ui::DbGrid* listGrid(const QString& name, Dataset* ds)
-{
-    auto* g = new cs::ui::DbGrid;
-    g->setObjectName(name);
-    g->setEditing(false);
-    g->setAppendOnDown(false);
-    g->setDataset(ds);
-    g->horizontalHeader()->setStretchLastSection(true);
-    return g;
-}
+// The buttons do nothing while the list they act on is empty.
+bool hasRows(const Dataset* ds) { return ds->isActive() && !ds->isEmpty(); }
 
 } // namespace
 
@@ -141,9 +134,12 @@ TfContract_Main::TfContract_Main(QWidget* parent) : MasterForm(parent)
     Object_Query_Contract->field(QStringLiteral("RecordDate")).label = QStringLiteral("签订时间");
     Object_Query_Contract->setVisibleFields({"ContractID", "Title", "RecordDate"});
 
-    Object_DbGrid_Sales = listGrid(QStringLiteral("Object_DbGrid_Sales"), Object_Table_Sales);
-    Object_DbGrid_Customer = listGrid(QStringLiteral("Object_DbGrid_Customer"), Object_Query_Customer);
-    Object_DBGrid_Contract = listGrid(QStringLiteral("Object_DBGrid_Contract"), Object_Query_Contract);
+    using cs::masterdata::browseGrid;
+    Object_DbGrid_Sales = browseGrid(QStringLiteral("Object_DbGrid_Sales"), Object_Table_Sales);
+    Object_DbGrid_Customer = browseGrid(QStringLiteral("Object_DbGrid_Customer"), Object_Query_Customer);
+    Object_DBGrid_Contract = browseGrid(QStringLiteral("Object_DBGrid_Contract"), Object_Query_Contract);
+    for (cs::ui::DbGrid* g : {Object_DbGrid_Sales, Object_DbGrid_Customer, Object_DBGrid_Contract})
+        g->horizontalHeader()->setStretchLastSection(true);
     Object_DBGrid_Contract->setItemDelegate(new ShippedRowDelegate(this, Object_DBGrid_Contract));
     for (cs::ui::DbGrid* g : {Object_DbGrid_Customer, Object_DBGrid_Contract})
         g->horizontalHeader()->setSectionsClickable(true);
@@ -312,14 +308,14 @@ void TfContract_Main::showSalesman()
 
 void TfContract_Main::Object_DbGrid_SalesCellClick()
 {
-    if (!Object_Table_Sales->isActive() || Object_Table_Sales->isEmpty())
+    if (!hasRows(Object_Table_Sales))
         return;
     cs::ui::runAction([&] { showSalesman(); });
 }
 
 void TfContract_Main::Object_DbGrid_CustomerCellClick()
 {
-    if (!Object_Query_Customer->isActive() || Object_Query_Customer->isEmpty())
+    if (!hasRows(Object_Query_Customer))
         return;
     const QVariant customerId = Object_Query_Customer->value(QStringLiteral("CustomerID"));
     cs::ui::runAction(
@@ -383,50 +379,56 @@ void TfContract_Main::Object_DBGrid_ContractTitleClick(int column)
 
 // ---------------------------------------------------------------- customers
 
+void TfContract_Main::openCustomerCard(const QString& salesId, const QString& customerId, int mode)
+{
+    QPointer<TfContract_Main> self(this);
+    cs::masterdata::OpenCustomer_Add(this, cs::masterdata::TfCustomer_Add::ContractCentre, salesId, customerId, mode,
+                                     [self](const QString& id) {
+                                         if (self)
+                                             self->RefreshCustomers(id);
+                                     });
+}
+
 void TfContract_Main::NewCustomerClick()
 {
-    if (!Object_Table_Sales->isActive() || Object_Table_Sales->isEmpty())
+    if (!hasRows(Object_Table_Sales))
         return;
-    const QString salesId = Object_Table_Sales->value(QStringLiteral("SalesID")).toString().trimmed();
-    QPointer<TfContract_Main> self(this);
-    cs::masterdata::OpenCustomer_Add(this, 1, salesId, QString(), 1, [self](const QString& customerId) {
-        if (self)
-            self->RefreshCustomers(customerId);
-    });
+    openCustomerCard(Object_Table_Sales->value(QStringLiteral("SalesID")).toString().trimmed(), QString(),
+                     cs::masterdata::TfCustomer_Add::Add);
 }
 
 void TfContract_Main::Object_DbGrid_CustomerDblClick()
 {
-    if (!Object_Query_Customer->isActive() || Object_Query_Customer->isEmpty())
+    if (!hasRows(Object_Query_Customer))
         return;
-    const QString customerId = Object_Query_Customer->value(QStringLiteral("CustomerID")).toString();
-    QPointer<TfContract_Main> self(this);
-    cs::masterdata::OpenCustomer_Add(this, 1, QString(), customerId, 3, [self](const QString& id) {
-        if (self)
-            self->RefreshCustomers(id);
-    });
+    openCustomerCard(QString(), Object_Query_Customer->value(QStringLiteral("CustomerID")).toString(),
+                     cs::masterdata::TfCustomer_Add::View);
 }
 
 // ---------------------------------------------------------------- contracts
 
 void TfContract_Main::AddContractClick()
 {
-    if (!Object_Query_Customer->isActive() || Object_Query_Customer->isEmpty()) {
+    if (!hasRows(Object_Query_Customer)) {
         Messages::warning(QStringLiteral("增加合同前，请先选择客户名称"));
         return;
     }
     const QString salesId = Object_Query_Customer->value(QStringLiteral("SalesID")).toString();
     const QString customerId = Object_Query_Customer->value(QStringLiteral("CustomerID")).toString();
-    QPointer<TfContract_Main> self(this);
-    OpenContract_Add(this, salesId, customerId, QStringLiteral("0"), 1, [self] {
+    OpenContract_Add(this, salesId, customerId, QStringLiteral("0"), 1, contractRefresh());
+}
+
+std::function<void()> TfContract_Main::contractRefresh()
+{
+    return [self = QPointer<TfContract_Main>(this)] {
         if (self)
             self->RefreshContracts();
-    });
+    };
 }
 
 void TfContract_Main::openContractWindow(int mode)
 {
-    if (!Object_Query_Contract->isActive() || Object_Query_Contract->isEmpty())
+    if (!hasRows(Object_Query_Contract))
         return;
     const QString contractId = Object_Query_Contract->value(QStringLiteral("ContractID")).toString();
     QString salesId, customerId;
@@ -443,11 +445,7 @@ void TfContract_Main::openContractWindow(int mode)
     });
     if (!found)
         return;
-    QPointer<TfContract_Main> self(this);
-    OpenContract_Add(this, salesId, customerId, contractId, mode, [self] {
-        if (self)
-            self->RefreshContracts();
-    });
+    OpenContract_Add(this, salesId, customerId, contractId, mode, contractRefresh());
 }
 
 void TfContract_Main::ModifyContractClick() { openContractWindow(0); }
@@ -458,14 +456,14 @@ void TfContract_Main::Object_DBGrid_ContractDblClick() { openContractWindow(2); 
 
 void TfContract_Main::InfoContractClick()
 {
-    if (!Object_Query_Contract->isActive() || Object_Query_Contract->isEmpty())
+    if (!hasRows(Object_Query_Contract))
         return;
     OpenContract_View(this, Object_Query_Contract->value(QStringLiteral("ContractID")).toString());
 }
 
 void TfContract_Main::DeleteContractClick()
 {
-    if (!Object_Query_Contract->isActive() || Object_Query_Contract->isEmpty())
+    if (!hasRows(Object_Query_Contract))
         return;
     const QString contractId = Object_Query_Contract->value(QStringLiteral("ContractID")).toString();
     cs::ui::runAction([&] {
@@ -476,14 +474,14 @@ void TfContract_Main::DeleteContractClick()
 
 void TfContract_Main::ContractListClick()
 {
-    if (!Object_Query_Contract->isActive() || Object_Query_Contract->isEmpty())
+    if (!hasRows(Object_Query_Contract))
         return;
     PrintContractList(this, Object_Query_Contract->value(QStringLiteral("ContractID")).toString());
 }
 
 void TfContract_Main::CustomerTotalClick()
 {
-    if (!Object_Query_Customer->isActive() || Object_Query_Customer->isEmpty())
+    if (!hasRows(Object_Query_Customer))
         return;
     PrintCustomerTotal(this, Object_Query_Customer->value(QStringLiteral("CustomerID")).toString(),
                        QStringLiteral("Customer"), Object_Query_Customer->value(QStringLiteral("Title")).toString());
@@ -504,15 +502,8 @@ void OpenContract_Main(QWidget* owner, bool modal)
         return;
     }
     fContract_Main = new TfContract_Main(owner);
-    bool prepared = false;
-    cs::ui::runAction([&] {
-        fContract_Main->PrepareForm();
-        prepared = true;
-    });
-    if (!prepared) {
-        delete fContract_Main.data();
+    if (!cs::ui::prepareOrDiscard(fContract_Main))
         return;
-    }
     if (modal)
         fContract_Main->showModal();
     else

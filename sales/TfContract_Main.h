@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 
 #include <QPointer>
+#include <functional>
 
 class QLineEdit;
 
@@ -77,6 +78,9 @@ private:
     // clicked again, ascending again after another column was sorted.
     static bool sortDescending(const QString& field, QString& lastAscending);
     void openContractWindow(int mode);
+    void openCustomerCard(const QString& salesId, const QString& customerId, int mode);
+    // What a contract window calls when it closes: the list is read again, while this is open.
+    std::function<void()> contractRefresh();
 
     cs::db::Dataset* Object_Table_Sales = nullptr;
     cs::db::Dataset* Object_Query_Customer = nullptr;

@@ -82,16 +82,6 @@ Dataset* query(QObject* parent, const char* name, const char* sql, std::initiali
     return ds;
 }
 
-cs::ui::DbGrid* grid(const QString& name, Dataset* ds)
-{
-    auto* g = new cs::ui::DbGrid;
-    g->setObjectName(name);
-    g->setEditing(false);
-    g->setAppendOnDown(false);
-    g->setDataset(ds);
-    return g;
-}
-
 QLineEdit* totalBox(const QString& name)
 {
     auto* e = new QLineEdit;
@@ -188,10 +178,11 @@ TfContract_View::TfContract_View(QWidget* parent) : MasterForm(parent)
     // Pages.
     ListPage = new QTabWidget;
     ListPage->setObjectName(QStringLiteral("ListPage"));
-    ListPage->addTab(grid(QStringLiteral("DBGrid_Order"), Object_Query_OrderList), QStringLiteral("合同订单(&O)"));
-    ListPage->addTab(grid(QStringLiteral("DBGrid_Send"), Object_Query_SendList), QStringLiteral("合同发货(&S)"));
-    ListPage->addTab(grid(QStringLiteral("DBGrid_Payment"), Object_Query_Payment), QStringLiteral("应收分析(&P)"));
-    ListPage->addTab(grid(QStringLiteral("DBGrid_Invoice"), Object_Query_Invoice), QStringLiteral("合同开票(&I)"));
+    using cs::masterdata::browseGrid;
+    ListPage->addTab(browseGrid(QStringLiteral("DBGrid_Order"), Object_Query_OrderList), QStringLiteral("合同订单(&O)"));
+    ListPage->addTab(browseGrid(QStringLiteral("DBGrid_Send"), Object_Query_SendList), QStringLiteral("合同发货(&S)"));
+    ListPage->addTab(browseGrid(QStringLiteral("DBGrid_Payment"), Object_Query_Payment), QStringLiteral("应收分析(&P)"));
+    ListPage->addTab(browseGrid(QStringLiteral("DBGrid_Invoice"), Object_Query_Invoice), QStringLiteral("合同开票(&I)"));
 
     auto* content = new cs::ui::DbMemo;
     content->setObjectName(QStringLiteral("Content"));
@@ -202,7 +193,7 @@ TfContract_View::TfContract_View(QWidget* parent) : MasterForm(parent)
     auto* assist = new QWidget;
     auto* payGroup = new QGroupBox(QStringLiteral("付款方式"));
     auto* payLayout = new QVBoxLayout(payGroup);
-    payLayout->addWidget(grid(QStringLiteral("DBGrid_Pay"), Query_Pay));
+    payLayout->addWidget(browseGrid(QStringLiteral("DBGrid_Pay"), Query_Pay));
     auto* assureGroup = new QGroupBox(QStringLiteral("质保期限"));
     auto* assureLayout = new QGridLayout(assureGroup);
     assureLayout->addWidget(new QLabel(QStringLiteral("质保金额：")), 0, 0, Qt::AlignRight);
@@ -332,16 +323,8 @@ void OpenContract_View(QWidget* owner, const QString& contractId)
 {
     fContract_View = new TfContract_View(owner);
     fContract_View->SetContractID(contractId);
-    bool prepared = false;
-    cs::ui::runAction([&] {
-        fContract_View->PrepareForm();
-        prepared = true;
-    });
-    if (!prepared) {
-        delete fContract_View.data();
-        return;
-    }
-    fContract_View->showModal();
+    if (cs::ui::prepareOrDiscard(fContract_View))
+        fContract_View->showModal();
 }
 
 } // namespace cs::sales
