@@ -3,12 +3,12 @@
 // grid exit hook, picture tool buttons and the one-row settings windows.
 #include "platform/ui/Form.h"
 
+#include <QAbstractButton>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
 
-class QAbstractButton;
 class QAbstractItemView;
 class QKeyEvent;
 class QPushButton;

@@ -138,8 +138,10 @@ TfContract_Main::TfContract_Main(QWidget* parent) : MasterForm(parent)
     Object_DbGrid_Sales = browseGrid(QStringLiteral("Object_DbGrid_Sales"), Object_Table_Sales);
     Object_DbGrid_Customer = browseGrid(QStringLiteral("Object_DbGrid_Customer"), Object_Query_Customer);
     Object_DBGrid_Contract = browseGrid(QStringLiteral("Object_DBGrid_Contract"), Object_Query_Contract);
-    for (cs::ui::DbGrid* g : {Object_DbGrid_Sales, Object_DbGrid_Customer, Object_DBGrid_Contract})
+    for (cs::ui::DbGrid* g : {Object_DbGrid_Sales, Object_DbGrid_Customer})
         g->horizontalHeader()->setStretchLastSection(true);
+    // Contract titles are the long column.
+    Object_DBGrid_Contract->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     Object_DBGrid_Contract->setItemDelegate(new ShippedRowDelegate(this, Object_DBGrid_Contract));
     for (cs::ui::DbGrid* g : {Object_DbGrid_Customer, Object_DBGrid_Contract})
         g->horizontalHeader()->setSectionsClickable(true);
@@ -225,7 +227,7 @@ TfContract_Main::TfContract_Main(QWidget* parent) : MasterForm(parent)
     buttons->addWidget(ExitForm);
 
     auto* top = new QHBoxLayout(this);
-    top->addLayout(salesColumn, 2);
+    top->addLayout(salesColumn, 3);
     top->addLayout(customerColumn, 4);
     top->addLayout(contractColumn, 6);
     top->addLayout(buttons);
