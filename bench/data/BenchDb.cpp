@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlQuery>
 #include <cstdio>
 
 namespace cs::bench {
@@ -170,6 +171,56 @@ const std::vector<Stage>& stages()
     return list;
 }
 
+const std::vector<Rule>& rules()
+{
+    static const std::vector<Rule> list{
+        {"every customer's salesman exists",
+         "SELECT count(*) FROM sale_Customer c WHERE NOT EXISTS (SELECT 1 FROM sale_Sales s WHERE s.SalesID = c.SalesID)"},
+        {"contract numbers are unique in any letter case",
+         "SELECT count(*) - count(DISTINCT upper(ContractID)) FROM sale_Contract"},
+        {"a contract number is its date and a three-digit suffix",
+         "SELECT count(*) FROM sale_Contract WHERE ContractID NOT GLOB '[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]-[0-9][0-9][0-9]'"
+         " OR substr(ContractID, 1, 8) <> replace(RecordDate, '-', '')"},
+        {"a contract's customer exists and its salesman is the customer's",
+         "SELECT count(*) FROM sale_Contract k LEFT JOIN sale_Customer c ON c.CustomerID = k.CustomerID"
+         " WHERE c.CustomerID IS NULL OR c.SalesID <> k.SalesID"},
+        {"a contract's price list exists",
+         "SELECT count(*) FROM sale_Contract k WHERE NOT EXISTS (SELECT 1 FROM sale_ProductPrice p WHERE p.PriceID = k.PriceID)"},
+        {"a contract's terms add up to 100 %",
+         "SELECT count(*) FROM sale_Contract k WHERE (SELECT total(PayScale) FROM sale_ContractPay_1 t"
+         " WHERE t.ContractID = k.ContractID) <> 100"},
+        {"every line belongs to a contract",
+         "SELECT count(*) FROM sale_ContractList l WHERE NOT EXISTS (SELECT 1 FROM sale_Contract k WHERE k.ContractID = l.ContractID)"},
+        {"line numbers are unique",
+         "SELECT count(*) - count(DISTINCT UniqueOrderID) FROM sale_ContractList"},
+        {"a line's product is a path of the tree with its texts",
+         "SELECT count(*) FROM sale_ContractList l LEFT JOIN sale_ProductThree h ON h.ThreeID = l.ThreeID"
+         " LEFT JOIN sale_ProductTwo t ON t.TwoID = h.TwoID LEFT JOIN sale_ProductOne o ON o.OneID = t.OneID"
+         " WHERE o.OneID IS NULL OR l.TwoID <> t.TwoID OR l.OneID <> o.OneID OR l.Name <> o.Name"
+         " OR l.Model <> t.Model OR l.Spec <> h.Spec"},
+        {"a line's price is its contract's list price less the discount",
+         "SELECT count(*) FROM sale_ContractList l JOIN sale_Contract k ON k.ContractID = l.ContractID"
+         " JOIN sale_ProductPriceSub q ON q.PriceID = k.PriceID AND q.ThreeID = l.ThreeID"
+         " WHERE abs(l.Price - q.Price * (100 - k.Discount) / 100) > 1e-9"},
+        {"nothing is shipped beyond what was ordered",
+         "SELECT count(*) FROM sale_ContractList WHERE HaveSend > Num OR HaveSend < 0"},
+    };
+    return list;
+}
+
+QStringList brokenRules(const QSqlDatabase& db)
+{
+    QStringList broken;
+    for (const Rule& r : rules()) {
+        QSqlQuery q(db);
+        if (!q.exec(QString::fromUtf8(r.violations)) || !q.next())
+            throw cs::db::DbError(QStringLiteral("rule \"%1\" could not be checked").arg(QLatin1String(r.name)));
+        if (const qint64 n = q.value(0).toLongLong(); n != 0)
+            broken << QStringLiteral("%1 (%2 rows)").arg(QLatin1String(r.name)).arg(n);
+    }
+    return broken;
+}
+
 void generateDatabase(const QString& path, const QString& schemaDir, const Scale& scale, bool verbose)
 {
     const QString name = QStringLiteral("cs_bench_generate");
@@ -188,6 +239,9 @@ void generateDatabase(const QString& path, const QString& schemaDir, const Scale
                 if (verbose)
                     std::printf("  %-24s %8lld ms\n", st.name, static_cast<long long>(t.elapsed()));
             }
+            const QStringList broken = brokenRules(db);
+            if (!broken.isEmpty())
+                throw cs::db::DbError(QStringLiteral("generated rows break: ") + broken.join(QStringLiteral("; ")));
             run(db, QStringLiteral("COMMIT"));
         } catch (...) {
             run(db, QStringLiteral("ROLLBACK"));

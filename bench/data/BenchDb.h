@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -37,8 +38,19 @@ struct Stage {
 // The stages in the order they run.
 const std::vector<Stage>& stages();
 
-// Builds a new database file at path from the schema folder and runs every stage on it. Prints
-// each stage's time when verbose. Throws cs::db::DbError.
+// A rule the generated rows keep, as a statement counting the rows that break it. Later stages
+// add the rules of the tables they fill.
+struct Rule {
+    const char* name;
+    const char* violations;
+};
+const std::vector<Rule>& rules();
+// The rules that the database on the connection breaks, with the number of offending rows.
+QStringList brokenRules(const QSqlDatabase& db);
+
+// Builds a new database file at path from the schema folder, runs every stage on it and checks
+// the rules. Prints each stage's time when verbose. Throws cs::db::DbError, also when a rule is
+// broken.
 void generateDatabase(const QString& path, const QString& schemaDir, const Scale& scale, bool verbose = true);
 
 // The contract with bigContractLines lines, read from a connected database ("Chengsui1.0").
