@@ -50,7 +50,7 @@ void TNark_CustomerTotal::BuildReport()
     sum.setHeight(8);
     sum.label(QStringLiteral("报表总计："), {0, 1, 57, 6.5}).right().bold();
     for (int i = 0; i < 8; ++i)
-        sum.expr(QStringLiteral("SUM(%1)").arg(QString::fromLatin1(sums[i])), {57 + i * numW, 1, numW, 6.5})
+        sum.expr(QStringLiteral("SUM(%1)").arg(QString::fromLatin1(sums[i])), {58 + i * numW, 1, numW - 2, 6.5})
             .mask(QStringLiteral("#,###.00")).right().shrinkToFit();
 
     rep.pageFooter().setHeight(8);

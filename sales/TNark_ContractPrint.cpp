@@ -69,7 +69,7 @@ void TNark_ContractPrint::BuildReport()
     sum.label(QStringLiteral("合同总金额(大写:)"), {0, 1, 34, 7}).bold();
     sum.label(capitals, {34, 1, w - 104, 7}).name(QStringLiteral("Lb_Big")).shrinkToFit();
     sum.label(QStringLiteral("(小写:)"), {w - 70, 1, 16, 7}).bold();
-    sum.expr(QStringLiteral("SUM(Amount)"), {w - 54, 1, 54, 7}).mask(QString::fromLatin1(kAmount)).right();
+    sum.expr(QStringLiteral("SUM(Amount)"), {w - 54, 1, 53, 7}).mask(QString::fromLatin1(kAmount)).right();
     sum.richText(h("Content"), {0, 11, w, 10}).name(QStringLiteral("Content")).wrap().stretch();
 
     Band& foot = rep.pageFooter();
@@ -135,8 +135,8 @@ void TNark_ContractList::BuildReport()
     Band& sum = rep.summary();
     sum.setHeight(8);
     sum.label(QStringLiteral("报表总计："), {0, 1, 105, 6.5}).right().bold();
-    sum.expr(QStringLiteral("SUM(Num)"), {105, 1, 25, 6.5}).mask(QString::fromLatin1(kAmount)).right().shrinkToFit();
-    sum.expr(QStringLiteral("SUM(Amount)"), {155, 1, w - 155, 6.5}).mask(QString::fromLatin1(kAmount)).right().shrinkToFit();
+    sum.expr(QStringLiteral("SUM(Num)"), {106, 1, 23, 6.5}).mask(QString::fromLatin1(kAmount)).right().shrinkToFit();
+    sum.expr(QStringLiteral("SUM(Amount)"), {156, 1, w - 157, 6.5}).mask(QString::fromLatin1(kAmount)).right().shrinkToFit();
 
     rep.pageFooter().setHeight(8);
     addPageLine(rep.pageFooter(), w);

@@ -66,7 +66,7 @@ void TNark_ContractSheet::BuildReport()
 
     Band& sum = rep.summary();
     sum.setHeight(8);
-    sum.expr(QStringLiteral("SUM(%1)").arg(QString::fromLatin1(m_def.numField)), {122, 1, 26, 6.5})
+    sum.expr(QStringLiteral("SUM(%1)").arg(QString::fromLatin1(m_def.numField)), {123, 1, 24, 6.5})
         .mask(QStringLiteral("#,###.00")).right().shrinkToFit();
 
     finish();

@@ -37,8 +37,11 @@ void addColumns(Report& rep, const std::vector<PrintColumn>& columns, double row
     rep.detail().setHeight(rowH);
     double x = 0;
     for (const PrintColumn& c : columns) {
-        rep.columnHeader().label(QString::fromUtf8(c.heading), {x, 0, c.width, rowH + 1}).center().bold().frame(FrameAll);
-        Element& e = rep.detail().field(QString::fromLatin1(c.field), {x, 0, c.width, rowH}).frame(FrameAll);
+        // The boxes are drawn apart from the texts, so a text keeps a margin from its rules.
+        rep.columnHeader().box({x, 0, c.width, rowH + 1});
+        rep.columnHeader().label(QString::fromUtf8(c.heading), {x + 1, 0, c.width - 2, rowH + 1}).center().bold();
+        rep.detail().box({x, 0, c.width, rowH});
+        Element& e = rep.detail().field(QString::fromLatin1(c.field), {x + 1, 0, c.width - 2, rowH});
         if (c.number)
             e.mask(QStringLiteral("#,###.00")).right().shrinkToFit();
         x += c.width;
