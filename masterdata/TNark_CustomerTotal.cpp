@@ -68,13 +68,7 @@ namespace cs::sales {
 
 void PrintCustomerTotal(QWidget* owner, const QString& key, const QString& kind, const QString& title)
 {
-    using cs::masterdata::Nark_CustomerTotal;
-    using cs::masterdata::TNark_CustomerTotal;
-    Nark_CustomerTotal = new TNark_CustomerTotal(owner);
-    cs::report::runPrintForm<TNark_CustomerTotal>(Nark_CustomerTotal, [&](TNark_CustomerTotal& f) {
-        f.SetParams(key, kind, title);
-        f.BuildReport();
-    });
+    cs::report::printForm(cs::masterdata::Nark_CustomerTotal, owner, key, kind, title);
 }
 
 } // namespace cs::sales

@@ -145,22 +145,8 @@ void TNark_ContractList::BuildReport()
     finish();
 }
 
-void PrintContract(QWidget* owner, const QString& contractId)
-{
-    Nark_ContractPrint = new TNark_ContractPrint(owner);
-    runPrintForm<TNark_ContractPrint>(Nark_ContractPrint, [&](TNark_ContractPrint& f) {
-        f.SetParams(contractId);
-        f.BuildReport();
-    });
-}
+void PrintContract(QWidget* owner, const QString& contractId) { printForm(Nark_ContractPrint, owner, contractId); }
 
-void PrintContractList(QWidget* owner, const QString& contractId)
-{
-    Nark_ContractList = new TNark_ContractList(owner);
-    runPrintForm<TNark_ContractList>(Nark_ContractList, [&](TNark_ContractList& f) {
-        f.SetParams(contractId);
-        f.BuildReport();
-    });
-}
+void PrintContractList(QWidget* owner, const QString& contractId) { printForm(Nark_ContractList, owner, contractId); }
 
 } // namespace cs::sales

@@ -72,22 +72,8 @@ void TNark_ContractSheet::BuildReport()
     finish();
 }
 
-void PrintPlanView(QWidget* owner, const QString& contractId)
-{
-    Nark_PlanView = new TNark_PlanView(owner);
-    runPrintForm<TNark_PlanView>(Nark_PlanView, [&](TNark_PlanView& f) {
-        f.SetParams(contractId);
-        f.BuildReport();
-    });
-}
+void PrintPlanView(QWidget* owner, const QString& contractId) { printForm(Nark_PlanView, owner, contractId); }
 
-void PrintManufacture(QWidget* owner, const QString& contractId)
-{
-    Nark_Manufacture = new TNark_Manufacture(owner);
-    runPrintForm<TNark_Manufacture>(Nark_Manufacture, [&](TNark_Manufacture& f) {
-        f.SetParams(contractId);
-        f.BuildReport();
-    });
-}
+void PrintManufacture(QWidget* owner, const QString& contractId) { printForm(Nark_Manufacture, owner, contractId); }
 
 } // namespace cs::sales

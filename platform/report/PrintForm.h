@@ -2,9 +2,11 @@
 // What every print form of the main program shares: its report, the prepared pages, the preview
 // that waits while the program goes on, and the page line "第 n 页 共 N 页".
 //
-// Opener protocol:
+// Opener protocol, for a form whose SetParams and BuildReport are all it needs:
+//   cs::report::printForm(Nark_X, owner, contractId);
+// and otherwise:
 //   Nark_X = new TNark_X(owner);
-//   cs::report::runPrintForm(Nark_X, [&](TNark_X& f) { f.SetParams(...); f.BuildReport(); });
+//   cs::report::runPrintForm<TNark_X>(Nark_X, [&](TNark_X& f) { f.SetKey(...); f.BuildReport(); });
 #include "platform/report/Document.h"
 #include "platform/report/Report.h"
 
@@ -75,6 +77,17 @@ void runPrintForm(QPointer<F>& form, const std::function<void(F&)>& build)
     });
     if (form)
         form->close();
+}
+
+// Creates the form into its instance pointer, SetParams(params...), BuildReport, preview, close.
+template <typename F, typename... Params>
+void printForm(QPointer<F>& form, QWidget* owner, const Params&... params)
+{
+    form = new F(owner);
+    runPrintForm<F>(form, [&](F& f) {
+        f.SetParams(params...);
+        f.BuildReport();
+    });
 }
 
 } // namespace cs::report
