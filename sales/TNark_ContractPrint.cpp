@@ -14,6 +14,20 @@ constexpr const char* kAmount = "#,###.00";
 
 } // namespace
 
+QVariantMap readContractHead(const QString& contractId)
+{
+    const DataSet row = DataSet::fromSql(QStringLiteral(
+        "SELECT sale_Sales.Name, sale_Customer.Title AS CustomerName, sale_Customer.Tel, sale_Customer.Addr, sale_Contract.* "
+        "FROM sale_Contract LEFT JOIN sale_Customer ON sale_Contract.CustomerID = sale_Customer.CustomerID "
+        "LEFT JOIN sale_Sales ON sale_Customer.SalesID = sale_Sales.SalesID "
+        "WHERE sale_Contract.ContractID = :cContractID LIMIT 1"), {{"cContractID", contractId}});
+    QVariantMap head;
+    if (!row.isEmpty())
+        for (int i = 0; i < row.columns().size(); ++i)
+            head.insert(row.columns().at(i), row.row(0).value(i));
+    return head;
+}
+
 TNark_ContractPrint::TNark_ContractPrint(QWidget* opener) : PrintForm(opener)
 {
     setObjectName(QStringLiteral("TNark_ContractPrint"));
@@ -22,15 +36,9 @@ TNark_ContractPrint::TNark_ContractPrint(QWidget* opener) : PrintForm(opener)
 void TNark_ContractPrint::BuildReport()
 {
     const QVariantMap key{{"cContractID", m_contractId}};
-    // Query_Contract. The contract prints even when its customer or salesman row is gone: the
-    // missing names stay blank instead of the whole head of the document.
-    const DataSet head = DataSet::fromSql(QStringLiteral(
-        "SELECT sale_Contract.ContractID, sale_Contract.Title, sale_Contract.Content, sale_Contract.RecordDate, "
-        "sale_Customer.Title AS Customer, sale_Customer.Tel, sale_Customer.Addr, sale_Sales.Name "
-        "FROM sale_Contract LEFT JOIN sale_Customer ON sale_Contract.CustomerID = sale_Customer.CustomerID "
-        "LEFT JOIN sale_Sales ON sale_Customer.SalesID = sale_Sales.SalesID "
-        "WHERE sale_Contract.ContractID = :cContractID LIMIT 1"), key);
-    auto h = [&head](const char* column) { return head.isEmpty() ? QString() : head.value(0, QString::fromLatin1(column)).toString(); };
+    // Query_Contract.
+    const QVariantMap head = readContractHead(m_contractId);
+    auto h = [&head](const char* column) { return head.value(QString::fromLatin1(column)).toString(); };
     // Query_Self.
     const CompanyRecord self = readCompany();
     // Query_Product: every line, free-text lines too, so the figures and the capitals agree; the
@@ -53,10 +61,10 @@ void TNark_ContractPrint::BuildReport()
     title.setHeight(38);
     title.label(h("Title"), {0, 0, w, 12}).name(QStringLiteral("Lb_Title")).size(20).bold().center();
     const double half = w / 2;
-    title.label(QStringLiteral("甲方：") + h("Customer"), {0, 15, half + 20, 6}).name(QStringLiteral("Lb_PartyA"));
+    title.label(QStringLiteral("甲方：") + h("CustomerName"), {0, 15, half + 20, 6}).name(QStringLiteral("Lb_PartyA"));
     title.label(QStringLiteral("合同编号：") + h("ContractID"), {half + 20, 15, half - 20, 6}).name(QStringLiteral("Lb_ContractID"));
     title.label(QStringLiteral("乙方：") + self.name.toString(), {0, 22, half + 20, 6}).name(QStringLiteral("Lb_PartyB"));
-    title.label(QStringLiteral("签订时间：") + dateText(head.isEmpty() ? QVariant() : head.value(0, "RecordDate")),
+    title.label(QStringLiteral("签订时间：") + dateText(head.value("RecordDate")),
                 {half + 20, 22, half - 20, 6}).name(QStringLiteral("Lb_RecordDate"));
     title.label(QStringLiteral("销售员：") + h("Name"), {half + 20, 29, half - 20, 6}).name(QStringLiteral("Lb_Sales"));
 
@@ -81,7 +89,7 @@ void TNark_ContractPrint::BuildReport()
         foot.label(QStringLiteral("地址：") + addr.toString(), {x, 14, width, 6});
         foot.label(QStringLiteral("电话：") + tel.toString(), {x, 20, width, 6});
     };
-    party(0, half - 2, QStringLiteral("甲方签字(盖章)："), h("Customer"), h("Addr"), h("Tel"));
+    party(0, half - 2, QStringLiteral("甲方签字(盖章)："), h("CustomerName"), h("Addr"), h("Tel"));
     party(half + 2, half - 2, QStringLiteral("乙方签字(盖章)："), self.name, self.addr, self.tel);
 
     finish();

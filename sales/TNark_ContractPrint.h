@@ -3,6 +3,12 @@
 
 namespace cs::sales {
 
+// The head of a contract's documents: every column of the contract, its customer's Title as
+// CustomerName with the customer's Tel and Addr, and the Name of the customer's salesman. The
+// contract prints even when its customer or salesman row is gone: those names stay blank instead
+// of the whole head. Empty when there is no such contract.
+QVariantMap readContractHead(const QString& contractId);
+
 // The contract for signature: both parties, every ordered line with its unit, the total in
 // figures and in capitals, the clause text and the two signature blocks on every page.
 class TNark_ContractPrint : public cs::report::PrintForm {

@@ -2,6 +2,7 @@
 #include "platform/db/Database.h"
 #include "platform/report/DataSet.h"
 #include "sales/Openers.h"
+#include "sales/TNark_ContractPrint.h"
 
 namespace cs::sales {
 using namespace cs::report;
@@ -28,13 +29,9 @@ TNark_Manufacture::TNark_Manufacture(QWidget* opener) : TNark_ContractSheet(kMan
 void TNark_ContractSheet::BuildReport()
 {
     const QVariantMap key{{"cContractID", m_contractId}};
-    // Query_Contract: the contract with its customer and the customer's salesman, where they exist.
-    const DataSet head = DataSet::fromSql(QStringLiteral(
-        "SELECT sale_Sales.Name, sale_Customer.Title AS CustomerName, sale_Contract.* "
-        "FROM sale_Contract LEFT JOIN sale_Customer ON sale_Contract.CustomerID = sale_Customer.CustomerID "
-        "LEFT JOIN sale_Sales ON sale_Customer.SalesID = sale_Sales.SalesID "
-        "WHERE sale_Contract.ContractID = :cContractID LIMIT 1"), key);
-    auto h = [&head](const char* column) { return head.isEmpty() ? QVariant() : head.value(0, QString::fromLatin1(column)); };
+    // Query_Contract.
+    const QVariantMap head = readContractHead(m_contractId);
+    auto h = [&head](const char* column) { return head.value(QString::fromLatin1(column)); };
     // Query_List. The table is the definition's own, never user text.
     Report& rep = QuickRep();
     rep.setData(DataSet::fromSql(QStringLiteral("SELECT * FROM %1 WHERE ContractID = :cContractID ORDER BY UniqueID")

@@ -93,6 +93,16 @@ TEST_F(ContractPrints, ContractWithoutLinesPrintsZeroInCapitals)
     EXPECT_TRUE(t.contains(".00"));
     EXPECT_TRUE(t.contains("空合同"));
     EXPECT_TRUE(t.contains("全称：乙客户"));
+
+    // A contract whose customer row is gone still prints its own head.
+    db.exec("INSERT INTO sale_Contract (ContractID, CustomerID, Title) VALUES ('C4', 'GONE', '孤立合同')");
+    TNark_ContractPrint g;
+    g.SetParams("C4");
+    g.BuildReport();
+    const QStringList u = allTexts(g.document());
+    EXPECT_TRUE(u.contains("孤立合同"));
+    EXPECT_TRUE(u.contains("合同编号：C4"));
+    EXPECT_TRUE(u.contains("甲方："));
 }
 
 TEST_F(ContractPrints, ContractListCountsItsPagesBeforeThePreview)
