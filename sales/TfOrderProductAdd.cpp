@@ -463,7 +463,7 @@ void TfOrderProductAdd::LookupPrice()
 
 void TfOrderProductAdd::AddProductClick()
 {
-    if (OptionPanel->isVisible())
+    if (!OptionPanel->isHidden())
         setGridsEnabled(true);
     AddProduct->setEnabled(false);
     SaveProduct->setEnabled(true);
@@ -529,7 +529,7 @@ void TfOrderProductAdd::ExitFormClick()
 
 void TfOrderProductAdd::OptionClick()
 {
-    const bool show = !OptionPanel->isVisible();
+    const bool show = OptionPanel->isHidden();
     OptionPanel->setVisible(show);
     resize(width(), height() + (show ? 30 : -30));
 }

@@ -174,8 +174,14 @@ TEST_F(ContractLines, CodeListsUseTheStoredCodesOfShortCodes)
 TEST_F(ContractLines, SavingChecksTheBoxesAndNumbersTheLine)
 {
     open("C1");
+    const int height = w->height();
     button("Option")->click();
     EXPECT_TRUE(box("AutoAdd")->isVisibleTo(w));
+    EXPECT_EQ(w->height(), height + 30);
+    button("Option")->click();
+    EXPECT_FALSE(box("AutoAdd")->isVisibleTo(w));
+    EXPECT_EQ(w->height(), height);
+    button("Option")->click();
 
     // Free text: a typed name, no product chosen.
     type("Name", "安装服务");
