@@ -3,9 +3,6 @@
 
 namespace cs::sales {
 
-void OpenContract_Add(QWidget*, const QString&, const QString&, const QString&, int, std::function<void()>) {}
-void ContractAdd_LinesChanged() {}
-
 void OpenOrderProductAdd(QWidget*, const QString&, int, int) {}
 
 void OpenContract_Main(QWidget*) {}
