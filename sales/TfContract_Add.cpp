@@ -679,6 +679,8 @@ bool TfContract_Add::saveContract()
     }
     m_unsavedTerms.clear();
     m_contractId = number;
+    // From now on the record is reread by its number.
+    c->setFilter(QStringLiteral("ContractID"), number);
     showSavedState();
     if (wasNew) {
         Table_PayItem->close();
