@@ -6,6 +6,7 @@
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Opener.h"
 #include "platform/ui/RichTextBar.h"
 #include "sales/Numbering.h"
 #include "sales/Openers.h"
@@ -801,23 +802,27 @@ void TfContract_Add::PayAddClick()
     });
 }
 
-void TfContract_Add::PayDeleteClick()
+void TfContract_Add::deleteRow(Dataset* ds)
 {
     cs::ui::runAction([&] {
-        if (Table_PayItem->isActive() && !Table_PayItem->isEmpty())
-            Table_PayItem->deleteRecord();
+        if (ds->isActive() && !ds->isEmpty())
+            ds->deleteRecord();
     });
 }
 
-void TfContract_Add::PaySaveClick()
+void TfContract_Add::postRow(Dataset* ds)
 {
-    cs::ui::runAction([&] { Table_PayItem->post(); });
+    cs::ui::runAction([&] { ds->post(); });
 }
 
-void TfContract_Add::PayCancelClick()
+void TfContract_Add::cancelRow(Dataset* ds)
 {
-    cs::ui::runAction([&] { Table_PayItem->cancel(); });
+    cs::ui::runAction([&] { ds->cancel(); });
 }
+
+void TfContract_Add::PayDeleteClick() { deleteRow(Table_PayItem); }
+void TfContract_Add::PaySaveClick() { postRow(Table_PayItem); }
+void TfContract_Add::PayCancelClick() { cancelRow(Table_PayItem); }
 
 void TfContract_Add::DBGrid2Exit()
 {
@@ -904,20 +909,11 @@ void TfContract_Add::ToolButtonPrintClick() { PrintContract(this, numberBox()); 
 void OpenContract_Add(QWidget* owner, const QString& salesId, const QString& customerId, const QString& contractId,
                       int mode, std::function<void()> refreshOpener)
 {
-    fContract_Add = new TfContract_Add(owner);
-    fContract_Add->SetParams(salesId, customerId, contractId, mode);
-    if (refreshOpener)
-        fContract_Add->SetOpenerRefresh(owner, std::move(refreshOpener));
-    bool prepared = false;
-    cs::ui::runAction([&] {
-        fContract_Add->PrepareForm();
-        prepared = true;
+    cs::ui::openModal<TfContract_Add>(fContract_Add, owner, [&](TfContract_Add& w) {
+        w.SetParams(salesId, customerId, contractId, mode);
+        if (refreshOpener)
+            w.SetOpenerRefresh(owner, std::move(refreshOpener));
     });
-    if (!prepared) {
-        delete fContract_Add.data();
-        return;
-    }
-    fContract_Add->showModal();
 }
 
 void ContractAdd_LinesChanged()

@@ -100,6 +100,11 @@ private:
     void discardUnsavedTerms();
     // A typed date in the form dates are stored in; false after a message.
     static bool normaliseDate(cs::db::Dataset& ds, const QString& field);
+    // The row buttons of the terms and production grids: delete the current row (no question),
+    // store or cancel the row being edited.
+    static void deleteRow(cs::db::Dataset* ds);
+    static void postRow(cs::db::Dataset* ds);
+    static void cancelRow(cs::db::Dataset* ds);
     QString numberBox() const;
 
     QString m_salesId, m_customerId, m_contractId;

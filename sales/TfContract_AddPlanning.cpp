@@ -292,22 +292,8 @@ void TfContract_Add::ManuModifyClick()
     });
 }
 
-void TfContract_Add::ManuDeleteClick()
-{
-    cs::ui::runAction([&] {
-        if (Table_Manu->isActive() && !Table_Manu->isEmpty())
-            Table_Manu->deleteRecord();
-    });
-}
-
-void TfContract_Add::ManuSaveClick()
-{
-    cs::ui::runAction([&] { Table_Manu->post(); });
-}
-
-void TfContract_Add::ManuCancelClick()
-{
-    cs::ui::runAction([&] { Table_Manu->cancel(); });
-}
+void TfContract_Add::ManuDeleteClick() { deleteRow(Table_Manu); }
+void TfContract_Add::ManuSaveClick() { postRow(Table_Manu); }
+void TfContract_Add::ManuCancelClick() { cancelRow(Table_Manu); }
 
 } // namespace cs::sales
