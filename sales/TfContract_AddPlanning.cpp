@@ -22,19 +22,28 @@ using cs::ui::Messages;
 namespace {
 enum Page { PlanPage = 3, ProductionPage = 4 };
 
-void label(Dataset* ds, const char* field, const char* caption, int size = 0)
-{
-    cs::db::Field& f = ds->field(QLatin1String(field));
-    f.label = QString::fromUtf8(caption);
-    f.size = size;
-}
+// The grid columns of a dataset, in order: caption, text width, and whether a quantity.
+struct Column {
+    const char* field;
+    const char* caption;
+    int size = 0;
+    bool quantity = false;
+};
 
-void quantity(Dataset* ds, const char* field, const char* caption)
+void columns(Dataset* ds, std::initializer_list<Column> list)
 {
-    label(ds, field, caption);
-    cs::db::Field& f = ds->field(QLatin1String(field));
-    f.displayFormat = QString::fromLatin1(cs::fmt::kAmountFormat);
-    f.editFormat = QStringLiteral("0.###############");
+    QStringList names;
+    for (const Column& c : list) {
+        cs::db::Field& f = ds->field(QLatin1String(c.field));
+        f.label = QString::fromUtf8(c.caption);
+        f.size = c.size;
+        if (c.quantity) {
+            f.displayFormat = QString::fromLatin1(cs::fmt::kAmountFormat);
+            f.editFormat = QStringLiteral("0.###############");
+        }
+        names << f.name;
+    }
+    ds->setVisibleFields(names);
 }
 } // namespace
 
@@ -44,24 +53,14 @@ void TfContract_Add::setupPlanning()
     Query_HaveSend->setObjectName(QStringLiteral("Query_HaveSend"));
     Query_HaveSend->setSql(QStringLiteral("SELECT *, IFNULL(Num, 0) - IFNULL(HaveSend, 0) AS Unless FROM sale_ContractList "
                                           "WHERE ContractID = :cContractID ORDER BY UniqueID"));
-    label(Query_HaveSend, "Name", "产品名称");
-    label(Query_HaveSend, "Model", "型号");
-    label(Query_HaveSend, "Spec", "规格");
-    quantity(Query_HaveSend, "Num", "订单数量");
-    quantity(Query_HaveSend, "HaveSend", "已发数量");
-    quantity(Query_HaveSend, "Unless", "余量");
-    Query_HaveSend->setVisibleFields({"Name", "Model", "Spec", "Num", "HaveSend", "Unless"});
+    columns(Query_HaveSend, {{"Name", "产品名称"}, {"Model", "型号"}, {"Spec", "规格"}, {"Num", "订单数量", 0, true},
+                             {"HaveSend", "已发数量", 0, true}, {"Unless", "余量", 0, true}});
 
     Table_PlanList = new Dataset(this);
     Table_PlanList->setObjectName(QStringLiteral("Table_PlanList"));
     Table_PlanList->setTable(QStringLiteral("sale_PlanList"));
-    label(Table_PlanList, "PlanSendDate", "计划发货日期");
-    label(Table_PlanList, "Name", "产品名称", 50);
-    label(Table_PlanList, "Model", "型号", 50);
-    label(Table_PlanList, "Spec", "规格", 50);
-    quantity(Table_PlanList, "PlanSendNum", "发货数量");
-    label(Table_PlanList, "Remark", "备注", 200);
-    Table_PlanList->setVisibleFields({"PlanSendDate", "Name", "Model", "Spec", "PlanSendNum", "Remark"});
+    columns(Table_PlanList, {{"PlanSendDate", "计划发货日期"}, {"Name", "产品名称", 50}, {"Model", "型号", 50},
+                             {"Spec", "规格", 50}, {"PlanSendNum", "发货数量", 0, true}, {"Remark", "备注", 200}});
     // Plan rows come from the order lines by a double-click only.
     Table_PlanList->beforeInsert = [](Dataset&) { throw Abort{}; };
     Table_PlanList->beforePost = [](Dataset& ds) {
@@ -81,13 +80,8 @@ void TfContract_Add::setupPlanning()
     Table_Manu = new Dataset(this);
     Table_Manu->setObjectName(QStringLiteral("Table_Manu"));
     Table_Manu->setTable(QStringLiteral("sale_Manufacture"));
-    label(Table_Manu, "MakeDate", "生产日期");
-    label(Table_Manu, "Name", "品名", 50);
-    label(Table_Manu, "Model", "型号", 50);
-    label(Table_Manu, "Spec", "规格", 50);
-    quantity(Table_Manu, "Num", "生产数量");
-    label(Table_Manu, "Remark", "备注", 200);
-    Table_Manu->setVisibleFields({"MakeDate", "Name", "Model", "Spec", "Num", "Remark"});
+    columns(Table_Manu, {{"MakeDate", "生产日期"}, {"Name", "品名", 50}, {"Model", "型号", 50}, {"Spec", "规格", 50},
+                         {"Num", "生产数量", 0, true}, {"Remark", "备注", 200}});
     Table_Manu->beforeInsert = [this](Dataset&) {
         if (numberBox().isEmpty())
             throw Abort{};
