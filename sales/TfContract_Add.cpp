@@ -623,8 +623,8 @@ void TfContract_Add::SaveContractClick()
 bool TfContract_Add::saveContract()
 {
     Dataset* c = Object_Table_Contract;
-    if (!c->isActive())
-        return false;
+    if (!c->isEditing())
+        return false;   // saved already: nothing to save
     c->updateRecord();
     if (c->value(QStringLiteral("ContractID")).toString().isEmpty() || c->value(QStringLiteral("Title")).toString().isEmpty()) {
         Messages::warning(QStringLiteral("合同输入不完整，不能保存。"));
@@ -642,9 +642,6 @@ bool TfContract_Add::saveContract()
         Messages::warning(QStringLiteral("合同号重复，请重新输入"));
         return false;
     }
-    if (!c->isEditing())
-        return false;
-
     const bool wasNew = c->state() == DsState::Insert;
     const QString key = m_contractId;
     if (c->value(QStringLiteral("ContractID")).toString() != number)
