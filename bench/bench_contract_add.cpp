@@ -2,6 +2,7 @@
 // and a contract with many lines to view, shown on screen. Usage:
 //   bench_contract_add [contracts] [lines of the viewed contract]   (default 100000 200)
 // Every contract but the viewed one has three lines.
+#include "BenchDb.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Database.h"
 #include "sales/TfContract_Add.h"
@@ -65,12 +66,7 @@ int main(int argc, char** argv)
     const int lines = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 200;
     QTemporaryDir dir;
     const QString path = dir.filePath("bench.db");
-    {
-        QSqlDatabase b = cs::db::createDatabaseFile(path, "bench_build");
-        cs::db::applySchemaFolder(b, CHENGSUI_SCHEMA_DIR);
-    }
-    cs::db::closeConnection("bench_build");
-    cs::db::openConnection(path);
+    openFreshDatabase(path);
     cs::Clock::setToday(QDate(2025, 6, 1));
     QElapsedTimer t;
     t.start();
