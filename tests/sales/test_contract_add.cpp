@@ -500,3 +500,24 @@ TEST_F(ContractAdd, ProductionRowsAreImportedFromTheLinesAndKeptByHand)
     EXPECT_EQ(count(db, "SELECT count(*) FROM sale_Manufacture"), 4);
     EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('|').toStdString();
 }
+
+TEST_F(ContractAdd, EscLeavesWithTheRefreshTheCloseBoxWithout)
+{
+    QWidget opener;
+    opener.show();
+    int refreshed = 0;
+    for (bool esc : {true, false}) {
+        auto* w = open(TfContract_Add::View, "HT-001");
+        w->setParent(&opener, w->windowFlags());
+        w->SetOpenerRefresh(&opener, [&] { ++refreshed; });
+        QPointer<TfContract_Add> alive(w);
+        if (esc)
+            QTest::keyClick(w, Qt::Key_Escape);
+        else
+            w->close();
+        cs::test::settle();
+        EXPECT_FALSE(alive) << esc;
+    }
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('|').toStdString();
+}
