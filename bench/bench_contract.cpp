@@ -2,12 +2,12 @@
 // over every contract, and opening one contract of many lines.
 //   bench_contract [database]     (default: a fresh database of 100000 contracts, 300000 lines)
 // Targets: the centre opens and searches in under 300 ms; a contract of 200 lines opens in under
-// 100 ms. Each figure is the median of several runs, with the first (cold) run beside it.
+// 100 ms, in the analysis window and in the contract window. Each figure is the median of several runs, with the first (cold) run beside it.
 #include "bench/data/BenchDb.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataControls.h"
-#include "platform/ui/ModalHost.h"
 #include "sales/Openers.h"
+#include "sales/TfContract_Add.h"
 #include "sales/TfContract_Main.h"
 #include "sales/TfContract_View.h"
 
@@ -95,7 +95,7 @@ int main(int argc, char** argv)
         std::printf("generating %d contracts with %d lines:\n", scale.contracts, scale.lines);
         QElapsedTimer t;
         t.start();
-        cs::bench::generateDatabase(path, CHENGSUI_SCHEMA_DIR, scale);
+        cs::bench::generateDatabase(path, scale);
         std::printf("  %-58s %8.1f s\n", "whole database", t.elapsed() / 1000.0);
     }
     cs::db::openConnection(path);
@@ -155,42 +155,28 @@ int main(int argc, char** argv)
         cs::sales::fContract_View->close();
     settle();
 
-    // The contract window itself, where it is built; otherwise its lines grid as a stand-in.
-    bool contractWindowShown = false;
-    cs::ui::setModalDriver([&](QDialog* d) {
-        contractWindowShown = true;
-        d->show();
-        QApplication::processEvents();
-        d->close();
-    });
-    const QString salesId = cs::db::scalar("SELECT SalesID FROM sale_Contract WHERE ContractID = :c", {{"c", big}}).toString();
+    const QString salesId =
+        cs::db::scalar("SELECT SalesID FROM sale_Contract WHERE ContractID = :c", {{"c", big}}).toString();
     const QString customerId =
         cs::db::scalar("SELECT CustomerID FROM sale_Contract WHERE ContractID = :c", {{"c", big}}).toString();
-    cs::sales::OpenContract_Add(nullptr, salesId, customerId, big, 0);
-    settle();
-    if (contractWindowShown) {
-        measure("TfContract_Add: open to modify (PrepareForm and show)",
-                [&] { cs::sales::OpenContract_Add(nullptr, salesId, customerId, big, 0); }, settle, 100);
-    } else {
-        std::printf("  (TfContract_Add is not built on this branch: its lines grid stands in)\n");
-        measure("lines grid: sale_ContractList filtered to the contract",
-                [&] {
-                    auto* ds = new cs::db::Dataset;
-                    ds->setTable("sale_ContractList");
-                    ds->setFilter("ContractID", big);
-                    ds->open();
-                    auto* grid = new cs::ui::DbGrid;
-                    grid->setAttribute(Qt::WA_DeleteOnClose);
-                    ds->setParent(grid);
-                    grid->setDataset(ds);
-                    grid->resize(900, 500);
-                    grid->show();
-                    QApplication::processEvents();
-                    grid->close();
-                },
-                settle, 100);
-    }
-    cs::ui::setModalDriver({});
+    const auto contractWindow = [&](const QString& contractId, int mode) {
+        return [=] {
+            cs::sales::fContract_Add = new cs::sales::TfContract_Add;
+            cs::sales::fContract_Add->SetParams(salesId, customerId, contractId, mode);
+            cs::sales::fContract_Add->PrepareForm();
+            cs::sales::fContract_Add->show();
+        };
+    };
+    const auto closeContractWindow = [] {
+        delete cs::sales::fContract_Add.data();
+        settle();
+    };
+    measure("TfContract_Add: modify it (PrepareForm and show)", contractWindow(big, cs::sales::TfContract_Add::Modify),
+            closeContractWindow, 100);
+    measure("TfContract_Add: view it", contractWindow(big, cs::sales::TfContract_Add::View), closeContractWindow, 100);
+    measure("TfContract_Add: a new contract (proposes today's number)",
+            contractWindow(QStringLiteral("0"), cs::sales::TfContract_Add::New), closeContractWindow, 100);
+    closeContractWindow();
     cs::db::closeConnection();
     return 0;
 }

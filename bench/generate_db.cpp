@@ -26,7 +26,7 @@ int main(int argc, char** argv)
     QElapsedTimer t;
     t.start();
     try {
-        cs::bench::generateDatabase(QString::fromLocal8Bit(argv[1]), CHENGSUI_SCHEMA_DIR, scale);
+        cs::bench::generateDatabase(QString::fromLocal8Bit(argv[1]), scale);
     } catch (const cs::db::DbError& e) {
         std::fprintf(stderr, "generate_db: %s\n", e.what());
         return 1;

@@ -13,20 +13,10 @@
 #include "masterdata/TInit_ProductGroup.h"
 #include "masterdata/TInit_Sales.h"
 #include "masterdata/TfCustomer_Add.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/Opener.h"
 
 namespace cs::masterdata {
-namespace {
-template <typename T>
-void openModal(QPointer<T>& instance, QWidget* owner, const std::function<void(T&)>& setup = {})
-{
-    instance = new T(owner);
-    if (setup)
-        setup(*instance);
-    if (cs::ui::prepareOrDiscard(instance))
-        instance->showModal();
-}
-} // namespace
+using cs::ui::openModal;
 
 void OpenInit_Fee(QWidget* owner) { openModal(Init_Fee, owner); }
 void OpenInit_Area(QWidget* owner) { openModal(Init_Area, owner); }

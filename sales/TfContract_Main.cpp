@@ -7,6 +7,7 @@
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Opener.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -4,6 +4,7 @@
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Opener.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -321,10 +322,8 @@ void TfContract_View::ExitFormClick() { close(); }
 
 void OpenContract_View(QWidget* owner, const QString& contractId)
 {
-    fContract_View = new TfContract_View(owner);
-    fContract_View->SetContractID(contractId);
-    if (cs::ui::prepareOrDiscard(fContract_View))
-        fContract_View->showModal();
+    cs::ui::openModal<TfContract_View>(fContract_View, owner,
+                                       [&](TfContract_View& view) { view.SetContractID(contractId); });
 }
 
 } // namespace cs::sales

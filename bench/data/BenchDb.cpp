@@ -221,13 +221,25 @@ QStringList brokenRules(const QSqlDatabase& db)
     return broken;
 }
 
-void generateDatabase(const QString& path, const QString& schemaDir, const Scale& scale, bool verbose)
+void openFreshDatabase(const QString& path)
+{
+    const QString name = QStringLiteral("cs_bench_build");
+    QFile::remove(path);
+    {
+        QSqlDatabase db = cs::db::createDatabaseFile(path, name);
+        cs::db::applySchemaFolder(db, QStringLiteral(CHENGSUI_SCHEMA_DIR));
+    }
+    cs::db::closeConnection(name);
+    cs::db::openConnection(path);
+}
+
+void generateDatabase(const QString& path, const Scale& scale, bool verbose)
 {
     const QString name = QStringLiteral("cs_bench_generate");
     QFile::remove(path);
     {
         QSqlDatabase db = cs::db::createDatabaseFile(path, name);
-        cs::db::applySchemaFolder(db, schemaDir);
+        cs::db::applySchemaFolder(db, QStringLiteral(CHENGSUI_SCHEMA_DIR));
         // A file made to be thrown away: no journal, no waiting for the disk.
         run(db, QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA cache_size = -200000;"));
         run(db, QStringLiteral("BEGIN"));

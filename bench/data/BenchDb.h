@@ -48,10 +48,14 @@ const std::vector<Rule>& rules();
 // The rules that the database on the connection breaks, with the number of offending rows.
 QStringList brokenRules(const QSqlDatabase& db);
 
-// Builds a new database file at path from the schema folder, runs every stage on it and checks
-// the rules. Prints each stage's time when verbose. Throws cs::db::DbError, also when a rule is
-// broken.
-void generateDatabase(const QString& path, const QString& schemaDir, const Scale& scale, bool verbose = true);
+// A new, empty database file at path built from the schema, connected as the program's one
+// connection ("Chengsui1.0").
+void openFreshDatabase(const QString& path);
+
+// Builds a new database file at path from the schema, runs every stage on it and checks the
+// rules; not connected afterwards. Prints each stage's time when verbose. Throws
+// cs::db::DbError, also when a rule is broken.
+void generateDatabase(const QString& path, const Scale& scale, bool verbose = true);
 
 // The contract with bigContractLines lines, read from a connected database ("Chengsui1.0").
 QString bigContractId();

@@ -1,8 +1,5 @@
 #pragma once
-#include "platform/ui/Messages.h"
-
 #include <QDialog>
-#include <QPointer>
 
 namespace cs::ui {
 
@@ -28,22 +25,6 @@ protected:
 private:
     bool m_enterMovesFocus = true;
 };
-
-// The opener protocol's PrepareForm step, for a window just created into its instance pointer: a
-// database that refuses ends the action in the error box and the window goes away unseen. True
-// when the window may be shown.
-template <class W>
-bool prepareOrDiscard(QPointer<W>& window)
-{
-    bool prepared = false;
-    runAction([&] {
-        window->PrepareForm();
-        prepared = true;
-    });
-    if (!prepared)
-        delete window.data();
-    return prepared;
-}
 
 // Accepts only digits and Backspace in a line edit (year and month edits); with
 // allowBackspace false, Backspace is discarded as well.
