@@ -2,8 +2,10 @@
 #include "frame/HelpList.h"
 #include "masterdata/TfCustomer_Add.h"
 #include "platform/db/Dataset.h"
+#include "platform/report/Preview.h"
 #include "platform/ui/DataControls.h"
 #include "sales/Openers.h"
+#include "sales/TfContract_Add.h"
 #include "sales/TfContract_Main.h"
 #include "sales/TfContract_View.h"
 
@@ -298,6 +300,66 @@ TEST_F(ContractCentre, InfoOpensTheAnalysisOfTheCurrentContract)
     EXPECT_EQ(shownId, "HT-003");
     cs::test::settle();
     EXPECT_TRUE(fContract_View.isNull());
+}
+
+TEST_F(ContractCentre, TheContractWindowGetsTheCurrentContractAndItsExitRereadsTheList)
+{
+    MessageScript msgs;
+    ModalScript modal;
+    const struct {
+        const char* button;
+        int mode;
+    } cases[] = {{"ModifyContract", TfContract_Add::Modify}, {"ViewContract", TfContract_Add::View}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(w->contractList()->locate("ContractID", "HT-003"));
+        QString shown;
+        modal.then([&](QDialog* d) {
+            auto* window = qobject_cast<TfContract_Add*>(d);
+            ASSERT_TRUE(window);
+            EXPECT_EQ(window->mode(), c.mode);
+            shown = window->contract()->value("ContractID").toString();
+            // Meanwhile another contract of this salesman was entered.
+            db.exec(QString("INSERT INTO sale_Contract (ContractID, SalesID, CustomerID, Title) VALUES ('N-%1', 'S1', 'K1', '新')")
+                        .arg(c.mode));
+            window->ExitFormClick();
+        });
+        button(c.button)->click();
+        EXPECT_EQ(shown, "HT-003") << c.button;
+        EXPECT_TRUE(contracts().contains(QString("N-%1").arg(c.mode))) << c.button;
+    }
+    // 录入合同 opens a new contract.
+    ASSERT_TRUE(w->customerList()->locate("CustomerID", "K2"));
+    modal.then([](QDialog* d) {
+        auto* window = qobject_cast<TfContract_Add*>(d);
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->mode(), int(TfContract_Add::New));
+        d->close();
+    });
+    button("AddContract")->click();
+    EXPECT_EQ(modal.shown().size(), 3);
+}
+
+TEST_F(ContractCentre, PrintsOfTheCurrentContractAndCustomer)
+{
+    MessageScript msgs;
+    QStringList texts;
+    cs::report::PreviewDialog::setWaitingDriver([&](cs::report::PreviewDialog* d) {
+        for (const auto& page : d->document().pages)
+            texts << page.texts();
+    });
+    ASSERT_TRUE(w->contractList()->locate("ContractID", "HT-001"));
+    button("ContractList")->click();
+    EXPECT_TRUE(texts.join('|').contains("HT-001")) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains("泵"));
+    texts.clear();
+    ASSERT_TRUE(w->customerList()->locate("CustomerID", "K2"));
+    button("CustomerTotal")->click();
+    EXPECT_TRUE(texts.join('|').contains("50%折扣_商行")) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.join('|').contains("HT-004"));
+    EXPECT_FALSE(texts.join('|').contains("HT-001"));
+    cs::report::PreviewDialog::setWaitingDriver({});
+    cs::test::settle();
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('|').toStdString();
 }
 
 TEST_F(ContractCentre, TheCustomerCardAddsForTheSalesmanAndMovesTheListToTheNewCustomer)
