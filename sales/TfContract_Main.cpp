@@ -74,18 +74,6 @@ bool hasRows(const Dataset* ds) { return ds->isActive() && !ds->isEmpty(); }
 
 } // namespace
 
-QString containsPattern(const QString& text)
-{
-    QString escaped;
-    escaped.reserve(text.size() + 2);
-    for (QChar ch : text) {
-        if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
-            escaped += QLatin1Char('\\');
-        escaped += ch;
-    }
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
-
 bool DeleteContract(const QString& contractId)
 {
     const Params key{{"contractId", contractId}};
@@ -330,7 +318,7 @@ void TfContract_Main::FindCustomerClick()
     const QString text = strFind_Customer->text();
     cs::ui::runAction([&] {
         m_customers = {QStringLiteral("CustomerID = :findText OR Title LIKE :findPattern ESCAPE '\\'"),
-                       {{"findText", text}, {"findPattern", containsPattern(text)}},
+                       {{"findText", text}, {"findPattern", cs::db::likeContains(text)}},
                        QString(),
                        false};
         openCustomers();
@@ -343,7 +331,7 @@ void TfContract_Main::FindContractClick()
     const QString text = strFind_Contract->text();
     cs::ui::runAction([&] {
         restrictContracts(QStringLiteral("c.ContractID = :findText OR c.Title LIKE :findPattern ESCAPE '\\'"),
-                          {{"findText", text}, {"findPattern", containsPattern(text)}});
+                          {{"findText", text}, {"findPattern", cs::db::likeContains(text)}});
     });
 }
 

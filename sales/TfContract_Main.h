@@ -103,8 +103,4 @@ inline QPointer<TfContract_Main> fContract_Main;
 // notices, in one transaction. False (after the warning) when the contract has lines.
 bool DeleteContract(const QString& contractId);
 
-// A text typed into a search box as a LIKE pattern "contains": its %, _ and \ stand for
-// themselves (the statement says ESCAPE '\').
-QString containsPattern(const QString& text);
-
 } // namespace cs::sales
