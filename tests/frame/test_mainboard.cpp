@@ -323,6 +323,25 @@ TEST_F(MainBoardTest, AboutBoxShowsTheCompanyLine)
     EXPECT_EQ(TAbout::CompanyText(), "");
 }
 
+TEST_F(MainBoardTest, AboutBoxClosesWithEnterAndEscape)
+{
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        ModalScript modal;
+        bool closed = false;
+        modal.then([&](QDialog* d) {
+            // The key goes where the user's would: to the control with the focus, else the box.
+            QWidget* target = d->focusWidget() ? d->focusWidget() : d;
+            QTest::keyClick(target, key);
+            closed = !d->isVisible();
+        });
+        action("N2")->trigger();
+        EXPECT_EQ(modal.shown(), QStringList{"About"}) << key;
+        EXPECT_TRUE(closed) << key;
+        cs::test::settle();
+        EXPECT_TRUE(About.isNull()) << key;
+    }
+}
+
 TEST_F(MainBoardTest, EveryMenuHoldsItsItemsInOrder)
 {
     EXPECT_EQ(MainBoard->windowTitle(), "澄穗销售管理系统");
