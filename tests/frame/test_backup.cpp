@@ -37,20 +37,31 @@ void setMark(const TestDb& db, const QString& mark)
 }
 QString mark() { return cs::db::scalar("SELECT Name FROM sale_Company").toString(); }
 
-// The mark stored in a database file, read outside the program's connection.
-QString markIn(const QString& file)
+// The first column of every row of a statement on a database file, read outside the program's
+// connection; empty when the file cannot be read.
+QStringList columnIn(const QString& file, const QString& sql)
 {
     sqlite3* h = nullptr;
-    QString out;
+    QStringList out;
     if (sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(h, "SELECT Name FROM sale_Company", -1, &st, nullptr) == SQLITE_OK
-            && sqlite3_step(st) == SQLITE_ROW)
-            out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        if (sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         sqlite3_finalize(st);
     }
     sqlite3_close_v2(h);
     return out;
+}
+
+// The mark stored in a database file.
+QString markIn(const QString& file) { return columnIn(file, "SELECT Name FROM sale_Company").value(0); }
+// The result of SQLite's full check of a file.
+QString integrityOf(const QString& file) { return columnIn(file, "PRAGMA integrity_check").value(0); }
+// Names of the objects of one kind in a database file.
+QStringList objectsIn(const QString& file, const QString& type)
+{
+    return columnIn(file, "SELECT name FROM sqlite_master WHERE type = '" + type + "' AND name NOT LIKE 'sqlite%'");
 }
 
 // Runs statements on a database file outside the program's connection.
@@ -63,40 +74,6 @@ void execIn(const QString& file, const QString& sql)
     EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "") << " in " << sql.toStdString();
     sqlite3_free(err);
     sqlite3_close(h);
-}
-
-// Names of the objects of one kind in a database file.
-QStringList objectsIn(const QString& file, const char* type)
-{
-    sqlite3* h = nullptr;
-    QStringList out;
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(h, "SELECT name FROM sqlite_master WHERE type = ?1 AND name NOT LIKE 'sqlite%'", -1, &st,
-                           nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(st, 1, type, -1, SQLITE_STATIC);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(h);
-    return out;
-}
-
-// The result of SQLite's full check of a file, read outside the program's connection.
-QString integrityOf(const QString& file)
-{
-    sqlite3* h = nullptr;
-    QString out;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(h, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK
-            && sqlite3_step(st) == SQLITE_ROW)
-            out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-    }
-    sqlite3_close_v2(h);
-    return out;
 }
 
 // Overwrites the last pages of a database file (help texts: the schema stays readable).
@@ -128,9 +105,18 @@ protected:
         ASSERT_EQ(QFileInfo(window->selectedFolder()).canonicalFilePath(), QFileInfo(folder).canonicalFilePath());
     }
     void backup() { find<QPushButton>(window, "BitBtn1")->click(); }
+    // Today's backup into the target folder, its message unchecked.
+    void backupToTarget()
+    {
+        pick(target.path());
+        MessageScript msgs;
+        backup();
+    }
     void restore() { find<QPushButton>(window, "BitBtn2")->click(); }
     QString dated() const { return QDir(target.path()).filePath("2024-03-05"); }
     QString copy() const { return QDir(dated()).filePath("Chengsui.db"); }
+    // The safety copy beside the database in use.
+    QString asidePath() const { return QFileInfo(db.path()).absoluteDir().filePath("Chengsui.Bak"); }
     // Nothing of a restore is left beside the database in use.
     void expectNoLeftovers()
     {
@@ -203,11 +189,7 @@ TEST_F(BackupTest, RestoreGoesThroughTheDataModuleWhenThereIsOne)
     s.databasePath = db.path();
     TDataModuleConnection dm(s);
     DataModuleConnection = &dm;
-    pick(target.path());
-    {
-        MessageScript msgs;
-        backup();
-    }
+    backupToTarget();
     setMark(db, "B");
     pick(dated());
     MessageScript msgs;
@@ -251,11 +233,7 @@ TEST_F(BackupTest, RestoreRefusesAMissingOrForeignFile)
 
 TEST_F(BackupTest, RestoreRefusesADatabaseWhoseSchemaIsNotThisSystems)
 {
-    pick(target.path());
-    {
-        MessageScript msgs;
-        backup();
-    }
+    backupToTarget();
     const QStringList tables = objectsIn(copy(), "table");
     ASSERT_GE(tables.size(), 11);
     QStringList dropViews;
@@ -298,15 +276,11 @@ TEST_F(BackupTest, RestoreRefusesADatabaseWhoseSchemaIsNotThisSystems)
 
 TEST_F(BackupTest, AtEveryStepOfARestoreAWholeDatabaseStandsUnderItsName)
 {
-    pick(target.path());
-    {
-        MessageScript msgs;
-        backup();
-    }
+    backupToTarget();
     setMark(db, "old");
     pick(dated());
     const QString live = db.path();
-    const QString aside = QFileInfo(live).absoluteDir().filePath("Chengsui.Bak");
+    const QString aside = asidePath();
     // What a crash right after each step would leave on disk.
     QStringList seen;
     TDatabaseBackup::afterStepForTest = [&](Step step) {
@@ -333,14 +307,10 @@ TEST_F(BackupTest, AtEveryStepOfARestoreAWholeDatabaseStandsUnderItsName)
 
 TEST_F(BackupTest, ASecondNameLeftByAnInterruptedRestoreDoesNotBlockTheNext)
 {
-    pick(target.path());
-    {
-        MessageScript msgs;
-        backup();
-    }
+    backupToTarget();
     setMark(db, "old");
     // A crash after the old file got its second name, before the swap.
-    const QString aside = QFileInfo(db.path()).absoluteDir().filePath("Chengsui.Bak");
+    const QString aside = asidePath();
     ASSERT_EQ(::link(QFile::encodeName(db.path()).constData(), QFile::encodeName(aside).constData()), 0);
     pick(dated());
     MessageScript msgs;
@@ -353,11 +323,7 @@ TEST_F(BackupTest, ASecondNameLeftByAnInterruptedRestoreDoesNotBlockTheNext)
 
 TEST_F(BackupTest, ADatabaseWithADamagedPageIsNotBackedUp)
 {
-    pick(target.path());
-    {
-        MessageScript msgs;
-        backup();
-    }
+    backupToTarget();
     ASSERT_EQ(markIn(copy()), "A");
     cs::db::closeConnection();
     damageLastPages(db.path());
@@ -375,11 +341,7 @@ TEST_F(BackupTest, ADatabaseWithADamagedPageIsNotBackedUp)
 
 TEST_F(BackupTest, AFailureAtAnyStepOfARestoreLeavesTheOldDatabaseInUse)
 {
-    pick(target.path());
-    {
-        MessageScript msgs;
-        backup();
-    }
+    backupToTarget();
     setMark(db, "old");
     pick(dated());
     for (Step step : {Step::Stage, Step::SetAside, Step::PutInPlace, Step::Reconnect}) {
@@ -397,11 +359,7 @@ TEST_F(BackupTest, AFailureAtAnyStepOfARestoreLeavesTheOldDatabaseInUse)
 
 TEST_F(BackupTest, ADamagedBackupIsNeverSwappedIn)
 {
-    pick(target.path());
-    {
-        MessageScript msgs;
-        backup();
-    }
+    backupToTarget();
     setMark(db, "old");
     // The schema is intact, the last pages (help texts) are garbage: only a full check of the
     // copy finds it.
@@ -418,13 +376,9 @@ TEST_F(BackupTest, ADamagedBackupIsNeverSwappedIn)
 
 TEST_F(BackupTest, ALeftOverSafetyCopyOrTheLiveFolderFailsWithoutChangingAnything)
 {
-    pick(target.path());
-    {
-        MessageScript msgs;
-        backup();
-    }
+    backupToTarget();
     setMark(db, "old");
-    const QString bak = QFileInfo(db.path()).absoluteDir().filePath("Chengsui.Bak");
+    const QString bak = asidePath();
     {
         QFile f(bak);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
