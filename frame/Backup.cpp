@@ -135,7 +135,7 @@ const Schema& expectedSchema()
 
 // Exactly the program's schema: nothing missing (a table, a column, a rule, a view), nothing
 // more (a trigger, an index, a table of another program).
-bool hasSystemSchema(sqlite3* h)
+bool schemaMatches(sqlite3* h)
 {
     const std::optional<Schema> s = schemaOf(h);
     return s && !expectedSchema().isEmpty() && *s == expectedSchema();
@@ -225,7 +225,19 @@ bool isSystemDatabase(const QString& path)
     if (!QFileInfo(path).isFile())
         return false;
     RawDb db(path, SQLITE_OPEN_READONLY);
-    return hasSystemSchema(db.h);
+    return db.text("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND lower(name) IN ("
+                   "'systeminfo', 'sale_help', 'sale_company', 'sale_customer', 'sale_contract', "
+                   "'sale_contractlist', 'sale_consignment', 'sale_consignmentlist', 'sale_invoice', "
+                   "'sale_payment', 'sale_reckoncenter')")
+        == QLatin1String("11");
+}
+
+bool hasSystemSchema(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    RawDb db(path, SQLITE_OPEN_READONLY);
+    return schemaMatches(db.h);
 }
 
 bool backupConnectedDatabase(const QString& target) { return copyDatabase(connectedHandle(), target); }
@@ -365,7 +377,7 @@ void TDatabaseBackup::BitBtn2Click()
             cs::ui::Messages::warning(QStringLiteral("没有找到备份文件。"));
             return;
         }
-        if (!isSystemDatabase(source)) {
+        if (!hasSystemSchema(source)) {
             cs::ui::Messages::warning(QStringLiteral("所选的备份文件不是本系统的数据库，不能恢复。"));
             return;
         }
@@ -402,7 +414,7 @@ bool TDatabaseBackup::restoreFrom(const QString& source)
     {
         RawDb src(source, SQLITE_OPEN_READONLY);
         stagedOk = !failsForTest(RestoreStep::Stage) && copyDatabase(src.h, staged) && isWhole(staged)
-            && isSystemDatabase(staged);
+            && hasSystemSchema(staged);
     }
     if (!stagedOk) {
         QFile::remove(staged);
@@ -430,7 +442,7 @@ bool TDatabaseBackup::restoreFrom(const QString& source)
                 if (failsForTest(RestoreStep::Reconnect))
                     throw cs::db::DbError(QStringLiteral("reconnect refused for a test"));
                 connectDatabase(live);
-                ok = hasSystemSchema(connectedHandle());
+                ok = schemaMatches(connectedHandle());
                 if (ok)
                     stepDone(RestoreStep::Reconnect);
             } catch (const cs::db::DbError&) {

@@ -11,9 +11,12 @@ class QTreeView;
 
 namespace cs::frame {
 
-// A file whose schema is exactly the one the program is built for: every table with its columns
-// and rules, every view and index, and nothing more (no trigger, no other program's table).
+// The tables every database of this system has; a file without them is not one of ours.
 bool isSystemDatabase(const QString& path);
+// A file whose schema is exactly the one the program is built for: every table with its columns
+// and rules, every view and index, and nothing more (no trigger, no other program's table). Only
+// such a file may replace the database.
+bool hasSystemSchema(const QString& path);
 // Writes a consistent copy of the connected database into a new file at target (SQLite's online
 // backup, so a write in progress never leaves a torn copy). False, with nothing left at target,
 // when it fails.

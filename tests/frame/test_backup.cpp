@@ -140,7 +140,7 @@ TEST_F(BackupTest, BackupAndRestoreRoundTrip)
         EXPECT_EQ(msgs.texts(), QStringList{kBackupDone});
     }
     ASSERT_TRUE(QFileInfo(copy()).isFile());
-    EXPECT_TRUE(cs::frame::isSystemDatabase(copy()));
+    EXPECT_TRUE(cs::frame::hasSystemSchema(copy()));
     EXPECT_EQ(markIn(copy()), "A");
     EXPECT_TRUE(QDir(dated()).entryList(QDir::Files) == QStringList{"Chengsui.db"});  // no part file left
 
@@ -260,7 +260,7 @@ TEST_F(BackupTest, RestoreRefusesADatabaseWhoseSchemaIsNotThisSystems)
         if (c.fromBackup)
             ASSERT_TRUE(QFile::copy(copy(), file));
         execIn(file, c.sql);
-        ASSERT_FALSE(cs::frame::isSystemDatabase(file)) << c.name;
+        ASSERT_FALSE(cs::frame::hasSystemSchema(file)) << c.name;
         pick(folder.path());
         MessageScript msgs;  // refused before the question
         restore();
@@ -271,7 +271,7 @@ TEST_F(BackupTest, RestoreRefusesADatabaseWhoseSchemaIsNotThisSystems)
         expectNoLeftovers();
     }
     // The unchanged copy is accepted.
-    EXPECT_TRUE(cs::frame::isSystemDatabase(copy()));
+    EXPECT_TRUE(cs::frame::hasSystemSchema(copy()));
 }
 
 TEST_F(BackupTest, AtEveryStepOfARestoreAWholeDatabaseStandsUnderItsName)
@@ -287,7 +287,7 @@ TEST_F(BackupTest, AtEveryStepOfARestoreAWholeDatabaseStandsUnderItsName)
         const char* names[] = {"Stage", "SetAside", "PutInPlace", "Reconnect"};
         seen << names[int(step)];
         EXPECT_EQ(integrityOf(live), "ok") << names[int(step)];
-        EXPECT_TRUE(cs::frame::isSystemDatabase(live)) << names[int(step)];
+        EXPECT_TRUE(cs::frame::hasSystemSchema(live)) << names[int(step)];
         const bool swapped = step == Step::PutInPlace || step == Step::Reconnect;
         EXPECT_EQ(markIn(live), swapped ? "A" : "old") << names[int(step)];
         if (step != Step::Stage) {
@@ -365,7 +365,7 @@ TEST_F(BackupTest, ADamagedBackupIsNeverSwappedIn)
     // copy finds it.
     damageLastPages(copy());
     pick(dated());
-    ASSERT_TRUE(cs::frame::isSystemDatabase(copy()));
+    ASSERT_TRUE(cs::frame::hasSystemSchema(copy()));
     MessageScript msgs;
     msgs.answer(Answer::Yes);
     restore();
