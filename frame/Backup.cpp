@@ -84,11 +84,14 @@ bool copyDatabase(sqlite3* src, const QString& target)
     return ok;
 }
 
-// Every page read and every b-tree, index and constraint checked; a damaged page shows here.
-bool isWhole(const QString& path)
+enum class Check { Pages, Full };
+// Every page read and every b-tree and column rule checked, so a damaged page shows. The full
+// check also matches every index against its table, at twice the time: for a file from outside.
+bool isWhole(const QString& path, Check check)
 {
     RawDb db(path, SQLITE_OPEN_READONLY);
-    return db.h && db.text("PRAGMA integrity_check") == QLatin1String("ok");
+    const char* sql = check == Check::Full ? "PRAGMA integrity_check" : "PRAGMA quick_check";
+    return db.h && db.text(sql) == QLatin1String("ok");
 }
 
 // The schema of a database: every table, view, index and trigger by kind and name, with its SQL
@@ -348,7 +351,7 @@ bool TDatabaseBackup::backupInto(const QString& folder, const QString& fileName,
     if (!backupConnectedDatabase(part))
         return false;
     // A copy of a damaged database is damaged too: never keep it as a good backup.
-    if (!isWhole(part)) {
+    if (!isWhole(part, Check::Pages)) {
         QFile::remove(part);
         *damaged = true;
         return false;
@@ -413,8 +416,8 @@ bool TDatabaseBackup::restoreFrom(const QString& source)
     bool stagedOk = false;
     {
         RawDb src(source, SQLITE_OPEN_READONLY);
-        stagedOk = !failsForTest(RestoreStep::Stage) && copyDatabase(src.h, staged) && isWhole(staged)
-            && hasSystemSchema(staged);
+        stagedOk = !failsForTest(RestoreStep::Stage) && copyDatabase(src.h, staged)
+            && isWhole(staged, Check::Full) && hasSystemSchema(staged);
     }
     if (!stagedOk) {
         QFile::remove(staged);
