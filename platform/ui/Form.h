@@ -1,5 +1,9 @@
 #pragma once
+#include "platform/ui/Messages.h"
+
 #include <QDialog>
+#include <QPointer>
+#include <functional>
 
 namespace cs::ui {
 
@@ -29,5 +33,26 @@ private:
 // Accepts only digits and Backspace in a line edit (year and month edits); with
 // allowBackspace false, Backspace is discarded as well.
 void digitsOnly(class QLineEdit* edit, bool allowBackspace = true);
+
+// The opener protocol for a modal window: create into the instance pointer, the setters,
+// PrepareForm, show. A database that refuses in PrepareForm ends the action in the error box and
+// the window goes away unseen.
+template <typename T>
+void openModal(QPointer<T>& instance, QWidget* owner, const std::function<void(T&)>& setup = {})
+{
+    instance = new T(owner);
+    if (setup)
+        setup(*instance);
+    bool prepared = false;
+    runAction([&] {
+        instance->PrepareForm();
+        prepared = true;
+    });
+    if (!prepared) {
+        delete instance.data();
+        return;
+    }
+    instance->showModal();
+}
 
 } // namespace cs::ui
