@@ -64,10 +64,7 @@ void TNark_ConsigNote::layOut()
     Band& title = rep.title();
     title.setHeight(38);
     title.label(QString::fromUtf8(m_def.title), {0, 0, left, 10}).size(16).bold().italic().center();
-    const char* company[][2] = {{"Lb_Company", "单位："}, {"Lb_Addr", "地址："}, {"Lb_Tel", "电话："}, {"Lb_Fax", "传真："}};
-    for (int i = 0; i < 4; ++i)
-        title.label(QString::fromUtf8(company[i][1]), {left, i * 5.0, right, 5}).name(QString::fromLatin1(company[i][0]))
-            .size(8).shrinkToFit();
+    addCompanyBlock(title, left, 0, right, 5);
     title.label(QStringLiteral("收货单位："), {0, 11, left, 5}).name(QStringLiteral("Lb_SendCompany"));
     title.label(QStringLiteral("发货单号："), {0, 16, half, 5}).name(QStringLiteral("Lb_ConsigID"));
     title.label(QStringLiteral("发货日期："), {half, 16, half, 5}).name(QStringLiteral("Lb_RecordDate"));

@@ -24,10 +24,7 @@ void TNark_ConsigTool::layOut()
     Band& title = rep.title();
     title.setHeight(42);
     title.label(QStringLiteral("发货通知单 附件"), {0, 0, left, 12}).size(18).bold().italic().center();
-    const char* company[][2] = {{"Lb_Company", "单位："}, {"Lb_Addr", "地址："}, {"Lb_Tel", "电话："}, {"Lb_Fax", "传真："}};
-    for (int i = 0; i < 4; ++i)
-        title.label(QString::fromUtf8(company[i][1]), {left, i * 5.5, right, 5.5}).name(QString::fromLatin1(company[i][0]))
-            .shrinkToFit();
+    addCompanyBlock(title, left, 0, right, 5.5);
     title.label(QStringLiteral("收货单位："), {0, 14, left, 6}).name(QStringLiteral("Lb_SendCompany"));
     title.label(QStringLiteral("发货单号："), {0, 20, half, 6}).name(QStringLiteral("Lb_ConsigID"));
     title.label(QStringLiteral("发货日期："), {half, 20, half, 6}).name(QStringLiteral("Lb_RecordDate"));

@@ -270,6 +270,25 @@ TEST_F(ShipmentManager, DeleteAsksThenRefusesInOrder)
     EXPECT_TRUE(ds("Object_Query_Consig")->isActive());
 }
 
+TEST_F(ShipmentManager, AReplacedShipmentIsShownAgainUnderTheCurrentQuery)
+{
+    ASSERT_TRUE(ds("Query_Month")->locate("NowMonth", 2));
+    w->DBGrid_MonthCellClick();
+    // The shipping window replaced B's lines and then asks the open manager to show it.
+    db.exec("DELETE FROM sale_ConsignmentList WHERE ConsigID = 'B';"
+            "INSERT INTO sale_ConsignmentList (ConsigID, UniqueConsigID, Name, Num, Price, RecordDate)"
+            " VALUES ('B', 9, '新水泵', 6, 100, '2026-02-07');");
+    fConsigment_Manager = w.data();
+    ConsigManager_ReloadAt("B");
+    EXPECT_EQ(listed(), (QStringList{"A", "B", "C"}));   // still February, oldest first
+    EXPECT_EQ(ds("Object_Query_Consig")->value("ConsigID").toString(), "B");
+    EXPECT_DOUBLE_EQ(ds("Object_Query_Consig")->number("Amount"), 600);
+    EXPECT_EQ(column(ds("Object_Query_ConsigLIst"), "Name"), QStringList{"新水泵"});
+    // With no manager open there is nothing to refresh.
+    fConsigment_Manager = nullptr;
+    ConsigManager_ReloadAt("B");
+}
+
 TEST_F(ShipmentManager, ActionsOnAnEmptyListDoNothing)
 {
     cs::test::find<QLineEdit>(w, "Edit_ConsigID")->setText("nothing");
