@@ -5,6 +5,7 @@
 #include "platform/format/NumberFormat.h"
 #include "platform/report/Expression.h"
 #include "platform/report/Render.h"
+#include "platform/report/RichText.h"
 
 #include <optional>
 
@@ -305,10 +306,11 @@ private:
             }
             return e.m_prefix + s + e.m_suffix;
         }
+        // Rich text from the rows or the definition prints only what it carries itself.
         case Element::RichField:
-            return row ? row->at(x.column).toString() : QString();
+            return row ? selfContainedRichText(row->at(x.column).toString()) : QString();
         case Element::RichText:
-            return e.m_text;
+            return selfContainedRichText(e.m_text);
         default:
             return {};
         }

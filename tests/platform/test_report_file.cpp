@@ -80,7 +80,7 @@ void expectSamePages(const Document& a, const Document& b)
             if (p.kind == Primitive::Image)
                 EXPECT_EQ(p.image->convertToFormat(QImage::Format_ARGB32), q.image->convertToFormat(QImage::Format_ARGB32));
             if (p.kind == Primitive::Picture)
-                EXPECT_EQ(QByteArray(p.picture->data(), p.picture->size()), QByteArray(q.picture->data(), q.picture->size()));
+                EXPECT_TRUE(*p.picture == *q.picture);
         }
     }
 }
