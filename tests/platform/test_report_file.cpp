@@ -4,6 +4,9 @@
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
 
+#include "platform/report/RichText.h"
+
+#include <QBuffer>
 #include <QChart>
 #include <QDataStream>
 #include <QFile>
@@ -17,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <sys/stat.h>
 
 using namespace cs::report;
 
@@ -115,6 +119,105 @@ QByteArray forgedHugeCount()
     return file + payload;
 }
 
+// A saved report of the given format version around a payload written by the test.
+QByteArray reportFile(const QByteArray& payload, quint16 version = 2)
+{
+    QByteArray file("CSQRP\x1a\r\n", 8);
+    QDataStream head(&file, QIODevice::Append);
+    head.setVersion(QDataStream::Qt_6_0);
+    head << version << quint32(payload.size()) << quint16(qChecksum(payload));
+    return file + payload;
+}
+
+// Writes a payload of one A4 page holding one primitive; item writes the primitive.
+QByteArray onePage(const std::function<void(QDataStream&)>& item)
+{
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << quint32(0) << quint32(1) << 210.0 << 297.0 << quint32(1);
+    item(out);
+    return payload;
+}
+
+void writeRect(QDataStream& out, double x, double y, double w, double h) { out << x << y << w << h; }
+
+// A chart primitive whose drawing has one step header written, then rest.
+QByteArray chartFile(quint32 steps, const std::function<void(QDataStream&)>& rest)
+{
+    return reportFile(onePage([&](QDataStream& out) {
+        out << quint8(Primitive::Picture);
+        writeRect(out, 10, 10, 100, 50);
+        writeRect(out, 0, 0, 400, 200);
+        out << steps;
+        rest(out);
+    }));
+}
+
+void stepHeader(QDataStream& out, quint8 kind)
+{
+    out << kind << 1.0 << 0.0 << 0.0 << 1.0 << 0.0 << 0.0;
+    writeRect(out, 0, 0, 0, 0);
+    out << 1.0;
+}
+
+quint32 pngCrc(const QByteArray& b)
+{
+    quint32 c = 0xFFFFFFFFu;
+    for (char ch : b) {
+        c ^= uchar(ch);
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+// A PNG whose header claims the given size, with almost no data behind it.
+QByteArray pngClaiming(quint32 w, quint32 h)
+{
+    QImage small(2, 2, QImage::Format_RGB32);
+    small.fill(Qt::white);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    small.save(&buf, "PNG");
+    // IHDR data starts at byte 16: width and height, big-endian; its CRC follows the 13 bytes.
+    QByteArray ihdr = png.mid(12, 17);
+    for (int i = 0; i < 4; ++i) {
+        ihdr[4 + i] = char(w >> (24 - 8 * i));
+        ihdr[8 + i] = char(h >> (24 - 8 * i));
+    }
+    png.replace(12, 17, ihdr);
+    const quint32 crc = pngCrc(ihdr);
+    for (int i = 0; i < 4; ++i)
+        png[29 + i] = char(crc >> (24 - 8 * i));
+    return png;
+}
+
+Document withRichText(const QString& html)
+{
+    Document doc;
+    Page page;
+    Primitive p;
+    p.kind = Primitive::RichText;
+    p.rect = QRectF(10, 10, 100, 50);
+    p.text = html;
+    page.items.push_back(p);
+    doc.pages.push_back(page);
+    return doc;
+}
+
+QString nestedTables(int depth)
+{
+    QString h;
+    for (int i = 0; i < depth; ++i)
+        h += "<table border=1><tr><td>a</td><td>";
+    h += "x";
+    for (int i = 0; i < depth; ++i)
+        h += "</td></tr></table>";
+    return h;
+}
+
 struct PreviewHooks {
     explicit PreviewHooks(QString path)
     {
@@ -133,6 +236,15 @@ TEST(SavedReport, RoundTripKeepsEveryPageAndPrimitive)
 {
     const Document doc = sampleDocument();
     ASSERT_EQ(doc.pageCount(), 3);
+    // The chart is kept as drawing steps, its title as text.
+    const Primitive* chart = nullptr;
+    for (const Primitive& p : doc.pages[0].items)
+        if (p.kind == Primitive::Picture)
+            chart = &p;
+    ASSERT_TRUE(chart && chart->picture);
+    EXPECT_GE(chart->picture->steps.size(), 3u);
+    EXPECT_TRUE(std::any_of(chart->picture->steps.begin(), chart->picture->steps.end(),
+                            [](const DrawStep& s) { return s.kind == DrawStep::Text && s.text == "年度销售形势分析"; }));
     QTemporaryDir dir;
     const QString path = dir.filePath("样张.qrp");
     QString error;
@@ -178,6 +290,138 @@ TEST(SavedReport, ForeignTruncatedAndDamagedFilesAreRefused)
     QString error;
     EXPECT_FALSE(doc.load(dir.filePath("missing.qrp"), &error));
     EXPECT_TRUE(error.startsWith("无法打开文件"));
+}
+
+// Crafted files that once made the viewer allocate gigabytes, hang or read other files: each is
+// refused as a whole before anything is painted, and the shown report stays.
+TEST(SavedReport, CraftedFilesAreRefusedBeforeAnythingIsDrawn)
+{
+    QTemporaryDir dir;
+    const QByteArray fifo = QFile::encodeName(dir.filePath("pipe.png"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const QString pipe = QString::fromUtf8(fifo);
+    QByteArray v1Chart = onePage([](QDataStream& out) {
+        out << quint8(Primitive::Picture);
+        writeRect(out, 10, 10, 100, 50);
+        out << quint32(8) << quint64(0);   // a Qt picture stream of old
+    });
+    struct Case { const char* what; QByteArray bytes; } cases[] = {
+        {"chart claiming four billion steps", chartFile(0xFFFFFFF0u, [](QDataStream&) {})},
+        {"chart path claiming two billion points", chartFile(1, [](QDataStream& out) {
+            stepHeader(out, DrawStep::Path);
+            out << quint8(0) << quint32(0x7FFFFFFF);
+        })},
+        {"chart step of unknown kind", chartFile(1, [](QDataStream& out) { stepHeader(out, 9); })},
+        {"chart curve without its control points", chartFile(1, [](QDataStream& out) {
+            stepHeader(out, DrawStep::Path);
+            out << quint8(0) << quint32(2) << quint8(QPainterPath::MoveToElement) << 0.0 << 0.0
+                << quint8(QPainterPath::CurveToElement) << 1.0 << 1.0;
+            out << quint8(1) << quint8(0x10) << quint8(0x40) << quint8(0) << 1.0 << quint32(0) << quint8(0) << quint32(0);
+        })},
+        {"image claiming 100000 x 100000 pixels", reportFile(onePage([](QDataStream& out) {
+            out << quint8(Primitive::Image);
+            writeRect(out, 10, 10, 100, 50);
+            const QByteArray png = pngClaiming(100000, 100000);
+            out << quint32(png.size());
+            out.writeRawData(png.constData(), int(png.size()));
+        }))},
+        {"page claiming a billion items", reportFile([] {
+            QByteArray payload;
+            QDataStream out(&payload, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_6_0);
+            out << quint32(0) << quint32(1) << 210.0 << 297.0 << quint32(1'000'000'000);
+            return payload;
+        }())},
+        {"rich text image naming /dev/zero", withRichText("<p>x<img src=\"/dev/zero\"></p>").toBytes()},
+        {"rich text image naming a pipe", withRichText("<p>x<img src=\"" + pipe + "\"></p>").toBytes()},
+        {"rich text image by file address", withRichText("<p>x<img src=\"file://" + pipe + "\"></p>").toBytes()},
+        {"rich text table background naming a pipe",
+         withRichText("<table background=\"" + pipe + "\"><tr><td>x</td></tr></table>").toBytes()},
+        {"rich text style sheet from a file", withRichText("<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"" + pipe
+                                                           + "\"></head><body><p>x</p></body></html>").toBytes()},
+        {"tables nested twenty deep", withRichText(nestedTables(20)).toBytes()},
+        {"a chart in a version 1 file", reportFile(v1Chart, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath("crafted.qrp");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        Document doc;
+        doc.title = "kept";
+        QString error;
+        EXPECT_FALSE(doc.load(path, &error));
+        EXPECT_EQ(error, invalidFileMessage());
+        EXPECT_EQ(doc.title, "kept");
+    }
+
+    // What a page may carry still loads: an embedded image, tables nested a few deep, and a
+    // version 1 file without charts.
+    QImage dot(3, 3, QImage::Format_RGB32);
+    dot.fill(Qt::green);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    dot.save(&buf, "PNG");
+    const QString embedded = "<p>印章<img src=\"data:image/png;base64," + QString::fromLatin1(png.toBase64()) + "\"></p>";
+    Document ok;
+    EXPECT_TRUE(ok.fromBytes(withRichText(embedded).toBytes()));
+    EXPECT_TRUE(ok.fromBytes(withRichText(nestedTables(4)).toBytes()));
+    QByteArray v1 = withRichText("<p><b>粗体</b></p>").toBytes();
+    v1[9] = 1;
+    EXPECT_TRUE(ok.fromBytes(v1));
+
+    // Devices and pipes named like reports are not read.
+    QString error;
+    EXPECT_FALSE(ok.load(pipe, &error));
+    EXPECT_TRUE(error.startsWith("无法打开文件")) << error.toStdString();
+    EXPECT_FALSE(ok.load("/dev/zero", &error));
+    EXPECT_TRUE(error.startsWith("无法打开文件"));
+}
+
+// Rich text from the database or a report definition never reads a file either: an image it
+// names draws as nothing, an embedded one draws, and a report prints such text plainly.
+TEST(ReportRichText, ReadsNothingOutsideItself)
+{
+    QTemporaryDir dir;
+    const QByteArray fifo = QFile::encodeName(dir.filePath("pipe"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const QString outside = "<p>条款<img src=\"" + QString::fromUtf8(fifo) + "\"><img src=\"/dev/zero\"></p>";
+    EXPECT_FALSE(richTextIsSelfContained(outside));
+    EXPECT_FALSE(richTextIsSelfContained(nestedTables(kMaxRichTextNesting)));
+    EXPECT_TRUE(richTextIsSelfContained(nestedTables(kMaxRichTextNesting - 1)));
+    EXPECT_TRUE(richTextIsSelfContained("a < b, plain"));
+
+    // Painted directly, as a page from elsewhere would be.
+    QImage canvas(400, 300, QImage::Format_RGB32);
+    {
+        QPainter painter(&canvas);
+        paintPage(painter, withRichText(outside).pages[0], 2);
+    }
+    SUCCEED();
+
+    // A report prints such a text as its plain words.
+    Report rep;
+    DataSet ds({"Memo"});
+    ds.addRow({outside});
+    ds.addRow({"<p>仅<b>文字</b>&lt;b&gt;</p>"});
+    rep.setData(ds);
+    rep.detail().setHeight(10);
+    rep.detail().richField("Memo", {0, 0, 100, 10});
+    const Document doc = rep.prepare();
+    std::vector<QString> texts;
+    for (const Primitive& p : doc.pages[0].items)
+        if (p.kind == Primitive::RichText)
+            texts.push_back(p.text);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_TRUE(richTextIsSelfContained(texts[0]));
+    EXPECT_FALSE(texts[0].contains("img"));
+    EXPECT_TRUE(texts[0].contains("条款"));
+    EXPECT_EQ(texts[1], "<p>仅<b>文字</b>&lt;b&gt;</p>");   // self-contained text is kept as it is
+    Document back;
+    EXPECT_TRUE(back.fromBytes(doc.toBytes()));
 }
 
 TEST(ReportPrinting, PrintsEveryPageToPdfAtItsPaperSize)
