@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -114,17 +115,22 @@ TReportView::TReportView(QWidget* parent) : QMainWindow(parent)
                 fillFileList();
             }
         });
-    // The folder model fills in the background: as folders above the shown one load, rows are
-    // inserted and sorted above it and it slides out of sight. Bring it back each time.
+    // The folder model fills in the background: as folders load, rows are inserted and sorted
+    // above the shown folder and it slides out of sight. It is brought back each time, until
+    // the user takes the tree in hand.
     auto reveal = [this] {
+        if (!m_revealFolder)
+            return;
         const QModelIndex index = m_folders->index(m_folder);
         if (index.isValid())
             DirectoryList->scrollTo(index);
     };
-    connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this, reveal](const QString& path) {
-        if (m_folder == path || m_folder.startsWith(path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/')))
-            QTimer::singleShot(0, this, reveal);
-    });
+    connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this, reveal] { QTimer::singleShot(0, this, reveal); });
+    connect(m_folders, &QAbstractItemModel::layoutChanged, this, reveal);
+    connect(m_folders, &QAbstractItemModel::rowsInserted, this, reveal);
+    DirectoryList->viewport()->installEventFilter(this);
+    DirectoryList->installEventFilter(this);
+    DirectoryList->verticalScrollBar()->installEventFilter(this);
     connect(FileList, &QListWidget::itemClicked, this, &TReportView::FileListClick);
     connect(FileList, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         if (item)
@@ -193,9 +199,24 @@ bool TReportView::setFolder(const QString& path)
         const QSignalBlocker block(DirectoryList->selectionModel());
         DirectoryList->setCurrentIndex(index);
     }
-    DirectoryList->scrollTo(index);
+    DirectoryList->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    m_revealFolder = true;
     fillFileList();
     return true;
+}
+
+bool TReportView::eventFilter(QObject* watched, QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+        m_revealFolder = false;   // the user moves about the tree now
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, e);
 }
 
 void TReportView::fillFileList()

@@ -424,6 +424,46 @@ TEST(ReportRichText, ReadsNothingOutsideItself)
     EXPECT_TRUE(back.fromBytes(doc.toBytes()));
 }
 
+// Text in boxed table cells keeps clear of the rules on every ruled side, however it is
+// aligned; a wrapped cell grows by the margins too.
+TEST(ReportLayout, BoxedCellsKeepAnInnerMargin)
+{
+    Report rep;
+    DataSet ds({"Name", "Price", "Memo"});
+    ds.addRow({"一件产品", 1234567.5, QString("很长的说明文字。").repeated(6)});
+    rep.setData(ds);
+    rep.detail().setHeight(6.5);
+    rep.detail().field("Name", {0, 0, 30, 6.5}).frame(FrameAll);
+    rep.detail().field("Price", {30, 0, 30, 6.5}).frame(FrameAll).mask("#,###.00").right();
+    rep.detail().field("Memo", {60, 0, 40, 6.5}).frame(FrameAll).wrap().stretch().top();
+    const Document doc = rep.prepare();
+    const Page& page = doc.pages[0];
+    for (const char* text : {"一件产品", "1,234,567.50"}) {
+        SCOPED_TRACE(text);
+        const Primitive* cell = page.findText(text);
+        ASSERT_TRUE(cell) << page.texts().join("|").toStdString();
+        const double cellLeft = text[0] == '1' ? 40 : 10;   // margins are 10 mm
+        EXPECT_GE(cell->rect.left(), cellLeft + 0.8);
+        EXPECT_LE(cell->rect.right(), cellLeft + 30 - 0.8);
+        EXPECT_GE(cell->rect.top(), 10 + 0.4);
+        EXPECT_LE(cell->rect.bottom(), 10 + 6.5 - 0.4);
+    }
+    const Primitive* memo = nullptr;
+    double lowestRule = 0;
+    for (const Primitive& p : page.items) {
+        if (p.kind == Primitive::Text && p.text.startsWith("很长"))
+            memo = &p;
+        if (p.kind == Primitive::Line && p.rect.top() == p.rect.bottom() && p.rect.left() >= 70 - 1e-9)
+            lowestRule = qMax(lowestRule, p.rect.top());
+    }
+    ASSERT_TRUE(memo);
+    EXPECT_NEAR(memo->rect.left(), 71, 1e-9);
+    EXPECT_NEAR(memo->rect.width(), 38, 1e-9);
+    EXPECT_GT(memo->rect.height(), 6.5);
+    EXPECT_NEAR(lowestRule, memo->rect.bottom() + 0.5, 1e-9);
+    EXPECT_NEAR(textHeightMm(memo->text, memo->font, memo->rect.width(), true), memo->rect.height(), 1e-6);
+}
+
 TEST(ReportPrinting, PrintsEveryPageToPdfAtItsPaperSize)
 {
     const Document doc = sampleDocument();

@@ -423,8 +423,8 @@ TEST(Velmora, FolderTreeShowsAndSelectsTheListedFolder)
                 return false;
         return true;
     });
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    // Rows keep arriving and being sorted for a while; the folder comes back into sight.
+    EXPECT_TRUE(waitFor([&] { return tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())); }));
 
     const QModelIndex current = tree->currentIndex();
     EXPECT_EQ(model->filePath(current), deep);
