@@ -172,15 +172,21 @@ quint32 pngCrc(const QByteArray& b)
     return c ^ 0xFFFFFFFFu;
 }
 
-// A PNG whose header claims the given size, with almost no data behind it.
-QByteArray pngClaiming(quint32 w, quint32 h)
+QByteArray pngOf(int w, int h)
 {
-    QImage small(2, 2, QImage::Format_RGB32);
-    small.fill(Qt::white);
+    QImage small(w, h, QImage::Format_RGB32);
+    small.fill(Qt::green);
     QByteArray png;
     QBuffer buf(&png);
     buf.open(QIODevice::WriteOnly);
     small.save(&buf, "PNG");
+    return png;
+}
+
+// A PNG whose header claims the given size, with almost no data behind it.
+QByteArray pngClaiming(quint32 w, quint32 h)
+{
+    QByteArray png = pngOf(2, 2);
     // IHDR data starts at byte 16: width and height, big-endian; its CRC follows the 13 bytes.
     QByteArray ihdr = png.mid(12, 17);
     for (int i = 0; i < 4; ++i) {
@@ -216,6 +222,22 @@ QString nestedTables(int depth)
     for (int i = 0; i < depth; ++i)
         h += "</td></tr></table>";
     return h;
+}
+
+// Writes bytes as a saved report and expects it refused with message, the document untouched.
+void expectRefused(const QTemporaryDir& dir, const QByteArray& bytes, const QString& message)
+{
+    const QString path = dir.filePath("bad.qrp");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+    Document doc;
+    doc.title = "kept";
+    QString error;
+    EXPECT_FALSE(doc.load(path, &error));
+    EXPECT_EQ(error, message);
+    EXPECT_EQ(doc.title, "kept");
 }
 
 struct PreviewHooks {
@@ -274,17 +296,8 @@ TEST(SavedReport, ForeignTruncatedAndDamagedFilesAreRefused)
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
-        const QString path = dir.filePath("bad.qrp");
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(c.bytes);
-        f.close();
-        Document doc;
-        doc.title = "kept";
-        QString error;
-        EXPECT_FALSE(doc.load(path, &error)) << c.what;
-        EXPECT_EQ(error, c.message) << c.what;
-        EXPECT_EQ(doc.title, "kept") << c.what;
+        SCOPED_TRACE(c.what);
+        expectRefused(dir, c.bytes, c.message);
     }
     Document doc;
     QString error;
@@ -344,28 +357,12 @@ TEST(SavedReport, CraftedFilesAreRefusedBeforeAnythingIsDrawn)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString path = dir.filePath("crafted.qrp");
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(c.bytes);
-        f.close();
-        Document doc;
-        doc.title = "kept";
-        QString error;
-        EXPECT_FALSE(doc.load(path, &error));
-        EXPECT_EQ(error, invalidFileMessage());
-        EXPECT_EQ(doc.title, "kept");
+        expectRefused(dir, c.bytes, invalidFileMessage());
     }
 
     // What a page may carry still loads: an embedded image, tables nested a few deep, and a
     // version 1 file without charts.
-    QImage dot(3, 3, QImage::Format_RGB32);
-    dot.fill(Qt::green);
-    QByteArray png;
-    QBuffer buf(&png);
-    buf.open(QIODevice::WriteOnly);
-    dot.save(&buf, "PNG");
-    const QString embedded = "<p>印章<img src=\"data:image/png;base64," + QString::fromLatin1(png.toBase64()) + "\"></p>";
+    const QString embedded = "<p>印章<img src=\"data:image/png;base64," + QString::fromLatin1(pngOf(3, 3).toBase64()) + "\"></p>";
     Document ok;
     EXPECT_TRUE(ok.fromBytes(withRichText(embedded).toBytes()));
     EXPECT_TRUE(ok.fromBytes(withRichText(nestedTables(4)).toBytes()));
@@ -394,13 +391,24 @@ TEST(ReportRichText, ReadsNothingOutsideItself)
     EXPECT_TRUE(richTextIsSelfContained(nestedTables(kMaxRichTextNesting - 1)));
     EXPECT_TRUE(richTextIsSelfContained("a < b, plain"));
 
-    // Painted directly, as a page from elsewhere would be.
-    QImage canvas(400, 300, QImage::Format_RGB32);
-    {
-        QPainter painter(&canvas);
-        paintPage(painter, withRichText(outside).pages[0], 2);
-    }
-    SUCCEED();
+    // Painted directly, as a page from elsewhere would be: the named files draw as nothing,
+    // an embedded image draws.
+    auto greenPixels = [](const QString& html) {
+        QImage canvas(400, 300, QImage::Format_RGB32);
+        canvas.fill(Qt::white);
+        {
+            QPainter painter(&canvas);
+            paintPage(painter, withRichText(html).pages[0], 2);
+        }
+        int n = 0;
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x)
+                n += canvas.pixel(x, y) == QColor(Qt::green).rgb();
+        return n;
+    };
+    EXPECT_EQ(greenPixels(outside), 0);
+    EXPECT_GT(greenPixels("<p>章<img width=20 height=20 src=\"data:image/png;base64,"
+                          + QString::fromLatin1(pngOf(4, 4).toBase64()) + "\"></p>"), 20);
 
     // A report prints such a text as its plain words.
     Report rep;

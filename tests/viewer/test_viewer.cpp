@@ -80,6 +80,18 @@ QByteArray reportBytes(int pages)
     return f.readAll();
 }
 
+// The pages of the preview that open shows (0 when none opens); the preview is closed.
+int previewedPages(cs::test::ModalScript& modal, const std::function<void()>& open)
+{
+    int pages = 0;
+    modal.then([&](QDialog* d) {
+        pages = qobject_cast<cs::report::PreviewDialog*>(d)->document().pageCount();
+        d->reject();
+    });
+    open();
+    return pages;
+}
+
 void setModified(const QString& path, const QDateTime& when)
 {
     QFile f(path);
@@ -619,13 +631,7 @@ TEST(ReportSearch, ResultsOpenByDoubleClickAndAVanishedFileIsReported)
     ASSERT_EQ(s.results(), QStringList{"found.qrp"});
     QTreeWidget* list = s.w->resultList();
     list->setCurrentItem(list->topLevelItem(0));
-    int pages = 0;
-    modal.then([&](QDialog* d) {
-        pages = qobject_cast<cs::report::PreviewDialog*>(d)->document().pageCount();
-        d->reject();
-    });
-    s.w->FileListViewDblClick();
-    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(previewedPages(modal, [&] { s.w->FileListViewDblClick(); }), 2);
 
     QFile::remove(root + "/deep/er/found.qrp");
     s.w->FileListViewDblClick();
@@ -731,13 +737,7 @@ TEST(Velmora, FindsAndOpensNamesInTheLocalEncoding)
     QTreeWidget* results = s.w->resultList();
     EXPECT_TRUE(results->topLevelItem(0)->text(1).endsWith("/报表/月报.qrp")) << results->topLevelItem(0)->text(1).toStdString();
     results->setCurrentItem(results->topLevelItem(0));
-    int pages = 0;
-    modal.then([&](QDialog* d) {
-        pages = qobject_cast<cs::report::PreviewDialog*>(d)->document().pageCount();
-        d->reject();
-    });
-    s.w->FileListViewDblClick();
-    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(previewedPages(modal, [&] { s.w->FileListViewDblClick(); }), 2);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
 
     TReportView view;
@@ -746,11 +746,6 @@ TEST(Velmora, FindsAndOpensNamesInTheLocalEncoding)
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->item(0)->text(), "报表.qrp");
     list->setCurrentRow(0);
-    modal.then([&](QDialog* d) {
-        pages = qobject_cast<cs::report::PreviewDialog*>(d)->document().pageCount();
-        d->reject();
-    });
-    find<QPushButton>(&view, "BtPreview")->click();
-    EXPECT_EQ(pages, 3);
+    EXPECT_EQ(previewedPages(modal, [&] { find<QPushButton>(&view, "BtPreview")->click(); }), 3);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
 }
