@@ -207,6 +207,7 @@ public:
         buf.setData(png);
         buf.open(QIODevice::ReadOnly);
         QImageReader reader(&buf, "PNG");
+        reader.setAutoDetectImageFormat(false);   // PNG only: no other decoder sees these bytes
         const QSize size = reader.size();
         const qint64 pixels = size.isValid() ? qint64(size.width()) * size.height() : -1;
         if (pixels <= 0 || size.width() > kMaxImageSide || size.height() > kMaxImageSide

@@ -19,7 +19,8 @@ QImage nothing()
     return img;
 }
 
-// "data:image/png;base64,...": the image it holds, within bounds, or a null image.
+// "data:image/png;base64,...": the image it holds, within bounds, or a null image. Only plain
+// pixel formats: a vector format such as SVG may itself name files to draw.
 QImage decodeDataUrl(const QString& url)
 {
     if (!url.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
@@ -27,14 +28,21 @@ QImage decodeDataUrl(const QString& url)
     const qsizetype comma = url.indexOf(QLatin1Char(','));
     if (comma < 0)
         return {};
-    const QString head = url.mid(5, comma - 5);
-    if (!head.startsWith(QLatin1String("image/"), Qt::CaseInsensitive)
-        || !head.endsWith(QLatin1String(";base64"), Qt::CaseInsensitive))
+    const QString head = url.mid(5, comma - 5).toLower();
+    static const std::pair<const char*, const char*> kinds[] = {
+        {"image/png;base64", "png"}, {"image/jpeg;base64", "jpeg"}, {"image/jpg;base64", "jpeg"},
+        {"image/gif;base64", "gif"}, {"image/bmp;base64", "bmp"}};
+    const char* format = nullptr;
+    for (const auto& [mime, fmt] : kinds)
+        if (head == QLatin1String(mime))
+            format = fmt;
+    if (!format)
         return {};
     QByteArray bytes = QByteArray::fromBase64(QStringView(url).mid(comma + 1).toLatin1());
     QBuffer buf(&bytes);
     buf.open(QIODevice::ReadOnly);
-    QImageReader reader(&buf);
+    QImageReader reader(&buf, format);
+    reader.setAutoDetectImageFormat(false);
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > kMaxImageSide || size.height() > kMaxImageSide
         || qint64(size.width()) * size.height() > kMaxImagePixels)

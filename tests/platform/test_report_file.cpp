@@ -390,6 +390,11 @@ TEST(ReportRichText, ReadsNothingOutsideItself)
     EXPECT_FALSE(richTextIsSelfContained(nestedTables(kMaxRichTextNesting)));
     EXPECT_TRUE(richTextIsSelfContained(nestedTables(kMaxRichTextNesting - 1)));
     EXPECT_TRUE(richTextIsSelfContained("a < b, plain"));
+    // An embedded vector image that itself names a file is not taken either.
+    const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+                           "width='10' height='10'><image width='10' height='10' xlink:href='" + fifo + "'/></svg>";
+    EXPECT_FALSE(richTextIsSelfContained("<p><img src=\"data:image/svg+xml;base64," + QString::fromLatin1(svg.toBase64()) + "\"></p>"));
+    EXPECT_FALSE(richTextIsSelfContained("<p><img src=\"data:image/png;base64," + QString::fromLatin1(svg.toBase64()) + "\"></p>"));
 
     // Painted directly, as a page from elsewhere would be: the named files draw as nothing,
     // an embedded image draws.
