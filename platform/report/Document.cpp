@@ -51,6 +51,7 @@ constexpr qint64 kMaxFileBytes = qint64(256) * 1024 * 1024;
 constexpr double kMaxPaperMm = 5000;     // no paper is five metres long
 constexpr double kMaxCoordinate = 1e6;
 constexpr quint32 kMaxString = 16 * 1024 * 1024;
+constexpr qsizetype kMaxFamily = 256;     // font family names are short
 constexpr quint32 kMinItemBytes = 1 + 4 * 8;
 constexpr quint32 kMinStepBytes = 1 + 11 * 8;
 constexpr quint32 kMinPathElementBytes = 1 + 2 * 8;
@@ -190,7 +191,7 @@ public:
         f.bold = flags & 1;
         f.italic = flags & 2;
         f.underline = flags & 4;
-        if (f.pointSize < 0 || f.pointSize > 1000)
+        if (f.pointSize < 0 || f.pointSize > 1000 || f.family.size() > kMaxFamily)
             fail();
         return f;
     }
@@ -289,7 +290,8 @@ public:
                 s.weight = u16();
                 s.italic = u8() != 0;
                 s.penColor = u32();
-                if (s.pixelSize <= 0 || s.pixelSize > 10000 || s.weight < 1 || s.weight > 1000)
+                if (s.pixelSize <= 0 || s.pixelSize > 10000 || s.weight < 1 || s.weight > 1000
+                    || s.family.size() > kMaxFamily)
                     fail();
                 break;
             case DrawStep::Image:
@@ -462,6 +464,8 @@ bool Document::fromBytes(const QByteArray& bytes, QString* error)
                 p.align = int(r.u32());
                 p.wrap = r.u8() != 0;
                 p.color = r.u32();
+                if (p.align & ~int(Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask))
+                    r.fail();
                 break;
             case Primitive::RichText:
                 p.text = r.richText();
