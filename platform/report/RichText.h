@@ -7,8 +7,10 @@
 
 namespace cs::report {
 
-// Tables nested deeper than this take the layout exponential time.
-inline constexpr int kMaxRichTextNesting = 8;
+// How deep tables may nest (the text itself counting as one level): each level doubles the
+// work of laying out what it holds, so four levels of tables cost at most sixteen times a flat
+// text. Contract texts use one or two.
+inline constexpr int kMaxRichTextNesting = 5;
 
 class ReportTextDocument : public QTextDocument {
 public:
