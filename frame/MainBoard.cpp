@@ -4,14 +4,15 @@
 #include "frame/DataModule.h"
 #include "frame/PasswordSettings.h"
 #include "platform/db/Database.h"
+#include "platform/report/PrinterSetup.h"
 #include "platform/report/Render.h"
 #include "platform/shell/Launch.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalHost.h"
 #include "masterdata/Openers.h"
-#include "sales/Openers.h"
 #include "reports/Report_MainBoard.h"
 #include "reports/TfExcelMain.h"
+#include "sales/Openers.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -110,6 +110,7 @@ const QHash<QString, Opener>& openers()
         {"TInit_Depart", [](Show) { cs::masterdata::OpenInit_Depart(MainBoard); }},
         {"TInit_Sales", [](Show) { cs::masterdata::OpenInit_Sales(MainBoard); }},
         {"TfContract_Main", [](Show s) { cs::sales::OpenContract_Main(MainBoard, s == Show::Modal); }},
+        {"TfConsigment_Manager", [](Show) { cs::sales::OpenConsigment_Manager(MainBoard); }},
     };
     return table;
 }
@@ -624,10 +625,7 @@ void TMainBoard::SetNewsAddress(const QString& address)
 void TMainBoard::S2Click()
 {
     // One printer choice for the whole program: the reports print on the printer chosen here.
-    QPrintDialog dialog(&cs::report::sharedPrinter(), this);
-    dialog.setObjectName("PrinterSetupDialog");
-    dialog.setWindowTitle(QStringLiteral("打印设置"));
-    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
+    cs::report::PrinterSetupDialog dialog(&cs::report::sharedPrinter(), this);
     cs::ui::execModal(&dialog);
 }
 

@@ -5,13 +5,6 @@
 namespace cs::sales {
 
 void OpenConsignment_Main(QWidget*, int, const QString&) {}
-void OpenConsigment_Manager(QWidget*) {}
-void ConsigManager_ReloadAt(const QString&) {}
-void OpenConsignment_View(QWidget*, const QString&) {}
-void OpenConsigment_Tools(QWidget*, const QString&, const QString&, const QString&, const QString&, const QString&,
-                          const QString&) {}
-void PrintConsigMain(QWidget*, const ShippingNoteHeader&) {}
-void PrintConsigSend(QWidget*, const ShippingNoteHeader&) {}
 
 void deleteShipment(const QString&) {}
 
