@@ -596,9 +596,7 @@ void Dataset::materialise()
     for (const Piece& p : rest)
         added += p.count;
 
-    qint64 gapRow = 0;
-    for (int i = 0; i < m_gap; ++i)
-        gapRow += m_pieces[i].count;
+    const int gapRow = this->gapRow();
     if (added > 0) {
         beginInsertRows({}, int(gapRow), int(gapRow + added - 1));
         m_pieces.insert(m_pieces.begin() + m_gap, rest.begin(), rest.end());
@@ -659,6 +657,16 @@ qint64 Dataset::anchorOf(const QString& keyCol, std::vector<qint64>* excluded)
         }
     }
     return anchor;
+}
+
+int Dataset::gapRow() const
+{
+    if (m_gap < 0)
+        return -1;
+    qint64 row = 0;
+    for (int i = 0; i < m_gap; ++i)
+        row += m_pieces[i].count;
+    return int(row);
 }
 
 bool Dataset::canFetchMore(const QModelIndex& parent) const
@@ -774,7 +782,8 @@ bool Dataset::next()
         m_eof = true;
         return false;
     }
-    if (m_cur + 1 >= m_total && m_gap >= 0)
+    // The rows not read yet come before rows appended meanwhile.
+    if (m_gap >= 0 && m_cur + 1 >= gapRow())
         materialise();
     if (m_cur + 1 >= m_total) {
         m_eof = true;
@@ -809,13 +818,10 @@ bool Dataset::locate(const QString& fieldName, const QVariant& value, bool caseI
     };
     const int col = columnIndex(fieldName);
     for (int r = 0;; ++r) {
-        if (r >= m_total) {
-            if (m_gap < 0)
-                return false;
+        if (m_gap >= 0 && r >= gapRow())
             materialise();
-            if (r >= m_total)
-                return false;
-        }
+        if (r >= m_total)
+            return false;
         if (matches(col >= 0 ? rawValue(r, col) : valueAt(r, fieldName)))
             return setRecNo(r);
     }

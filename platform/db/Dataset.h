@@ -200,6 +200,7 @@ private:
     void insertMemRow(int at, qint64 id);
     void removeRowAt(int at);
     void materialise();
+    int gapRow() const;  // view row where the rows not read yet go; -1 when all are read
     qint64 anchorOf(const QString& keyCol, std::vector<qint64>* excluded);
     void dropSnapshot();
 
