@@ -245,6 +245,7 @@ QVariantList Dataset::aggregate(const QStringList& expressions) const
 
 void Dataset::resetRows()
 {
+    m_lastRow = -1;
     dropSnapshot();
     m_pieces.clear();
     m_starts.clear();
@@ -289,14 +290,22 @@ const Dataset::Row* Dataset::rowAt(int row) const
         return nullptr;
     if (row == m_cur && isEditing())
         return &m_edit;
+    // Fields of one record are read one after another: the row found last is kept at hand.
+    if (row == m_lastRow)
+        return m_lastPtr;
+    const Row* found = nullptr;
     const Ref r = refAt(row);
     if (r.mem) {
         const auto it = m_mem.constFind(r.id);
-        return it == m_mem.constEnd() ? nullptr : &*it;
+        found = it == m_mem.constEnd() ? nullptr : &*it;
+    } else if (const auto it = m_overlay.constFind(r.id); it != m_overlay.constEnd()) {
+        found = &*it;
+    } else {
+        found = snapshotRow(r.id);
     }
-    if (const auto it = m_overlay.constFind(r.id); it != m_overlay.constEnd())
-        return &*it;
-    return snapshotRow(r.id);
+    m_lastRow = row;
+    m_lastPtr = found;
+    return found;
 }
 
 const Dataset::Row* Dataset::snapshotRow(qint64 position) const
@@ -316,7 +325,7 @@ const Dataset::Row* Dataset::snapshotRow(qint64 position) const
             m_pageUse.remove(oldest);
         }
         const qint64 from = page * kSnapPage + 1;
-        const QString sql = m_table.isEmpty()
+        const QString sql = !m_snapKeys
             ? QStringLiteral("SELECT * FROM temp.%1 WHERE rowid BETWEEN ? AND ? ORDER BY rowid").arg(quoted(m_snapTable))
             : QStringLiteral("SELECT k.r AS %1, b.* FROM temp.%2 AS k LEFT JOIN %3 AS b ON b.rowid = k.r"
                              " WHERE k.rowid BETWEEN ? AND ? ORDER BY k.rowid")
@@ -358,6 +367,7 @@ const Dataset::Row* Dataset::snapshotRow(qint64 position) const
             }
         }
         it = m_pages.insert(page, std::move(rows));
+        m_lastRow = -1;
     }
     m_pageUse[page] = ++m_useTick;
     const qint64 off = (position - 1) % kSnapPage;
@@ -366,11 +376,12 @@ const Dataset::Row* Dataset::snapshotRow(qint64 position) const
 
 void Dataset::storeRow(int row, const Row& r)
 {
+    m_lastRow = -1;
     const Ref ref = refAt(row);
     if (ref.mem) {
         m_mem[ref.id] = r;
-    } else if (!m_table.isEmpty()) {
-        // A table's snapshot holds row ids only: a page read again shows what is stored.
+    } else if (m_snapKeys) {
+        // A snapshot of row ids only: a page read again shows what is stored.
         const qint64 page = (ref.id - 1) / kSnapPage, off = (ref.id - 1) % kSnapPage;
         if (auto it = m_pages.find(page); it != m_pages.end() && off < qint64(it->size()))
             (*it)[off] = r;
@@ -381,6 +392,7 @@ void Dataset::storeRow(int row, const Row& r)
 
 void Dataset::insertMemRow(int at, qint64 id)
 {
+    m_lastRow = -1;
     if (at >= m_total) {
         Piece* last = m_pieces.empty() ? nullptr : &m_pieces.back();
         if (last && last->mem && last->first + last->count == id && m_gap != int(m_pieces.size()))
@@ -408,6 +420,7 @@ void Dataset::insertMemRow(int at, qint64 id)
 
 void Dataset::removeRowAt(int at)
 {
+    m_lastRow = -1;
     qint64 off = 0;
     const int pi = pieceOf(at, &off);
     const Piece p = m_pieces[pi];
@@ -481,6 +494,7 @@ void Dataset::open()
         }
         m_headCount = n;
         m_nextMem = n + 1;
+        m_lastRow = -1;
         if (n > 0)
             m_pieces.push_back({1, n, true});
         m_total = int(n);
@@ -507,6 +521,7 @@ void Dataset::dropSnapshot()
 {
     m_pages.clear();
     m_pageUse.clear();
+    m_lastRow = -1;
     if (m_snapTable.isEmpty())
         return;
     const QString name = m_snapTable;
@@ -526,7 +541,11 @@ void Dataset::materialise()
         return;
     dropSnapshot();  // left by an attempt that failed half-way
     const QString name = QStringLiteral("cs_ds_%1").arg(++g_snapshots);
-    const QString body = m_table.isEmpty() ? m_stmt.head : m_stmt.keys;
+    // A table in the order of its row ids is read again by row id, in that order, from a
+    // snapshot of the ids; any other order is kept as whole rows, so that the rows are read in
+    // sequence and not sought one by one over the whole file.
+    m_snapKeys = !m_table.isEmpty() && m_orderBy.isEmpty();
+    const QString body = m_snapKeys ? m_stmt.keys : m_stmt.head;
     const QString create = QStringLiteral("CREATE TEMP TABLE %1 AS %2").arg(quoted(name), body);
     {
         Query q(create);
@@ -543,7 +562,7 @@ void Dataset::materialise()
     const int ki = keyIndex();
     if (ki >= 0) {
         QString keyCol = QStringLiteral("r");
-        if (m_table.isEmpty()) {
+        if (!m_snapKeys) {
             Query info(QStringLiteral("SELECT name FROM pragma_table_info(:t, 'temp') WHERE cid = :c"),
                        Params{{"t", name}, {"c", ki}});
             info.exec();
@@ -600,6 +619,7 @@ void Dataset::materialise()
     if (added > 0) {
         beginInsertRows({}, int(gapRow), int(gapRow + added - 1));
         m_pieces.insert(m_pieces.begin() + m_gap, rest.begin(), rest.end());
+        m_lastRow = -1;
         m_total += int(added);
         m_startsValid = false;
         m_gap = -1;
@@ -837,8 +857,15 @@ int Dataset::keyIndex() const
 
 int Dataset::columnIndex(const QString& name) const
 {
-    if (const auto it = m_colExact.constFind(name); it != m_colExact.constEnd())
+    // Walks read every field of every record by name: comparing a few short names costs less
+    // than hashing one.
+    if (m_columns.size() <= 64) {
+        for (int i = 0; i < m_columns.size(); ++i)
+            if (m_columns[i].size() == name.size() && m_columns[i] == name)
+                return i;
+    } else if (const auto it = m_colExact.constFind(name); it != m_colExact.constEnd()) {
         return *it;
+    }
     return m_colIndex.value(name.toLower(), -1);
 }
 

@@ -232,11 +232,14 @@ private:
     qint64 m_nextMem = 1;
     qint64 m_headCount = 0;           // ids 1..m_headCount: the first page read at open
     QString m_snapTable, m_snapCreate;
+    bool m_snapKeys = false;          // the snapshot holds a table's row ids, not whole rows
     QHash<qint64, Row> m_overlay;     // snapshot rows of a query as this dataset posted them
     QSet<QString> m_touchedKeys;      // keys of rows this dataset wrote since it opened
     mutable QHash<qint64, std::vector<Row>> m_pages;  // snapshot pages read, bounded
     mutable QHash<qint64, quint64> m_pageUse;
     mutable quint64 m_useTick = 0;
+    mutable int m_lastRow = -1;       // the row rowAt found last, while nothing moved
+    mutable const Row* m_lastPtr = nullptr;
 
     int m_cur = -1;
     bool m_eof = true;
