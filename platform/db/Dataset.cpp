@@ -230,7 +230,7 @@ Params Dataset::boundParams() const
 QVariantList Dataset::aggregate(const QStringList& expressions) const
 {
     const Stmt s = isActive() ? m_stmt : buildStmt();
-    const QString sql = QStringLiteral("SELECT %1 FROM (%2)").arg(expressions.join(", "), s.inner);
+    const QString sql = QStringLiteral("SELECT %1 FROM (%2\n)").arg(expressions.join(", "), s.inner);
     Query q(sql);
     bindUsed(q, sql, s.params);
     q.exec();
@@ -468,9 +468,13 @@ void Dataset::open()
     try {
         m_stmt = buildStmt();
         // The first page, read from the statement itself and then let go: the rest comes from
-        // one snapshot of the same statement when it is first needed.
-        Query q(m_stmt.head);
-        bindUsed(q, m_stmt.head, m_stmt.params);
+        // one snapshot of the same statement when it is first needed. A table's order is total
+        // (the row id settles ties), so its first page may be sorted alone; a query's ties are
+        // left as its one full run orders them.
+        const QString head = m_table.isEmpty() ? m_stmt.head
+                                               : m_stmt.head + QStringLiteral(" LIMIT %1").arg(m_pageSize + 1);
+        Query q(head);
+        bindUsed(q, head, m_stmt.params);
         q.exec();
         const QSqlRecord rec = q.raw().record();
         for (int i = 0; i < rec.count(); ++i) {
@@ -561,14 +565,7 @@ void Dataset::materialise()
     qint64 anchor = 0;
     const int ki = keyIndex();
     if (ki >= 0) {
-        QString keyCol = QStringLiteral("r");
-        if (!m_snapKeys) {
-            Query info(QStringLiteral("SELECT name FROM pragma_table_info(:t, 'temp') WHERE cid = :c"),
-                       Params{{"t", name}, {"c", ki}});
-            info.exec();
-            keyCol = info.next() ? info.value(0).toString() : m_columns.value(ki);
-        }
-        anchor = anchorOf(keyCol, &excluded);
+        anchor = anchorOf(snapshotKeyColumn(), &excluded);
     } else if (m_headCount > 0) {
         // Rows without a key are known by their values: the snapshot continues after the first
         // page when it starts with the same rows, else after the last row shown.
@@ -679,6 +676,17 @@ qint64 Dataset::anchorOf(const QString& keyCol, std::vector<qint64>* excluded)
     return anchor;
 }
 
+QString Dataset::snapshotKeyColumn() const
+{
+    if (m_snapKeys)
+        return QStringLiteral("r");
+    // A snapshot's columns are the result's, renamed where the result repeats a name.
+    Query info(QStringLiteral("SELECT name FROM pragma_table_info(:t, 'temp') WHERE cid = :c"),
+               Params{{"t", m_snapTable}, {"c", keyIndex()}});
+    info.exec();
+    return info.next() ? info.value(0).toString() : m_columns.value(keyIndex());
+}
+
 int Dataset::gapRow() const
 {
     if (m_gap < 0)
@@ -752,9 +760,50 @@ void Dataset::refresh()
     const int oldRow = m_cur;
     open();
     if (key.isValid() && !key.isNull() && ki >= 0) {
-        if (!locate(m_columns[ki], key))
+        const int row = rowOfKey(key);
+        if (row >= 0)
+            setRecNo(row);
+        else
             setRecNo(qMin(oldRow, m_total - 1));
     }
+}
+
+int Dataset::rowOfKey(const QVariant& key)
+{
+    const int ki = keyIndex();
+    if (ki < 0 || key.isNull())
+        return -1;
+    const QString want = keyText(key);
+    // Rows in memory first (the first page and rows inserted here), without reading the rest.
+    qint64 row = 0;
+    for (const Piece& p : m_pieces) {
+        if (p.mem)
+            for (qint64 i = 0; i < p.count; ++i) {
+                const auto it = m_mem.constFind(p.first + i);
+                if (it != m_mem.constEnd() && ki < it->values.size() && keyText(it->values[ki]) == want)
+                    return int(row + i);
+            }
+        row += p.count;
+    }
+    materialise();
+    if (m_snapTable.isEmpty())
+        return -1;
+    const QString keyCol = snapshotKeyColumn();
+    Query q(QStringLiteral("SELECT rowid FROM temp.%1 WHERE %2 = ? ORDER BY rowid").arg(quoted(m_snapTable), quoted(keyCol)),
+            QVariantList{key});
+    q.exec();
+    QList<qint64> positions;
+    while (q.next())
+        positions << q.value(0).toLongLong();
+    row = 0;
+    for (const Piece& p : m_pieces) {
+        if (!p.mem)
+            for (qint64 pos : positions)
+                if (pos >= p.first && pos < p.first + p.count)
+                    return int(row + pos - p.first);
+        row += p.count;
+    }
+    return -1;
 }
 
 // ---------------------------------------------------------------- cursor

@@ -200,7 +200,9 @@ private:
     void insertMemRow(int at, qint64 id);
     void removeRowAt(int at);
     void materialise();
-    int gapRow() const;  // view row where the rows not read yet go; -1 when all are read
+    int gapRow() const;
+    QString snapshotKeyColumn() const;
+    int rowOfKey(const QVariant& key);  // view row of the record with this key; -1 if none  // view row where the rows not read yet go; -1 when all are read
     qint64 anchorOf(const QString& keyCol, std::vector<qint64>* excluded);
     void dropSnapshot();
 

@@ -561,6 +561,12 @@ TEST(DatasetWalk, TotalsComeFromOneStatementAndCtrlEndReachesTheLastRecord)
     EXPECT_EQ(grid.currentIndex().row(), ds.recNo());
     EXPECT_EQ(ds.value("UniqueID"),
               db.scalar("SELECT UniqueID FROM sale_ConsignmentList WHERE Model = 'M3' ORDER BY Price DESC, Model DESC, rowid DESC LIMIT 1"));
+    // Refreshing stays on the record, found by its key.
+    const QVariant lastKey = ds.value("UniqueID");
+    const int lastRow = ds.recNo();
+    ds.refresh();
+    EXPECT_EQ(ds.recNo(), lastRow);
+    EXPECT_EQ(ds.value("UniqueID"), lastKey);
     QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(ds.recNo(), 0);
 }
