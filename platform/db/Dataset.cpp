@@ -288,7 +288,7 @@ const Dataset::Row* Dataset::rowAt(int row) const
 {
     if (row < 0 || row >= m_total)
         return nullptr;
-    if (row == m_cur && isEditing())
+    if (row == editRow() && isEditing())
         return &m_edit;
     // Fields of one record are read one after another: the row found last is kept at hand.
     if (row == m_lastRow)
@@ -960,8 +960,10 @@ QVariant Dataset::computed(int row, const Field& f) const
     }
     if (f.kind == Field::Kind::Calculated && f.calc) {
         // Calculated fields read the current record: evaluate on the asked row.
+        // The record being edited stays the one whose pending values are read.
         auto* self = const_cast<Dataset*>(this);
-        const int saved = self->m_cur;
+        const int saved = self->m_cur, savedEditRow = self->m_editRow;
+        self->m_editRow = editRow();
         self->m_cur = row;
         QVariant v;
         try {
@@ -970,6 +972,7 @@ QVariant Dataset::computed(int row, const Field& f) const
             v = QVariant();
         }
         self->m_cur = saved;
+        self->m_editRow = savedEditRow;
         return v;
     }
     return {};

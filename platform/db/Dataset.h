@@ -247,6 +247,8 @@ private:
     bool m_eof = true;
     DsState m_state = DsState::Inactive;
     Row m_edit;                       // the record being edited or inserted
+    int m_editRow = -1;               // while a calculated field reads another row: the edited one
+    int editRow() const { return m_editRow >= 0 ? m_editRow : m_cur; }
     bool m_modified = false;
     QSet<int> m_changed;              // columns changed by the pending edit
     int m_insertRow = -1;

@@ -570,3 +570,19 @@ TEST(DatasetWalk, TotalsComeFromOneStatementAndCtrlEndReachesTheLastRecord)
     QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(ds.recNo(), 0);
 }
+
+TEST(Dataset, CalculatedFieldsOfOtherRowsIgnoreThePendingEdit)
+{
+    TestDb db;
+    db.exec("INSERT INTO sale_Customer (CustomerID, Arrearage) VALUES ('C1', 1), ('C2', 2)");
+    Dataset ds;
+    ds.setTable("sale_Customer", "CustomerID");
+    ds.addCalculated("Twice", "两倍", [](const Dataset& d) { return d.number("Arrearage") * 2; });
+    ds.open();
+    ds.setValue("Arrearage", 10.0);
+    EXPECT_DOUBLE_EQ(ds.valueAt(0, "Twice").toDouble(), 20.0);
+    EXPECT_DOUBLE_EQ(ds.valueAt(1, "Twice").toDouble(), 4.0);
+    EXPECT_DOUBLE_EQ(ds.valueAt(1, "Arrearage").toDouble(), 2.0);
+    ASSERT_TRUE(ds.cancel());
+    EXPECT_DOUBLE_EQ(ds.value("Twice").toDouble(), 2.0);
+}
