@@ -6,6 +6,7 @@
 //   - Ctrl+End in a grid (the last record of the whole result current and painted);
 //   - the memory a grid costs after Ctrl+End and paging through the middle.
 // Usage: bench_grid [rows...]   (default 100000 1000000)
+#include "BenchDb.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataControls.h"
 
@@ -122,12 +123,7 @@ int main(int argc, char** argv)
     for (int rows : sizes) {
         QTemporaryDir dir;
         const QString path = dir.filePath("bench.db");
-        {
-            QSqlDatabase b = cs::db::createDatabaseFile(path, "bench_build");
-            cs::db::applySchemaFolder(b, CHENGSUI_SCHEMA_DIR);
-        }
-        cs::db::closeConnection("bench_build");
-        cs::db::openConnection(path);
+        openFreshDatabase(path);
         const double fillS = seconds([&] { fill(rows); });
         std::printf("\n%d rows (filled by one INSERT ... SELECT in %.1f s)\n", rows, fillS);
         std::printf("  %-26s %12s %12s %8s\n", "walk every row", "plain (s)", "dataset (s)", "ratio");
