@@ -482,6 +482,15 @@ TEST(DatasetWalk, WritesBetweenPagesNeitherSkipNorRepeatRows)
     const qint64 appended = ds.value("UniqueID").toLongLong();
     EXPECT_TRUE(ds.canFetchMore({}));
 
+    // A row inserted among those shown stays where it was typed.
+    ASSERT_TRUE(ds.setRecNo(20));
+    ASSERT_TRUE(ds.insert());
+    ds.setValue("Model", "M0");
+    ds.setValue("Price", 100.0);
+    ASSERT_TRUE(ds.post());
+    const qint64 inserted = ds.value("UniqueID").toLongLong();
+    head.insert(20, inserted);
+
     // The dataset's own edit moves a row it showed to the end of the order.
     ASSERT_TRUE(ds.setRecNo(10));
     ds.setValue("Model", "ZZ");
