@@ -41,9 +41,10 @@ struct Field {
 // A table or a query with a current record, the browse/edit/insert states and the events the
 // windows rely on. It is the model of the data-aware grid and edits. Opening reads the first page
 // only, so a table of a million rows shows its first rows at once. The rest is read once, when
-// first needed, into a temporary snapshot (the row ids of a table, the rows of a query) that is
-// then read a page at a time: walking costs one pass over the result, and memory holds only
-// the pages in use. No read stays open between calls.
+// first needed, into a temporary snapshot (the row ids of a table in row id order, else the
+// rows themselves) that is then read a page at a time: walking costs one pass over the result,
+// and memory holds only the pages in use. No read stays open between calls; rows already shown
+// are not shown again when writes come between pages.
 class Dataset : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -96,7 +97,8 @@ public:
     // Makes every row reachable (the result is read once into a temporary snapshot; rows are
     // then read a page at a time, so memory stays bounded).
     void fetchAll();
-    // Aggregates over the whole open result in one statement, e.g. {"sum(Num*Price)", "count(*)"}.
+    // Aggregates over the whole open result as stored (a pending edit is not in it), in one
+    // statement, e.g. {"sum(Num*Price)", "count(*)"}.
     // The expressions are the program's own SQL over the result's columns, never user text.
     QVariantList aggregate(const QStringList& expressions) const;
 
@@ -173,7 +175,7 @@ private:
     struct Stmt {
         QString head;    // the result, ordered
         QString inner;   // the result unordered, for counts and totals
-        QString keys;    // tables: the row ids in order (the snapshot of a table)
+        QString keys;    // tables: the row ids in order (the snapshot of a table in row id order)
         Params params;
     };
     Stmt buildStmt() const;
@@ -200,9 +202,9 @@ private:
     void insertMemRow(int at, qint64 id);
     void removeRowAt(int at);
     void materialise();
-    int gapRow() const;
+    int gapRow() const;  // view row where the rows not read yet go; -1 when all are read
     QString snapshotKeyColumn() const;
-    int rowOfKey(const QVariant& key);  // view row of the record with this key; -1 if none  // view row where the rows not read yet go; -1 when all are read
+    int rowOfKey(const QVariant& key);  // view row of the record with this key; -1 if none
     qint64 anchorOf(const QString& keyCol, std::vector<qint64>* excluded);
     void dropSnapshot();
 
@@ -235,7 +237,7 @@ private:
     qint64 m_headCount = 0;           // ids 1..m_headCount: the first page read at open
     QString m_snapTable, m_snapCreate;
     bool m_snapKeys = false;          // the snapshot holds a table's row ids, not whole rows
-    QHash<qint64, Row> m_overlay;     // snapshot rows of a query as this dataset posted them
+    QHash<qint64, Row> m_overlay;     // whole-row snapshot rows as this dataset posted them
     QSet<QString> m_touchedKeys;      // keys of rows this dataset wrote since it opened
     mutable QHash<qint64, std::vector<Row>> m_pages;  // snapshot pages read, bounded
     mutable QHash<qint64, quint64> m_pageUse;
