@@ -595,3 +595,20 @@ TEST(Dataset, CalculatedFieldsOfOtherRowsIgnoreThePendingEdit)
     ASSERT_TRUE(ds.cancel());
     EXPECT_DOUBLE_EQ(ds.value("Twice").toDouble(), 2.0);
 }
+
+TEST(DatasetWalk, ASnapshotTakenInATransactionThatRollsBackIsTakenAgain)
+{
+    TestDb db;
+    seedLines(db, 1000);
+    const QList<QVariantList> expected = plainRows("SELECT UniqueID, Model FROM sale_ConsignmentList ORDER BY Model, rowid");
+    Dataset ds;
+    ds.setPageSize(50);
+    ds.setTable("sale_ConsignmentList", "Model");
+    ds.open();
+    {
+        cs::db::Transaction t;  // left without commit: rolled back, temporary tables with it
+        ds.last();
+    }
+    EXPECT_FALSE(cs::db::inTransaction());
+    EXPECT_EQ(walk(ds, {"UniqueID", "Model"}), expected);
+}
