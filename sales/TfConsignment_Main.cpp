@@ -30,15 +30,17 @@ using cs::ui::Messages;
 namespace {
 
 // The contract list: a customer's contracts with their remainder, the salesman being the
-// customer's. %1 restricts the rows, %2 the groups. The remainder is compared rounded to four
-// places, so a line shipped in fractions that add up to its quantity counts as done.
+// customer's. %1 is the condition on a contract's row and its Unless. The remainder is compared
+// rounded to four places, so a line shipped in fractions that add up to its quantity counts as
+// done. The joins run in the order of the sort (salesmen by name through their index, then each
+// one's customers), so the first rows come without reading every contract first.
 const char* kContractList =
-    "SELECT s.SalesID, s.Name, cu.CustomerID, cu.Title, c.ContractID, c.RecordDate, Sum(l.Num - l.HaveSend) AS Unless"
-    " FROM sale_Sales s JOIN sale_Customer cu ON cu.SalesID = s.SalesID"
-    " JOIN sale_Contract c ON c.CustomerID = cu.CustomerID JOIN sale_ContractList l ON l.ContractID = c.ContractID"
-    " %1 GROUP BY s.SalesID, s.Name, cu.CustomerID, cu.Title, c.ContractID, c.RecordDate HAVING %2"
-    " ORDER BY s.Name, cu.Title";
-const char* kLeftToShip = "round(Sum(l.Num - l.HaveSend), 4) <> 0";
+    "SELECT s.SalesID, s.Name, cu.CustomerID, cu.Title, c.ContractID, c.RecordDate,"
+    " (SELECT Sum(l.Num - l.HaveSend) FROM sale_ContractList l WHERE l.ContractID = c.ContractID) AS Unless"
+    " FROM sale_Sales s CROSS JOIN sale_Customer cu ON cu.SalesID = s.SalesID"
+    " CROSS JOIN sale_Contract c ON c.CustomerID = cu.CustomerID"
+    " WHERE %1 ORDER BY s.Name, cu.Title";
+const char* kLeftToShip = "round(Unless, 4) <> 0";
 
 QString totalText(const QVariant& sum)
 {
@@ -380,12 +382,13 @@ void TfConsignment_Main::PrepareForm()
     SetPriceFormat(*Object_Table_SendList);
 }
 
-void TfConsignment_Main::openContractList(const QString& having, const Params& params)
+void TfConsignment_Main::openContractList(const QString& condition, const Params& params)
 {
-    const QString where = params.contains(QStringLiteral("customer")) ? QStringLiteral("WHERE cu.CustomerID = :customer")
-                                                                        : QString();
+    const QString where = params.contains(QStringLiteral("customer"))
+                              ? QStringLiteral("cu.CustomerID = :customer AND (%1)").arg(condition)
+                              : condition;
     Object_Query_Customer->close();
-    Object_Query_Customer->setSql(QString::fromLatin1(kContractList).arg(where, having));
+    Object_Query_Customer->setSql(QString::fromLatin1(kContractList).arg(where));
     for (auto it = params.begin(); it != params.end(); ++it)
         Object_Query_Customer->setParam(it.key(), it.value());
     Object_Query_Customer->open();
@@ -428,7 +431,9 @@ void TfConsignment_Main::Customer_FindClick()
         QString k = Find_Customer->text();
         QString pattern = k;
         pattern.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
-        openContractList(QStringLiteral("(s.Name = :k AND %1) OR cu.Title LIKE :pattern ESCAPE '\\' OR c.ContractID = :k")
+        // A contract without lines is listed by none of the three.
+        openContractList(QStringLiteral("((s.Name = :k AND %1) OR cu.Title LIKE :pattern ESCAPE '\\'"
+                                        " OR c.ContractID = :k) AND Unless IS NOT NULL")
                              .arg(QString::fromLatin1(kLeftToShip)),
                          Params{{"k", k}, {"pattern", QString(u'%' + pattern + u'%')}});
     });
@@ -598,10 +603,12 @@ bool TfConsignment_Main::CheckInput()
     return true;
 }
 
+// The scratch joins read it first (CROSS JOIN keeps that order): it holds a few rows, while the
+// planner, knowing nothing of its size, would otherwise walk every contract.
 bool TfConsignment_Main::CheckOneCustomer()
 {
     const int customers = cs::db::scalar(QStringLiteral(
-        "SELECT count(*) FROM (SELECT c.CustomerID FROM Temp_ConsignmentList t JOIN sale_Contract c"
+        "SELECT count(*) FROM (SELECT c.CustomerID FROM Temp_ConsignmentList t CROSS JOIN sale_Contract c"
         " ON c.ContractID = t.ContractID GROUP BY c.CustomerID)")).toInt();
     if (customers >= 2) {
         Messages::error(QStringLiteral("系统检测到本次发货的产品不是同一个客户的。"));
@@ -648,7 +655,7 @@ void TfConsignment_Main::ConsignmentSendClick()
         ShipmentHeader h;
         h.consigId = n;
         {
-            cs::db::Query q(QStringLiteral("SELECT c.SalesID, c.CustomerID FROM Temp_ConsignmentList t JOIN sale_Contract c"
+            cs::db::Query q(QStringLiteral("SELECT c.SalesID, c.CustomerID FROM Temp_ConsignmentList t CROSS JOIN sale_Contract c"
                                            " ON c.ContractID = t.ContractID ORDER BY t.UniqueID LIMIT 1"));
             q.exec();
             if (q.next()) {
@@ -713,7 +720,7 @@ TfConsignment_Main::Party TfConsignment_Main::shipmentParty() const
 {
     Party p;
     cs::db::Query q(QStringLiteral("SELECT cu.Title, s.Name FROM Temp_ConsignmentList t"
-                                   " JOIN sale_Contract c ON c.ContractID = t.ContractID"
+                                   " CROSS JOIN sale_Contract c ON c.ContractID = t.ContractID"
                                    " LEFT JOIN sale_Customer cu ON cu.CustomerID = c.CustomerID"
                                    " LEFT JOIN sale_Sales s ON s.SalesID = c.SalesID ORDER BY t.UniqueID LIMIT 1"));
     q.exec();

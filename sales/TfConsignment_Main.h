@@ -70,9 +70,9 @@ private:
     bool CheckInput();
     bool CheckOneCustomer();
     void FillAddress();
-    // The contract list with a condition on its groups (an SQL piece over the group's columns and
-    // Unless) and its values.
-    void openContractList(const QString& having, const cs::db::Params& params);
+    // The contract list with a condition (an SQL piece over its columns and Unless) and its values;
+    // a value "customer" restricts it to that customer.
+    void openContractList(const QString& condition, const cs::db::Params& params);
     void selectFirstContract();
     void reopenScratch();
     // Writes a pending edit of the scratch grid; false when it was refused.
