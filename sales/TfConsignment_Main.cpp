@@ -372,6 +372,15 @@ void TfConsignment_Main::PrepareForm()
         }
         ConsigID->setEnabled(false);
         openContractList(QString::fromLatin1(kLeftToShip), Params{{"customer", customerId}});
+        if (Object_Query_Customer->isEmpty()) {
+            // Nothing left to ship for this customer: no other customer's contract stays shown
+            // under the heading of the receiver.
+            Object_Query_OrderList->close();
+            Object_Query_OrderList->setParam(QStringLiteral("cContractID"), QString());
+            CompanyName->setText(QStringLiteral("收货单位：")
+                                 + cs::db::scalar(QStringLiteral("SELECT Title FROM sale_Customer WHERE CustomerID = :c"),
+                                                  Params{{"c", customerId}}).toString());
+        }
         selectFirstContract();
     }
     if (!Object_Query_OrderList->isActive())
@@ -716,9 +725,9 @@ void TfConsignment_Main::ConsignmentSendClick()
     cs::ui::runAction([&] { NextConsigID(); });
 }
 
-TfConsignment_Main::Party TfConsignment_Main::shipmentParty() const
+ShipmentParty scratchShipmentParty()
 {
-    Party p;
+    ShipmentParty p;
     cs::db::Query q(QStringLiteral("SELECT cu.Title, s.Name FROM Temp_ConsignmentList t"
                                    " CROSS JOIN sale_Contract c ON c.ContractID = t.ContractID"
                                    " LEFT JOIN sale_Customer cu ON cu.CustomerID = c.CustomerID"
@@ -731,25 +740,28 @@ TfConsignment_Main::Party TfConsignment_Main::shipmentParty() const
     return p;
 }
 
-void TfConsignment_Main::ConsignmentViewClick()
+std::optional<ShipmentParty> TfConsignment_Main::checkedParty()
 {
     if (!postScratch())
-        return;
-    bool ready = false;
-    Party party;
+        return std::nullopt;
+    std::optional<ShipmentParty> party;
     cs::ui::runAction([&] {
-        if (!CheckInput())
-            return;
-        party = shipmentParty();
-        ready = true;
+        if (CheckInput())
+            party = scratchShipmentParty();
     });
-    if (!ready)
-        return;
+    return party;
+}
+
+void TfConsignment_Main::ConsignmentViewClick()
+{
     // The note is of the shipment being made, so its customer and salesman are those of the
     // contract its lines ship, whatever contract the list stands on.
+    const std::optional<ShipmentParty> party = checkedParty();
+    if (!party)
+        return;
     ShippingNoteHeader h;
-    h.customerTitle = party.customerTitle;
-    h.salesName = party.salesName;
+    h.customerTitle = party->customerTitle;
+    h.salesName = party->salesName;
     h.consigId = ConsigID->text();
     h.remark = Remark->text();
     h.addr = Addr->text();
@@ -761,19 +773,10 @@ void TfConsignment_Main::ConsignmentViewClick()
 
 void TfConsignment_Main::ToolsClick()
 {
-    if (!postScratch())
+    const std::optional<ShipmentParty> party = checkedParty();
+    if (!party)
         return;
-    bool ready = false;
-    Party party;
-    cs::ui::runAction([&] {
-        if (!CheckInput())
-            return;
-        party = shipmentParty();
-        ready = true;
-    });
-    if (!ready)
-        return;
-    OpenConsigment_Tools(this, ConsigID->text(), RecordDate->text(), party.customerTitle, Tel->text(), Rel->text(),
+    OpenConsigment_Tools(this, ConsigID->text(), RecordDate->text(), party->customerTitle, Tel->text(), Rel->text(),
                          Addr->text());
 }
 

@@ -24,6 +24,13 @@ std::optional<int> wholeDays(const QString& text);
 // A quantity or price of the scratch: none when it was cleared (Null) or is no number.
 std::optional<double> scratchNumber(const QVariant& value);
 
+// The customer title and salesman name of the shipment standing in the scratch table: those of
+// the contract of its first line (the contract's own salesman). Empty when the scratch is empty.
+struct ShipmentParty {
+    QString customerTitle, salesName;
+};
+ShipmentParty scratchShipmentParty();
+
 // "订单发货中心": ships contract lines. The open lines of a contract are moved into the scratch
 // table Temp_ConsignmentList, corrected there and saved as one shipment; mode 2 reloads a saved
 // shipment and replaces it.
@@ -78,11 +85,8 @@ private:
     // Writes a pending edit of the scratch grid; false when it was refused.
     bool postScratch();
     std::vector<ShipmentLine> scratchLines() const;
-    // Customer title and salesman name of the contract of the shipment's first line.
-    struct Party {
-        QString customerTitle, salesName;
-    };
-    Party shipmentParty() const;
+    // CheckInput, then the party of the shipment (print and tools); none when a check failed.
+    std::optional<ShipmentParty> checkedParty();
     void resetHeader();
 
     int m_mode = 1;

@@ -171,6 +171,12 @@ TEST_F(Shipping, MovingLinesIntoTheScratchAndBack)
     open();
     clickContract("C1");
     takeLine(1);
+    // The note's customer and salesman are those of the contract shipped (李四 signed C1), not of
+    // the contract the list stands on.
+    clickContract("C2");
+    EXPECT_EQ(scratchShipmentParty().customerTitle, "甲公司");
+    EXPECT_EQ(scratchShipmentParty().salesName, "李四");
+    clickContract("C1");
     takeLine(1); // already taken: nothing added, nothing said
     EXPECT_EQ(rows("Object_DBGrid_InvoiceList", {"ContractID", "UniqueOrderID", "Name", "Model", "Spec", "Unit", "Num", "Price"}),
               QStringList({"C1/1/阀门/ /  /台/6/12.5"}));
@@ -201,6 +207,11 @@ TEST_F(Shipping, ShippingPartOfALineWritesTheWholeShipment)
     takeLine(1);
     setScratchNum(1, 3);
     edit("Target")->setText("宁波");
+    // Printing and the tools pass the checks and save nothing.
+    click("ConsignmentView");
+    click("Tools");
+    EXPECT_TRUE(msgs.texts().isEmpty());
+    EXPECT_EQ(table("SELECT count(*) FROM sale_Consignment"), "1");
     click("ConsignmentSend");
     ASSERT_EQ(msgs.texts(), QStringList({"恭喜你，发货完成，你可以继续进行发货操作"}));
 
@@ -331,6 +342,20 @@ TEST_F(Shipping, ReplacingAShipmentKeepsItsRowsAndRedoesItsQuantities)
     EXPECT_EQ(table("SELECT SalesID, CustomerID, SendNum, SendAmount, Payment, Arrearage FROM sale_ReckonCenter"),
               "S2/K1/7/525/0/525");
     EXPECT_DOUBLE_EQ(haveSend(1), 2);
+}
+
+TEST_F(Shipping, ReloadingForACustomerWithNothingLeftShowsNoOtherCustomersContract)
+{
+    db.exec("UPDATE sale_ContractList SET HaveSend = Num WHERE ContractID = 'C1'");
+    open(2, kOld);
+    EXPECT_EQ(ds("Object_DBGrid_Customer")->recordCount(), 0);
+    EXPECT_EQ(ds("Object_DBGrid_OrderList")->recordCount(), 0);
+    EXPECT_EQ(cs::test::find<QLabel>(w, "CompanyName")->text(), "收货单位：甲公司");
+    EXPECT_EQ(ds("Object_DBGrid_InvoiceList")->recordCount(), 2);
+    // The shipment can still be saved as it stands.
+    click("ConsignmentSend");
+    EXPECT_EQ(msgs.texts(), QStringList({"恭喜你，发货修改完成"}));
+    EXPECT_DOUBLE_EQ(haveSend(1), 10);
 }
 
 TEST_F(Shipping, AnInvoicedShipmentIsNotReplaced)
