@@ -6,6 +6,13 @@ using cs::db::Params;
 
 namespace {
 
+Params headerParams(const ShipmentHeader& h)
+{
+    return Params{{"n", h.consigId}, {"sales", h.salesId}, {"customer", h.customerId}, {"date", h.recordDate},
+                  {"days", h.days}, {"target", h.target}, {"addr", h.addr}, {"tel", h.tel}, {"rel", h.rel},
+                  {"remark", h.remark}};
+}
+
 void insertLines(const ShipmentHeader& h, const std::vector<ShipmentLine>& lines)
 {
     cs::db::Query q(QStringLiteral(
@@ -66,9 +73,7 @@ void insertShipment(const ShipmentHeader& h, const std::vector<ShipmentLine>& li
     cs::db::execute(QStringLiteral("INSERT INTO sale_Consignment (ConsigID, SalesID, CustomerID, RecordDate, Days, Target,"
                                    " Addr, Tel, Rel, Remark) VALUES (:n, :sales, :customer, :date, :days, :target, :addr,"
                                    " :tel, :rel, :remark)"),
-                    Params{{"n", h.consigId}, {"sales", h.salesId}, {"customer", h.customerId}, {"date", h.recordDate},
-                           {"days", h.days}, {"target", h.target}, {"addr", h.addr}, {"tel", h.tel}, {"rel", h.rel},
-                           {"remark", h.remark}});
+                    headerParams(h));
     insertLines(h, lines);
     insertLedgerRow(h, totalsOf(lines));
     addShipped(h.consigId);
@@ -83,9 +88,7 @@ void replaceShipment(const ShipmentHeader& h, const std::vector<ShipmentLine>& l
     cs::db::execute(QStringLiteral("UPDATE sale_Consignment SET SalesID = :sales, CustomerID = :customer, RecordDate = :date,"
                                    " Days = :days, Target = :target, Addr = :addr, Tel = :tel, Rel = :rel, Remark = :remark"
                                    " WHERE ConsigID = :n"),
-                    Params{{"n", h.consigId}, {"sales", h.salesId}, {"customer", h.customerId}, {"date", h.recordDate},
-                           {"days", h.days}, {"target", h.target}, {"addr", h.addr}, {"tel", h.tel}, {"rel", h.rel},
-                           {"remark", h.remark}});
+                    headerParams(h));
     insertLines(h, lines);
     // The row follows the new header too, or it would charge the old customer and date the
     // instalments from the old day.
