@@ -1,7 +1,7 @@
 // The order-shipping window on a large database: opening it, and saving, replacing and deleting a
 // shipment of 50 lines. Usage: bench_shipping [rounds [database]]   (default 5 rounds, the median
 // shown; the database is built in a temporary folder unless a file name is given, kept then)
-// Targets: the window under 300 ms, each save or delete under 100 ms.
+// Targets: the window (and its find) under 300 ms, each save or delete under 100 ms.
 #include "bench/gen_shipments.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -104,7 +104,7 @@ int main(int argc, char** argv)
     cs::db::openConnection(path);
     const QString big = cs::db::scalar("SELECT ContractID FROM sale_Contract WHERE UniqueID = 1").toString();
 
-    std::vector<double> openMs, saveMs, replaceMs, deleteMs;
+    std::vector<double> openMs, findMs, saveMs, replaceMs, deleteMs;
     for (int round = 0; round < rounds; ++round) {
         said.clear();
         // Opening the window: PrepareForm and the first paint.
@@ -118,7 +118,10 @@ int main(int argc, char** argv)
 
         // 50 lines of the big contract into the scratch (not timed).
         child<QLineEdit>(w, "Find_Customer")->setText(big);
+        t.restart();
         child<QPushButton>(w, "Customer_Find")->click();
+        QApplication::processEvents();
+        findMs.push_back(t.elapsed());
         cs::db::Dataset* lines = child<cs::ui::DbGrid>(w, "Object_DBGrid_OrderList")->dataset();
         for (int i = 0; i < 50; ++i) {
             lines->setRecNo(i);
@@ -158,6 +161,7 @@ int main(int argc, char** argv)
     }
     std::printf("%-34s %8s %8s\n", "median of rounds", "ms", "target");
     std::printf("%-34s %8.0f %8d\n", "open the shipping window", median(openMs), 300);
+    std::printf("%-34s %8.0f %8d\n", "find a contract by its number", median(findMs), 300);
     std::printf("%-34s %8.0f %8d\n", "save a 50-line shipment", median(saveMs), 100);
     std::printf("%-34s %8.0f %8d\n", "replace it (mode 2 save)", median(replaceMs), 100);
     std::printf("%-34s %8.0f %8d\n", "delete it", median(deleteMs), 100);
