@@ -819,6 +819,16 @@ void TfConsignment_Main::FormClose()
     Object_Table_SendList->close();
 }
 
+void TfConsignment_Main::keyPressEvent(QKeyEvent* e)
+{
+    // Esc is the exit button's key (a grid's own Esc cancels its pending edit first).
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        ExitFormClick();
+        return;
+    }
+    cs::ui::Form::keyPressEvent(e);
+}
+
 void TfConsignment_Main::closeEvent(QCloseEvent* e)
 {
     FormClose();

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlRecord>
+#include <QTest>
 
 using namespace cs::sales;
 using cs::test::MessageScript;
@@ -198,6 +199,11 @@ TEST_F(Shipping, MovingLinesIntoTheScratchAndBack)
     click("SendLeft");
     EXPECT_EQ(scratch->recordCount(), 0);
     EXPECT_TRUE(msgs.texts().isEmpty());
+
+    // Esc is the exit button.
+    QTest::keyClick(w, Qt::Key_Escape);
+    cs::test::settle();
+    EXPECT_TRUE(w.isNull());
 }
 
 TEST_F(Shipping, ShippingPartOfALineWritesTheWholeShipment)
