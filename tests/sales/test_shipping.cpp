@@ -431,6 +431,28 @@ TEST_F(Shipping, DeletingAShipmentGivesItsQuantitiesBack)
         EXPECT_EQ(table(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(t))), "0") << t;
 }
 
+TEST_F(Shipping, HeaderEdits)
+{
+    open();
+    // A double-click on the address takes the selected contract's customer's address and
+    // contact; an empty column leaves its edit as it was.
+    edit("Tel")->setText("原电话");
+    QTest::mouseDClick(edit("Addr"), Qt::LeftButton);
+    EXPECT_EQ(edit("Addr")->text(), "甲地址");
+    EXPECT_EQ(edit("Rel")->text(), "甲联系人");
+    EXPECT_EQ(edit("Tel")->text(), "原电话");
+    // A double-click on the number draws a new one.
+    edit("ConsigID")->setText("手工");
+    QTest::mouseDClick(edit("ConsigID"), Qt::LeftButton);
+    EXPECT_EQ(edit("ConsigID")->text(), "20260305-001");
+    // Days take digits and the point only.
+    edit("Days")->clear();
+    QTest::keyClicks(edit("Days"), "1a.-2");
+    EXPECT_EQ(edit("Days")->text(), "1.2");
+    EXPECT_FALSE(edit("RecordDate")->focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(msgs.texts().isEmpty());
+}
+
 TEST_F(Shipping, NumberChecks)
 {
     EXPECT_EQ(wholeDays(" 12 "), 12);
