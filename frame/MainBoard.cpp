@@ -10,6 +10,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalHost.h"
 #include "masterdata/Openers.h"
+#include "sales/Openers.h"
 #include "reports/Report_MainBoard.h"
 #include "reports/TfExcelMain.h"
 #include "sales/Openers.h"
@@ -111,6 +112,7 @@ const QHash<QString, Opener>& openers()
         {"TInit_Sales", [](Show) { cs::masterdata::OpenInit_Sales(MainBoard); }},
         {"TfContract_Main", [](Show s) { cs::sales::OpenContract_Main(MainBoard, s == Show::Modal); }},
         {"TfConsigment_Manager", [](Show) { cs::sales::OpenConsigment_Manager(MainBoard); }},
+        {"TfConsignment_Main", [](Show) { cs::sales::OpenConsignment_Main(MainBoard, 1, QString()); }},
     };
     return table;
 }
