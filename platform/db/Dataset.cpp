@@ -637,7 +637,12 @@ QStringList Dataset::writableColumns()
     return m_writable;
 }
 
-void Dataset::updateRecord() { emit aboutToUpdateRecord(); }
+bool Dataset::updateRecord()
+{
+    m_updateRefused = false;
+    emit aboutToUpdateRecord();
+    return !m_updateRefused;
+}
 
 void Dataset::reloadRow(int row, const QVariant& key)
 {
@@ -654,7 +659,8 @@ bool Dataset::post()
 {
     if (!isEditing())
         return true;
-    updateRecord();
+    if (!updateRecord())
+        return false;
     try {
         if (beforePost)
             beforePost(*this);

@@ -1,13 +1,86 @@
 #include "platform/ui/DataControls.h"
+#include "platform/db/FieldRules.h"
 #include "platform/format/NumberFormat.h"
+#include "platform/ui/KeyFilters.h"
 #include "platform/ui/Messages.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyledItemDelegate>
 
 namespace cs::ui {
 using cs::db::Dataset;
 using cs::db::DsState;
+using RuleKind = cs::db::FieldRule::Kind;
+
+namespace {
+// Whether typing into a control may change the current record.
+bool typingAllowed(const Dataset* ds)
+{
+    return ds && ds->isActive() && !ds->isReadOnly() && (ds->autoEdit() || ds->isEditing());
+}
+
+// Set on a cell editor whose text the last commit refused.
+constexpr const char* kRefused = "cs_refused";
+
+// The editors of a grid's cells: limits from the field's rule, the text read by it on commit.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    explicit CellDelegate(DbGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
+        auto* edit = qobject_cast<QLineEdit*>(w);
+        Dataset* ds = m_grid ? m_grid->dataset() : nullptr;
+        if (!edit || !ds)
+            return w;
+        const QString name = ds->fieldAtColumn(index.column());
+        const cs::db::FieldRule rule = cs::db::fieldRule(*ds, name);
+        if (rule.kind == RuleKind::Text && rule.maxLength > 0)
+            edit->setMaxLength(rule.maxLength);
+        // Full-width forms from a Chinese input method are read as their ASCII forms.
+        if (rule.numeric()) {
+            const bool whole = rule.kind == RuleKind::Integer;
+            edit->setValidator(new CharFilter(edit, [whole](QChar c) {
+                const QChar a = c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E ? QChar(c.unicode() - 0xFEE0) : c;
+                return (a >= u'0' && a <= u'9') || a == u'-' || a == u'+' || a == u',' || (!whole && a == u'.');
+            }));
+        } else if (rule.kind == RuleKind::Date) {
+            edit->setValidator(new CharFilter(edit, [](QChar c) {
+                const QChar a = c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E ? QChar(c.unicode() - 0xFEE0) : c;
+                return (a >= u'0' && a <= u'9') || a == u'-' || a == u'/' || a == u'.' || a == u'年' || a == u'月'
+                    || a == u'日';
+            }));
+        }
+        if (rule.numeric() || rule.kind == RuleKind::Date || m_grid->latinFields().contains(name, Qt::CaseInsensitive))
+            edit->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
+        return w;
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        auto* edit = qobject_cast<QLineEdit*>(editor);
+        Dataset* ds = m_grid ? m_grid->dataset() : nullptr;
+        if (!edit || !ds || model != ds) {
+            QStyledItemDelegate::setModelData(editor, model, index);
+            return;
+        }
+        editor->setProperty(kRefused, false);
+        const cs::db::TypedValue v =
+            cs::db::readTyped(cs::db::fieldRule(*ds, ds->fieldAtColumn(index.column())), edit->text());
+        if (!v.ok) {
+            editor->setProperty(kRefused, true);
+            Messages::warning(v.message);
+            return;
+        }
+        runAction([&] { model->setData(index, v.value, Qt::EditRole); });
+    }
+
+private:
+    QPointer<DbGrid> m_grid;
+};
+} // namespace
 
 // ---------------------------------------------------------------- grid
 
@@ -19,6 +92,8 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
                     | QAbstractItemView::EditKeyPressed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setMinimumWidth(14);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    setItemDelegate(new CellDelegate(this));
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& i) { emit rowDoubleClicked(i.row()); });
 }
@@ -32,8 +107,23 @@ void DbGrid::setDataset(Dataset* ds)
     if (!ds)
         return;
     connect(ds, &Dataset::currentChanged, this, &DbGrid::followDataset);
-    connect(ds, &QAbstractItemModel::modelReset, this, [this] { followDataset(m_ds ? m_ds->recNo() : -1); });
+    connect(ds, &QAbstractItemModel::modelReset, this, [this] {
+        applyColumnWidths();
+        followDataset(m_ds ? m_ds->recNo() : -1);
+    });
+    applyColumnWidths();
     followDataset(ds->recNo());
+}
+
+void DbGrid::applyColumnWidths()
+{
+    if (!m_ds)
+        return;
+    // A field's width in characters of the grid's font; a Chinese character takes two.
+    const int perChar = qMax(1, fontMetrics().averageCharWidth());
+    for (int c = 0; c < m_ds->columnCount(); ++c)
+        if (const cs::db::Field* f = m_ds->findField(m_ds->fieldAtColumn(c)); f && f->displayWidth > 0)
+            horizontalHeader()->resizeSection(c, f->displayWidth * perChar + 8);
 }
 
 void DbGrid::setEditing(bool on)
@@ -88,6 +178,9 @@ bool DbGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
     if (m_ds && m_editing && index.isValid() && state() != QAbstractItemView::EditingState
         && (m_ds->flags(index) & Qt::ItemIsEditable) && (editTriggers() & trigger)) {
         if (index.row() != m_ds->recNo() || !m_ds->isEditing()) {
+            // Without auto edit, only the row the window put into edit (or inserted) takes keys.
+            if (!m_ds->autoEdit())
+                return false;
             bool ok = false;
             runAction([&] { ok = (index.row() == m_ds->recNo() || m_ds->setRecNo(index.row())) && m_ds->edit(); });
             if (!ok)
@@ -162,8 +255,16 @@ bool DbGrid::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && editor && viewport()->isAncestorOf(editor)) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
-            if (key != Qt::Key_Escape)
+            if (key != Qt::Key_Escape) {
                 commitData(editor);
+                // A refused text stays in its editor to be put right.
+                if (editor->property(kRefused).toBool()) {
+                    editor->setFocus();
+                    if (auto* line = qobject_cast<QLineEdit*>(editor))
+                        line->selectAll();
+                    return true;
+                }
+            }
             closeEditor(editor, QAbstractItemDelegate::NoHint);
             setFocus();
             if (key == Qt::Key_Escape)
@@ -217,37 +318,65 @@ void DbGrid::keyPressEvent(QKeyEvent* e)
 
 namespace {
 // Keeps a data-aware control in step with its dataset: it shows each record, drops its pending
-// text when the record is posted or cancelled, and writes that text into the record before a post.
+// text when the record is posted or cancelled, follows the state for what may be typed, and
+// writes its text into the record before a post (or refuses the post).
 void followDataset(QObject* control, Dataset* ds, bool& dirty, const std::function<void()>& load,
-                   const std::function<void()>& flush)
+                   const std::function<void()>& access, const std::function<bool()>& update)
 {
     QObject::connect(ds, &Dataset::recordChanged, control, [&dirty, load] { if (!dirty) load(); });
-    QObject::connect(ds, &Dataset::stateChanged, control, [&dirty, load](DsState s) {
+    QObject::connect(ds, &Dataset::stateChanged, control, [&dirty, load, access](DsState s) {
         if (s == DsState::Browse || s == DsState::Inactive) {
             dirty = false;
             load();
+        } else {
+            access();
         }
     });
-    QObject::connect(ds, &Dataset::aboutToUpdateRecord, control, flush);
+    QObject::connect(ds, &Dataset::aboutToUpdateRecord, control, [ds, update] {
+        if (!update())
+            ds->refuseUpdate();
+    });
 }
 
-// The user changed a control's text: the record goes into edit, or, when the dataset refuses,
-// the control shows the record again.
+// The user changed a control's text: the record goes into edit, or a new record starts in an
+// empty table, and the control keeps what was typed; when the dataset refuses, the control shows
+// the record again.
 void typedInto(Dataset* ds, bool loading, bool& dirty, const std::function<void()>& load)
 {
     if (!ds || loading)
         return;
-    if (!ds->isEditing() && !ds->edit()) {
+    if (ds->isEditing()) {
+        dirty = true;
+        return;
+    }
+    if (!typingAllowed(ds)) {
         load();
         return;
     }
+    // Starting the edit or the insert reloads the controls; a dirty one keeps its text.
     dirty = true;
+    if (!ds->edit()) {
+        dirty = false;
+        load();
+    }
 }
 } // namespace
 
+void Refusal::say(QWidget* control, const QString& message, bool updating)
+{
+    if (!m_said)
+        Messages::warning(message);
+    m_said = !updating;
+    if (updating)
+        QMetaObject::invokeMethod(control, [control] { control->setFocus(); }, Qt::QueuedConnection);
+}
+
 DbEdit::DbEdit(QWidget* parent) : QLineEdit(parent)
 {
-    connect(this, &QLineEdit::textEdited, this, [this] { typedInto(m_ds, m_loading, m_dirty, [this] { load(); }); });
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        m_refusal.forget();
+        typedInto(m_ds, m_loading, m_dirty, [this] { load(); });
+    });
     connect(this, &QLineEdit::editingFinished, this, [this] { flush(); });
 }
 
@@ -257,16 +386,8 @@ void DbEdit::bind(Dataset* ds, const QString& field)
         disconnect(m_ds, nullptr, this, nullptr);
     m_ds = ds;
     m_field = field;
-    if (const cs::db::Field* f = ds->findField(field); f && f->size > 0)
-        setMaxLength(f->size);
-    followDataset(this, ds, m_dirty, [this] { load(); }, [this] { flush(); });
+    followDataset(this, ds, m_dirty, [this] { load(); }, [this] { updateAccess(); }, [this] { return write(true); });
     load();
-}
-
-bool DbEdit::numeric() const
-{
-    const cs::db::Field* f = m_ds ? m_ds->findField(m_field) : nullptr;
-    return f && (!f->displayFormat.isEmpty() || !f->editFormat.isEmpty());
 }
 
 void DbEdit::load()
@@ -274,7 +395,11 @@ void DbEdit::load()
     if (!m_ds)
         return;
     m_loading = true;
+    m_refusal.forget();
     const cs::db::Field* f = m_ds->findField(m_field);
+    const cs::db::FieldRule rule = cs::db::fieldRule(*m_ds, m_field);
+    // Before the text: a shorter limit set later would cut the text shown.
+    setMaxLength(rule.kind == cs::db::FieldRule::Kind::Text && rule.maxLength > 0 ? rule.maxLength : 32767);
     const QVariant v = m_ds->isActive() ? m_ds->value(m_field) : QVariant();
     QString t;
     if (!v.isNull()) {
@@ -283,30 +408,30 @@ void DbEdit::load()
                            : cs::fmt::formatFloat(mask, v.toDouble());
     }
     setText(t);
-    const bool ro = !m_ds->isActive() || m_ds->isReadOnly() || (f && f->readOnly);
-    setReadOnly(ro || property("forceReadOnly").toBool());
+    updateAccess();
     m_loading = false;
 }
 
-bool DbEdit::flush()
+void DbEdit::updateAccess()
+{
+    if (!m_ds)
+        return;
+    const cs::db::Field* f = m_ds->findField(m_field);
+    setReadOnly(!typingAllowed(m_ds) || (f && f->readOnly) || property("forceReadOnly").toBool());
+}
+
+bool DbEdit::write(bool updating)
 {
     if (!m_dirty || !m_ds || !m_ds->isEditing())
         return true;
-    QVariant v = text();
-    if (numeric()) {
-        const QString t = text().trimmed();
-        if (t.isEmpty()) {
-            v = QVariant();
-        } else if (const auto d = cs::fmt::parseNumber(t)) {
-            v = *d;
-        } else {
-            Messages::warning(QStringLiteral("“%1”不是有效的数值。").arg(t));
-            return false;
-        }
+    const cs::db::TypedValue v = cs::db::readTyped(cs::db::fieldRule(*m_ds, m_field), text());
+    if (!v.ok) {
+        m_refusal.say(this, v.message, updating);
+        return false;
     }
     m_dirty = false;
     m_loading = true;
-    m_ds->setValue(m_field, v);
+    m_ds->setValue(m_field, v.value);
     m_loading = false;
     return true;
 }
@@ -314,6 +439,7 @@ bool DbEdit::flush()
 void DbEdit::focusInEvent(QFocusEvent* e)
 {
     QLineEdit::focusInEvent(e);
+    m_refusal.forget();
     if (!m_dirty)
         load();
 }
@@ -329,7 +455,11 @@ void DbEdit::focusOutEvent(QFocusEvent* e)
 
 DbMemo::DbMemo(QWidget* parent) : QTextEdit(parent)
 {
-    connect(this, &QTextEdit::textChanged, this, [this] { typedInto(m_ds, m_loading, m_dirty, [this] { load(); }); });
+    connect(this, &QTextEdit::textChanged, this, [this] {
+        if (!m_loading)
+            m_refusal.forget();
+        typedInto(m_ds, m_loading, m_dirty, [this] { load(); });
+    });
 }
 
 void DbMemo::bind(Dataset* ds, const QString& field, bool rich)
@@ -340,7 +470,7 @@ void DbMemo::bind(Dataset* ds, const QString& field, bool rich)
     m_field = field;
     m_rich = rich;
     setAcceptRichText(rich);
-    followDataset(this, ds, m_dirty, [this] { load(); }, [this] { flush(); });
+    followDataset(this, ds, m_dirty, [this] { load(); }, [this] { updateAccess(); }, [this] { return write(true); });
     load();
 }
 
@@ -349,24 +479,44 @@ void DbMemo::load()
     if (!m_ds)
         return;
     m_loading = true;
+    m_refusal.forget();
     const QString t = m_ds->isActive() ? m_ds->value(m_field).toString() : QString();
     if (m_rich && Qt::mightBeRichText(t))
         setHtml(t);
     else
         setPlainText(t);
-    setReadOnly(!m_ds->isActive() || m_ds->isReadOnly() || property("forceReadOnly").toBool());
+    updateAccess();
     m_loading = false;
 }
 
-void DbMemo::flush()
+void DbMemo::updateAccess()
+{
+    if (m_ds)
+        setReadOnly(!typingAllowed(m_ds) || property("forceReadOnly").toBool());
+}
+
+bool DbMemo::write(bool updating)
 {
     if (!m_dirty || !m_ds || !m_ds->isEditing())
-        return;
+        return true;
+    const bool empty = toPlainText().isEmpty();
+    const cs::db::TypedValue v =
+        cs::db::readTyped(cs::db::fieldRule(*m_ds, m_field), empty ? QString() : (m_rich ? toHtml() : toPlainText()));
+    if (!v.ok) {
+        m_refusal.say(this, v.message, updating);
+        return false;
+    }
     m_dirty = false;
     m_loading = true;
-    const bool empty = toPlainText().isEmpty();
-    m_ds->setValue(m_field, empty ? QVariant() : QVariant(m_rich ? toHtml() : toPlainText()));
+    m_ds->setValue(m_field, v.value);
     m_loading = false;
+    return true;
+}
+
+void DbMemo::focusInEvent(QFocusEvent* e)
+{
+    QTextEdit::focusInEvent(e);
+    m_refusal.forget();
 }
 
 void DbMemo::focusOutEvent(QFocusEvent* e)
@@ -396,7 +546,7 @@ DbLookupCombo::DbLookupCombo(QWidget* parent) : QComboBox(parent)
     connect(this, &QComboBox::activated, this, [this](int i) {
         if (!m_ds || m_loading)
             return;
-        if (!m_ds->isEditing() && !m_ds->edit()) {
+        if (!typingAllowed(m_ds) || (!m_ds->isEditing() && !m_ds->edit())) {
             load();
             return;
         }
@@ -437,7 +587,7 @@ void DbLookupCombo::load()
         if (itemData(i).toString().compare(key.toString(), Qt::CaseInsensitive) == 0)
             found = i;
     setCurrentIndex(found);
-    setEnabled(m_ds->isActive() && !m_ds->isReadOnly() && !property("forceReadOnly").toBool());
+    setEnabled(typingAllowed(m_ds) && !property("forceReadOnly").toBool());
     m_loading = false;
 }
 

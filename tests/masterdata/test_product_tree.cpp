@@ -237,14 +237,15 @@ TEST(ProductDigits, ModifyCancelAndALengthThatIsNoNumber)
     EXPECT_EQ(two->text(), "5");
     EXPECT_TRUE(modify->isEnabled());
 
-    // The database takes whole numbers only: the refusal ends in the error box, the row stays in
-    // edit, and nothing is stored.
+    // The column takes whole numbers only: the edit refuses the text with one message before the
+    // write, the row stays in edit, and nothing is stored.
     modify->click();
     two->setText("五");
     emit two->textEdited("五");
     save->click();
     ASSERT_EQ(msgs.records().size(), 1u);
-    EXPECT_EQ(msgs.records()[0].kind, cs::ui::MsgKind::Critical);
+    EXPECT_EQ(msgs.records()[0].kind, cs::ui::MsgKind::Warning);
+    EXPECT_EQ(msgs.records()[0].text, "“五”不是有效的整数。");
     EXPECT_EQ(w.table()->state(), DsState::Edit);
     EXPECT_TRUE(save->isEnabled());
     EXPECT_EQ(db.scalar("SELECT TwoID FROM sale_ProductDigit").toInt(), 5);
