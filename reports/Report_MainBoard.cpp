@@ -22,27 +22,6 @@
 namespace cs::reports {
 namespace {
 
-// The date edits take digits, '-' and Backspace, the year and month edits digits and Backspace;
-// every other character typed is dropped. Keys that type nothing (Tab, Esc, arrows, Delete)
-// keep their usual work, so the board stays usable from the keyboard.
-class TypedKeys : public QObject {
-public:
-    TypedKeys(QObject* parent, bool hyphen) : QObject(parent), m_hyphen(hyphen) {}
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() != QEvent::KeyPress)
-            return QObject::eventFilter(o, e);
-        const QString t = static_cast<QKeyEvent*>(e)->text();
-        for (QChar c : t)
-            if (c.isPrint() && !(c >= '0' && c <= '9') && !(m_hyphen && c == '-'))
-                return true;
-        return false;
-    }
-
-private:
-    bool m_hyphen;
-};
-
 QLabel* heading(const QString& text)
 {
     auto* l = new QLabel(text);
@@ -73,9 +52,9 @@ TReport_Main::TReport_Main(QWidget* parent) : cs::ui::Form(parent)
     Bdate->setObjectName("Bdate");
     Edate = new QLineEdit;
     Edate->setObjectName("Edate");
-    auto* dateKeys = new TypedKeys(this, true);
-    Bdate->installEventFilter(dateKeys);
-    Edate->installEventFilter(dateKeys);
+    // Digits and '-' only, typed or pasted; keys that type nothing keep their work.
+    cs::ui::dateKeysOnly(Bdate);
+    cs::ui::dateKeysOnly(Edate);
     auto* g1 = new QHBoxLayout(GroupBox1);
     g1->addWidget(new QLabel(QStringLiteral("开始时间：")));
     g1->addWidget(Bdate);
@@ -88,9 +67,8 @@ TReport_Main::TReport_Main(QWidget* parent) : cs::ui::Form(parent)
     Edit_Cy->setObjectName("Edit_Cy");
     Edit_CM = new QLineEdit;
     Edit_CM->setObjectName("Edit_CM");
-    auto* digitKeys = new TypedKeys(this, false);
-    Edit_Cy->installEventFilter(digitKeys);
-    Edit_CM->installEventFilter(digitKeys);
+    cs::ui::digitsOnly(Edit_Cy);
+    cs::ui::digitsOnly(Edit_CM);
     auto* g2 = new QHBoxLayout(GroupBox2);
     g2->addWidget(new QLabel(QStringLiteral("年度：")));
     g2->addWidget(Edit_Cy);

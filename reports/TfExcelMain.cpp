@@ -86,7 +86,9 @@ void TfExcelMain::PrepareForm()
 bool TfExcelMain::ValidateDates()
 {
     QString message;
-    if (Bdate->text().trimmed().isEmpty() || Edate->text().trimmed().isEmpty())
+    // As on the report board: only an edit with no text at all is empty; blanks are a text that
+    // is no date.
+    if (Bdate->text().isEmpty() || Edate->text().isEmpty())
         message = QStringLiteral("请输入开始和结束日期");
     else if (!cs::fmt::parseDate(Bdate->text()) || !cs::fmt::parseDate(Edate->text()))
         message = QStringLiteral("请输入正确的结束日期");
