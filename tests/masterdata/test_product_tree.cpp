@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemDelegate>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
 
@@ -207,6 +208,23 @@ TEST(ProductTree, CategoryIsTextAndCodesAreTypedInLatin)
     EXPECT_EQ(code->maxLength(), 3);
     EXPECT_FALSE(name->inputMethodHints() & Qt::ImhPreferLatin);
     EXPECT_TRUE(msgs.texts().isEmpty());
+}
+
+TEST(ProductTree, NameColumnsShowATypicalNameAndColumnsCanBeDragged)
+{
+    TestDb db;
+    db.exec(kTree);
+    TInit_Product w;
+    w.PrepareForm();
+    for (const char* g : {"DBGrid_One", "DBGrid_Two", "DBGrid_Three"}) {
+        SCOPED_TRACE(g);
+        auto* grid = cs::test::find<cs::ui::DbGrid>(&w, g);
+        cs::db::Dataset* ds = grid->dataset();
+        const int col = ds->columnOfField(ds->findField("Name") ? "Name" : ds->findField("Model") ? "Model" : "Spec");
+        ASSERT_GE(col, 0);
+        EXPECT_GE(grid->columnWidth(col), grid->fontMetrics().horizontalAdvance("不锈钢多级离心泵组"));
+        EXPECT_EQ(grid->horizontalHeader()->sectionResizeMode(col), QHeaderView::Interactive);
+    }
 }
 
 TEST(ProductDigits, ModifyCancelAndALengthThatIsNoNumber)
