@@ -1,4 +1,5 @@
 #include "frame/Startup.h"
+#include "frame/Backup.h"
 #include "frame/DataModule.h"
 #include "frame/HelpList.h"
 #include "frame/MainBoard.h"
@@ -9,7 +10,29 @@
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
+#include <QDir>
 #include <memory>
+
+void CheckDatabaseFile(const QString& path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!cs::frame::isSystemDatabase(path))
+        throw cs::db::DbError(QStringLiteral("文件“%1”不是本系统的数据库：其中的数据表与本系统的不符。").arg(shown));
+    // A database that cannot be written still opens for reading; the clerk hears it now rather
+    // than at the first refused save.
+    switch (cs::db::fileAccess(path)) {
+    case cs::db::FileAccess::ReadOnlyFile:
+        cs::ui::Messages::warning(
+            QStringLiteral("数据库文件“%1”是只读的：可以查看数据，但不能保存任何修改。").arg(shown));
+        break;
+    case cs::db::FileAccess::ReadOnlyFolder:
+        cs::ui::Messages::warning(
+            QStringLiteral("数据库文件“%1”所在的文件夹是只读的：可以查看数据，但不能保存任何修改。").arg(shown));
+        break;
+    case cs::db::FileAccess::Writable:
+        break;
+    }
+}
 
 bool StartChengsui(TDataModuleConnection& dataModule)
 {
@@ -25,10 +48,12 @@ bool StartChengsui(TDataModuleConnection& dataModule)
     bool goOn = false;
     try {
         dataModule.Connect();
+        CheckDatabaseFile(dataModule.DatabaseFile());
         goOn = CheckStartupPassword();
     } catch (const cs::db::DbError& e) {
         splash.reset();
-        cs::ui::Messages::critical(e.text());
+        dataModule.Disconnect();
+        cs::ui::Messages::critical(e.message(), e.detail());
     }
     if (fPassCheck)
         fPassCheck->deleteLater();

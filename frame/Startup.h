@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 
 class TDataModuleConnection;
 
@@ -10,3 +11,7 @@ int RunChengsui(int argc, char** argv);
 // False when the program must end instead (no database, or no matching password); then no main
 // window is left.
 bool StartChengsui(TDataModuleConnection& dataModule);
+
+// The connected file must be this system's database; throws cs::db::DbError naming the file when
+// it is not. A file that can only be read is accepted with a warning.
+void CheckDatabaseFile(const QString& path);

@@ -3,6 +3,7 @@
 #include "platform/db/Clock.h"
 #include "platform/format/DateFormat.h"
 #include "platform/report/Preview.h"
+#include "platform/report/PrintForm.h"
 #include "platform/report/Report.h"
 
 namespace cs::masterdata {
@@ -81,12 +82,7 @@ void TNark_PriceList::BuildReport()
     }
 
     rep.pageFooter().setHeight(8);
-    const double mid = w / 2;
-    rep.pageFooter().label(QStringLiteral("第"), {mid - 26, 2, 6, 5}).right();
-    rep.pageFooter().sysData(SysData::PageNumber, {mid - 20, 2, 10, 5}).center();
-    rep.pageFooter().label(QStringLiteral("页 共"), {mid - 10, 2, 12, 5}).center();
-    rep.pageFooter().label(QString(), {mid + 2, 2, 10, 5}).name(QStringLiteral("TotalPage")).center();
-    rep.pageFooter().label(QStringLiteral("页"), {mid + 12, 2, 6, 5}).left();
+    addPageLine(rep.pageFooter(), w);
 
     rep.setText(QStringLiteral("LB_Title"), m_title);
     rep.setText(QStringLiteral("LB_ID"), QStringLiteral("价格编号：") + m_priceId + QStringLiteral(" 编制日期：") + m_date);

@@ -42,7 +42,7 @@ int DataSetToExcel(QSqlQuery& query, cs::sheet::Workbook& book, const SheetLayou
         onRow = query.next();
     }
     if (query.lastError().isValid())
-        throw cs::db::DbError(query.lastError().text());
+        throw cs::db::engineError(cs::db::database(), query.lastError(), cs::db::DbAction::Read);
     return written;
 }
 
@@ -53,7 +53,7 @@ bool exportQuery(QWidget* parent, const QueryExport& job)
     QSqlQuery& raw = q.raw();
     if (!raw.next()) {
         if (raw.lastError().isValid())
-            throw cs::db::DbError(raw.lastError().text());
+            throw cs::db::engineError(cs::db::database(), raw.lastError(), cs::db::DbAction::Read);
         cs::ui::Messages::information(job.emptyMessage);
         return false;
     }

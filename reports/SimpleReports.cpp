@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/format/DateFormat.h"
+#include "platform/report/PrintForm.h"
 
 namespace cs::reports {
 
@@ -367,12 +368,7 @@ void TRepSimple::layout()
 
     auto& foot = r.pageFooter();
     foot.setHeight(8);
-    const double mid = width / 2;
-    foot.label(QStringLiteral("第"), {mid - 22, 1, 6, 6}).right();
-    foot.sysData(cs::report::SysData::PageNumber, {mid - 16, 1, 10, 6}).center();
-    foot.label(QStringLiteral("页 共"), {mid - 6, 1, 12, 6}).center();
-    foot.label(QString(), {mid + 6, 1, 10, 6}).name("TotalPage").center();
-    foot.label(QStringLiteral("页"), {mid + 16, 1, 6, 6});
+    cs::report::addPageLine(foot, width);
 }
 
 void TRepSimple::openQuery(const QVariantMap& params)

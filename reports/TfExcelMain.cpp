@@ -116,11 +116,11 @@ void TfExcelMain::exportView(const char* button)
         QString name = QString::fromUtf8(e->fileName);
         job.sql = QStringLiteral("SELECT * FROM %1").arg(QLatin1String(e->view));
         if (e->dated) {
-            // RecordDate is 'YYYY-MM-DD' text; "before the day after" keeps the whole end day
-            // even for a value that carries a time.
-            job.sql += QStringLiteral(" WHERE RecordDate >= :Bdate AND RecordDate < :Edate");
+            // RecordDate is 'YYYY-MM-DD' text. The end day is compared as a day, so a value that
+            // carries a time still counts and 9999-12-31 needs no day after it.
+            job.sql += QStringLiteral(" WHERE RecordDate >= :Bdate AND date(RecordDate) <= :Edate");
             job.params = {{QStringLiteral("Bdate"), cs::fmt::formatDate(from)},
-                {QStringLiteral("Edate"), cs::fmt::formatDate(to.addDays(1))}};
+                {QStringLiteral("Edate"), cs::fmt::formatDate(to)}};
             name += QStringLiteral(" %1至%2").arg(cs::fmt::formatDate(from), cs::fmt::formatDate(to));
         }
         job.suggestedName = name + QStringLiteral(".xlsx");

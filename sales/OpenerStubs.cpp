@@ -6,15 +6,7 @@ namespace cs::sales {
 void OpenContract_Add(QWidget*, const QString&, const QString&, const QString&, int, std::function<void()>) {}
 void ContractAdd_LinesChanged() {}
 
-void OpenOrderProductAdd(QWidget*, const QString&, int, int) {}
-
 void OpenContract_Main(QWidget*) {}
 void OpenContract_View(QWidget*, const QString&) {}
-
-void PrintContract(QWidget*, const QString&) {}
-void PrintContractList(QWidget*, const QString&) {}
-void PrintCustomerTotal(QWidget*, const QString&, const QString&, const QString&) {}
-void PrintPlanView(QWidget*, const QString&) {}
-void PrintManufacture(QWidget*, const QString&) {}
 
 } // namespace cs::sales

@@ -8,10 +8,96 @@
 #include <QSettings>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QRegularExpression>
 #include <QSqlResult>
 #include <sqlite3.h>
+#include <unistd.h>
+#include <fcntl.h>
 
 namespace cs::db {
+
+// ---------------------------------------------------------------- errors
+
+DbError::DbError(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
+
+DbError::DbError(DbFault fault, DbAction action, const QString& engineText, const QString& subject)
+    : std::runtime_error(engineText.toStdString()), m_text(engineText), m_subject(subject), m_fault(fault),
+      m_action(action)
+{
+}
+
+DbFault classifyFault(int code, const QString& text)
+{
+    switch (code) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY: return DbFault::Unique;
+    case SQLITE_CONSTRAINT_NOTNULL: return DbFault::NotNull;
+    default: break;
+    }
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return DbFault::Busy;
+    case SQLITE_READONLY: return DbFault::ReadOnly;
+    case SQLITE_FULL: return DbFault::DiskFull;
+    case SQLITE_CONSTRAINT: return DbFault::Rule;
+    case SQLITE_CORRUPT: return DbFault::Corrupt;
+    case SQLITE_NOTADB: return DbFault::NotADatabase;
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR: return DbFault::CantOpen;
+    default: break;
+    }
+    // The code is lost on some paths of the driver: the engine's words still tell.
+    const QString t = text.toLower();
+    if (t.contains("database is locked") || t.contains("database table is locked"))
+        return DbFault::Busy;
+    if (t.contains("readonly database") || t.contains("read-only"))
+        return DbFault::ReadOnly;
+    if (t.contains("disk is full"))
+        return DbFault::DiskFull;
+    if (t.contains("unique constraint failed"))
+        return DbFault::Unique;
+    if (t.contains("not null constraint failed"))
+        return DbFault::NotNull;
+    if (t.contains("constraint failed"))
+        return DbFault::Rule;
+    if (t.contains("malformed"))
+        return DbFault::Corrupt;
+    if (t.contains("not a database"))
+        return DbFault::NotADatabase;
+    if (t.contains("unable to open database file") || t.contains("disk i/o error"))
+        return DbFault::CantOpen;
+    return DbFault::Other;
+}
+
+QString DbError::message() const
+{
+    if (m_fault == DbFault::Message)
+        return m_text;
+    QString why;
+    switch (m_fault) {
+    case DbFault::Busy: why = QStringLiteral("数据库正被其他程序使用，请稍后再试。"); break;
+    case DbFault::ReadOnly: why = QStringLiteral("数据库文件是只读的（文件或它所在的文件夹不允许写入），不能保存修改。"); break;
+    case DbFault::DiskFull: why = QStringLiteral("磁盘空间已满。"); break;
+    case DbFault::Unique: why = QStringLiteral("已有相同的记录，这个值不能重复。"); break;
+    case DbFault::NotNull: why = QStringLiteral("有必须填写的内容没有填写。"); break;
+    case DbFault::Rule: why = QStringLiteral("输入的内容超出了允许的长度，或不是这一栏要求的类型。"); break;
+    case DbFault::Corrupt: why = QStringLiteral("数据库文件已损坏。"); break;
+    case DbFault::NotADatabase: why = QStringLiteral("这个文件不是数据库文件。"); break;
+    case DbFault::CantOpen: why = QStringLiteral("无法读写数据库文件。"); break;
+    default: why = QStringLiteral("数据库出错。"); break;
+    }
+    switch (m_action) {
+    case DbAction::Open:
+        return QStringLiteral("无法打开数据库文件“%1”：%2").arg(QDir::toNativeSeparators(m_subject), why);
+    case DbAction::Read:
+        return QStringLiteral("读取数据失败：%1").arg(why);
+    case DbAction::Write:
+        return QStringLiteral("保存失败：%1\n数据没有保存。").arg(why);
+    case DbAction::Commit:
+        return QStringLiteral("保存失败：%1\n这次的修改已全部撤消，数据没有保存。").arg(why);
+    }
+    return why;
+}
 
 // ---------------------------------------------------------------- settings
 
@@ -29,7 +115,9 @@ Settings Settings::load()
     s.settingsFile = defaultFile();
     const QString appDir = QCoreApplication::applicationDirPath();
     s.databasePath = QDir(appDir).filePath("Chengsui.db");
-    if (QFileInfo::exists(s.settingsFile)) {
+    // Only a regular file is read: a FIFO or a device named as the settings would block or
+    // flood the start; anything else means the defaults, as a missing file does.
+    if (QFileInfo(s.settingsFile).isFile()) {
         QSettings ini(s.settingsFile, QSettings::IniFormat);
         const QString path = ini.value(QStringLiteral("Database/") + kAlias).toString();
         if (!path.isEmpty())
@@ -177,6 +265,21 @@ sqlite3* handleOf(const QSqlDatabase& db)
 
 } // namespace
 
+DbError engineError(const QSqlDatabase& db, const QSqlError& error, DbAction action, const QString& subject)
+{
+    // The driver reports SQLite's plain code; the handle still holds the extended one of the same
+    // failure (it tells a unique key from a CHECK rule). Without a code the engine's words decide.
+    const int native = error.nativeErrorCode().toInt();
+    int code = native;
+    if (sqlite3* h = native && db.isValid() && db.isOpen() ? handleOf(db) : nullptr) {
+        const int extended = sqlite3_extended_errcode(h);
+        if ((extended & 0xff) == (native & 0xff))
+            code = extended;
+    }
+    const QString text = error.text().trimmed();
+    return DbError(classifyFault(code, text), action, text, subject);
+}
+
 void registerFunctions(const QSqlDatabase& db)
 {
     sqlite3* h = handleOf(db);
@@ -204,7 +307,7 @@ void executeScript(const QSqlDatabase& db, const QString& sql)
     if (sqlite3_exec(h, utf8.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const QString text = QString::fromUtf8(err ? err : "unknown error");
         sqlite3_free(err);
-        throw DbError(text);
+        throw DbError(classifyFault(sqlite3_extended_errcode(h), text), DbAction::Write, text);
     }
 }
 
@@ -221,7 +324,7 @@ void applySchemaFolder(const QSqlDatabase& db, const QString& folder)
         try {
             executeScript(db, QString::fromUtf8(file.readAll()));
         } catch (const DbError& e) {
-            throw DbError(f + ": " + e.text());
+            throw DbError(e.fault(), e.action(), f + ": " + e.text());
         }
     }
 }
@@ -230,46 +333,68 @@ void applySchemaFolder(const QSqlDatabase& db, const QString& folder)
 
 namespace {
 
-QSqlDatabase openSqlite(const QString& path, const QString& name)
+// How long a statement waits for another program's lock before it fails as busy.
+constexpr int kBusyTimeoutMs = 3000;
+
+QSqlDatabase openSqlite(const QString& path, const QString& name, bool readOnly)
 {
     if (QSqlDatabase::contains(name))
         closeConnection(name);
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
     db.setDatabaseName(path);
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
+    if (readOnly)
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    db.setConnectOptions(options);
     if (!db.open()) {
-        const QString text = db.lastError().text();
+        const DbError err = engineError(db, db.lastError(), DbAction::Open, path);
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
-        throw DbError(QStringLiteral("无法打开数据库 %1：%2").arg(path, text));
+        throw err;
     }
     QSqlQuery q(db);
     q.exec("PRAGMA foreign_keys = OFF");
-    q.exec("PRAGMA busy_timeout = 3000");
     registerFunctions(db);
     return db;
 }
 
+bool writableByUs(const QString& path)
+{
+    // The effective identity decides what SQLite may do with the file.
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
+}
+
 } // namespace
+
+FileAccess fileAccess(const QString& path)
+{
+    if (!writableByUs(path))
+        return FileAccess::ReadOnlyFile;
+    if (!writableByUs(QFileInfo(path).absolutePath()))
+        return FileAccess::ReadOnlyFolder;
+    return FileAccess::Writable;
+}
 
 QSqlDatabase openConnection(const QString& path, const QString& connectionName)
 {
     if (!QFileInfo(path).isFile())
         throw DbError(QStringLiteral("数据库文件不存在：%1").arg(path));
-    QSqlDatabase db = openSqlite(path, connectionName);
+    QSqlDatabase db = openSqlite(path, connectionName, fileAccess(path) != FileAccess::Writable);
     // A file that is not SQLite opens lazily: make it fail here, not at the first window.
     QSqlQuery q(db);
     if (!q.exec("SELECT count(*) FROM sqlite_master")) {
-        const QString text = q.lastError().text();
+        const DbError err = engineError(db, q.lastError(), DbAction::Open, path);
         q = QSqlQuery();
+        db = QSqlDatabase();
         closeConnection(connectionName);
-        throw DbError(QStringLiteral("无法打开数据库 %1：%2").arg(path, text));
+        throw err;
     }
     return db;
 }
 
 QSqlDatabase createDatabaseFile(const QString& path, const QString& connectionName)
 {
-    return openSqlite(path, connectionName);
+    return openSqlite(path, connectionName, false);
 }
 
 void closeConnection(const QString& connectionName)
@@ -338,10 +463,33 @@ ColumnDecl declaredColumn(const QSqlQuery& query, int column)
     return out;
 }
 
+namespace {
+
+// Whether a failed statement was reading or writing, for the user's message.
+DbAction actionOf(const QSqlQuery& q, const QString& sql)
+{
+    const QSqlResult* result = q.result();
+    const QVariant h = result ? result->handle() : QVariant();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
+        if (sqlite3_stmt* stmt = *static_cast<sqlite3_stmt* const*>(h.constData()))
+            return sqlite3_stmt_readonly(stmt) ? DbAction::Read : DbAction::Write;
+    const QString head = sql.trimmed().section(QRegularExpression("\\W"), 0, 0).toUpper();
+    return head == "SELECT" || head == "WITH" || head == "PRAGMA" || head == "VALUES" ? DbAction::Read
+                                                                                      : DbAction::Write;
+}
+
+DbError statementError(const QSqlQuery& q, const QString& sql, bool withSql)
+{
+    const DbError e = engineError(database(), q.lastError(), actionOf(q, sql));
+    return withSql ? DbError(e.fault(), e.action(), e.text() + "\n" + sql) : e;
+}
+
+} // namespace
+
 Query::Query(const QString& sql, const Params& params) : m_q(database()), m_sql(sql)
 {
     if (!m_q.prepare(sql))
-        throw DbError(m_q.lastError().text() + "\n" + sql);
+        throw statementError(m_q, sql, true);
     for (auto it = params.begin(); it != params.end(); ++it)
         bind(it.key(), it.value());
 }
@@ -349,7 +497,7 @@ Query::Query(const QString& sql, const Params& params) : m_q(database()), m_sql(
 Query::Query(const QString& sql, const QVariantList& positional) : m_q(database()), m_sql(sql)
 {
     if (!m_q.prepare(sql))
-        throw DbError(m_q.lastError().text() + "\n" + sql);
+        throw statementError(m_q, sql, true);
     for (int i = 0; i < positional.size(); ++i)
         m_q.bindValue(i, toBindable(positional[i]));
 }
@@ -364,7 +512,7 @@ Query& Query::exec()
 {
     m_q.setForwardOnly(true);
     if (!m_q.exec())
-        throw DbError(m_q.lastError().text());
+        throw statementError(m_q, m_sql, false);
     return *this;
 }
 
@@ -391,13 +539,40 @@ bool exists(const QString& sql, const Params& params)
 
 namespace {
 int g_depth = 0;
+
+// Ends whatever transaction is open on the connection. SQLite keeps a transaction open after a
+// COMMIT it refused (a lock of another program): left so, every later write would join it and be
+// lost, and the lock would shut other programs out.
+void rollbackOpenTransaction(QSqlDatabase db)
+{
+    if (!db.isOpen())
+        return;
+    db.rollback();
+    sqlite3* h = handleOf(db);
+    for (int i = 0; h && i < 3 && !sqlite3_get_autocommit(h); ++i)
+        sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+} // namespace
+
+bool inTransaction(const QString& connectionName)
+{
+    const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    sqlite3* h = db.isValid() && db.isOpen() ? handleOf(db) : nullptr;
+    return h && !sqlite3_get_autocommit(h);
+}
+
+bool isReadOnly()
+{
+    return isOpen()
+        && QSqlDatabase::database(kDatabaseName, false).connectOptions().contains(QLatin1String("QSQLITE_OPEN_READONLY"));
 }
 
 Transaction::Transaction()
 {
     if (g_depth == 0) {
-        if (!database().transaction())
-            throw DbError(database().lastError().text());
+        QSqlDatabase db = database();
+        if (!db.transaction())
+            throw engineError(db, db.lastError(), DbAction::Write);
         m_owner = true;
     }
     ++g_depth;
@@ -407,7 +582,7 @@ Transaction::~Transaction()
 {
     --g_depth;
     if (m_owner && !m_done && isOpen())
-        database().rollback();
+        rollbackOpenTransaction(database());
 }
 
 void Transaction::commit()
@@ -415,8 +590,14 @@ void Transaction::commit()
     if (m_done)
         return;
     m_done = true;
-    if (m_owner && !database().commit())
-        throw DbError(database().lastError().text());
+    if (!m_owner)
+        return;
+    QSqlDatabase db = database();
+    if (db.commit())
+        return;
+    const DbError err = engineError(db, db.lastError(), DbAction::Commit);
+    rollbackOpenTransaction(db);
+    throw err;
 }
 
 } // namespace cs::db

@@ -1,5 +1,6 @@
 #pragma once
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -13,17 +14,53 @@ inline constexpr const char* kDatabaseName = "Chengsui1.0";
 // The alias of the installation's settings that points at the database file.
 inline constexpr const char* kAlias = "VornStandLoc3";
 
-// A failed statement or connection. what() is the driver's text, never a credential.
+// Why the database refused: the kinds a user can act on get their own words.
+enum class DbFault {
+    Message,       // a failure the program words itself (no engine text)
+    Busy,          // another program holds a lock on the file
+    ReadOnly,      // the file or its folder cannot be written
+    DiskFull,
+    Unique,        // a value that must be unique already exists
+    NotNull,       // a value that must be given is missing
+    Rule,          // a value breaks a column's rule (too long, wrong kind)
+    Corrupt,
+    NotADatabase,
+    CantOpen,      // the file cannot be opened, read or written
+    Other,
+};
+// What was being done when the database refused.
+enum class DbAction { Read, Write, Commit, Open };
+
+// A failed statement or connection. text() is the engine's text (or the program's own text),
+// never a credential; message() is what the user reads: what failed and why, in Chinese, and
+// that nothing was saved; detail() is the engine's text to show beside it.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    // A failure worded by the program for the user.
+    explicit DbError(const QString& text);
+    // A failure reported by the engine. subject names the file for DbAction::Open.
+    DbError(DbFault fault, DbAction action, const QString& engineText, const QString& subject = {});
     QString text() const { return m_text; }
+    DbFault fault() const { return m_fault; }
+    DbAction action() const { return m_action; }
+    QString message() const;
+    QString detail() const { return m_fault == DbFault::Message ? QString() : m_text; }
 private:
     QString m_text;
+    QString m_subject;
+    DbFault m_fault = DbFault::Message;
+    DbAction m_action = DbAction::Read;
 };
 
+// The kind of an engine failure from SQLite's (extended) result code, or from its text when the
+// code is unknown (0).
+DbFault classifyFault(int sqliteCode, const QString& engineText);
+// The error the connection has just reported, classified.
+DbError engineError(const QSqlDatabase& db, const QSqlError& error, DbAction action, const QString& subject = {});
+
 // Settings of the installation, from Chengsui.ini next to the program (or the file named by
-// CHENGSUI_SETTINGS). A missing file or key means the default.
+// CHENGSUI_SETTINGS). A missing file or key means the default; so does a
+// settings path that is not a regular file.
 struct Settings {
     QString databasePath;    // [Database] VornStandLoc3
     QString userName;        // [Database] UserName
@@ -39,7 +76,18 @@ struct Settings {
 // Opens (or reopens) the connection "Chengsui1.0" on the given file and registers the SQL
 // functions the statements need. The file must exist: the program never creates a database.
 // Throws DbError when the file is missing or cannot be opened.
+// A file that this process may read but not write (or whose folder cannot take the journal) is
+// opened read-only: every write then fails as DbFault::ReadOnly.
 QSqlDatabase openConnection(const QString& path, const QString& connectionName = kDatabaseName);
+
+// How this process may use a database file. SQLite writes a journal beside the file, so a
+// read-only folder makes the database read-only as well.
+enum class FileAccess { Writable, ReadOnlyFile, ReadOnlyFolder };
+FileAccess fileAccess(const QString& path);
+// True when the connection "Chengsui1.0" was opened read-only.
+bool isReadOnly();
+// True while a transaction is open on the connection (tests prove that none is left behind).
+bool inTransaction(const QString& connectionName = kDatabaseName);
 // Creates a new empty file; only the database builder and tests use this.
 QSqlDatabase createDatabaseFile(const QString& path, const QString& connectionName);
 void closeConnection(const QString& connectionName = kDatabaseName);

@@ -17,13 +17,15 @@ QString title()
     return QApplication::applicationDisplayName();
 }
 
-Answer show(MsgKind kind, const QString& text)
+Answer show(MsgKind kind, const QString& text, const QString& detail = {})
 {
     if (g_handler)
-        return g_handler({kind, text});
+        return g_handler({kind, text, detail});
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(title());
     box.setText(text);
+    if (!detail.isEmpty())
+        box.setDetailedText(detail);
     switch (kind) {
     case MsgKind::Warning: box.setIcon(QMessageBox::Warning); break;
     case MsgKind::Information: box.setIcon(QMessageBox::Information); break;
@@ -53,7 +55,7 @@ void Messages::warning(const QString& text) { show(MsgKind::Warning, text); }
 void Messages::information(const QString& text) { show(MsgKind::Information, text); }
 Answer Messages::confirm(const QString& text) { return show(MsgKind::Confirm, text); }
 void Messages::error(const QString& text) { show(MsgKind::Error, text); }
-void Messages::critical(const QString& text) { show(MsgKind::Critical, text); }
+void Messages::critical(const QString& text, const QString& detail) { show(MsgKind::Critical, text, detail); }
 void Messages::setHandler(Handler h) { g_handler = std::move(h); }
 bool Messages::hasHandler() { return static_cast<bool>(g_handler); }
 void Messages::setTitle(const QString& t) { g_title = t; }
@@ -63,7 +65,7 @@ void runAction(const std::function<void()>& action)
     try {
         action();
     } catch (const cs::db::DbError& e) {
-        Messages::critical(e.text());
+        Messages::critical(e.message(), e.detail());
     } catch (const std::exception& e) {
         Messages::critical(QString::fromUtf8(e.what()));
     }

@@ -12,6 +12,7 @@ enum class Answer { Ok, Yes, No, Closed };
 struct MessageRecord {
     MsgKind kind;
     QString text;
+    QString detail;  // shown only on request beside the text (the engine's words of a failure)
 };
 
 // Every message box of both programs goes through here, so tests can answer and record them.
@@ -25,8 +26,9 @@ public:
     static Answer confirm(const QString& text);
     // A failed check across records: error with OK.
     static void error(const QString& text);
-    // An unanticipated failure (a database error) ending the current action.
-    static void critical(const QString& text);
+    // An unanticipated failure (a database error) ending the current action. The detail (the
+    // engine's own text) is there for whoever looks further; the text says it in the user's words.
+    static void critical(const QString& text, const QString& detail = {});
 
     // Tests install a handler that answers instead of a real box; null restores real boxes.
     using Handler = std::function<Answer(const MessageRecord&)>;
@@ -36,8 +38,9 @@ public:
     static void setTitle(const QString& title);
 };
 
-// Runs a user action; a database error or other failure ends it in a critical box, and the
-// action's own transaction (if any) has already rolled back by then.
+// Runs a user action; a database error or other failure ends it in a critical box (what failed,
+// in Chinese, with the engine's text as detail), and the action's own transaction (if any) has
+// already rolled back by then.
 void runAction(const std::function<void()>& action);
 
 } // namespace cs::ui

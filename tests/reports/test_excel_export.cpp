@@ -317,6 +317,40 @@ TEST(TfExcelMain, DatedExportTakesBothEndDaysAndSavesWhereTheUserChose)
     EXPECT_EQ(c.text(1, 1), "华东机械");
 }
 
+TEST(TfExcelMain, TheEndDayCountsWholeUpToTheLastDayOfYear9999)
+{
+    cs::test::TestDb db;
+    cs::Clock::setToday(QDate(2024, 6, 15));
+    cs::test::MessageScript messages;
+    db.exec(R"(INSERT INTO sale_Customer (CustomerID, Title) VALUES ('C1', '华东机械');
+      INSERT INTO sale_Contract (ContractID, CustomerID, Title, RecordDate) VALUES
+        ('early', 'C1', 'before', '2024-01-31'),
+        ('timed', 'C1', 'end day with a time', '2024-02-29 17:45'),
+        ('far', 'C1', 'last day there is', '9999-12-31');)");
+    struct Case {
+        const char* edate;
+        QStringList ids;
+    } cases[] = {
+        {"2024-02-29", {"timed"}},
+        {"9999-12-31", {"far", "timed"}},
+    };
+    for (const Case& c : cases) {
+        ExcelWindow win;
+        win.edit("Bdate")->setText("2024-02-01");
+        win.edit("Edate")->setText(c.edate);
+        SaveAnswer save;
+        win.click("Button1");
+        EXPECT_TRUE(messages.texts().isEmpty()) << c.edate << ": " << messages.last().toStdString();
+        const XlsxSheet s = XlsxSheet::read(save.path);
+        ASSERT_TRUE(s.ok) << c.edate << ": " << s.error.toStdString();
+        QStringList ids;
+        for (int r = 1; r <= s.lastRow(); ++r)
+            ids << s.text(r, 0);
+        ids.sort();
+        EXPECT_EQ(ids, c.ids) << c.edate;
+    }
+}
+
 TEST(TfExcelMain, ExitAndEscapeClose)
 {
     cs::test::TestDb db;

@@ -1,0 +1,245 @@
+// Start-up on files that are not a usable database of this system, and stored password values
+// that are not our own hash form.
+#include "support/TestSupport.h"
+#include "frame/DataModule.h"
+#include "frame/MainBoard.h"
+#include "frame/PassCheck.h"
+#include "frame/Password.h"
+#include "frame/Startup.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+using cs::test::find;
+using cs::test::MessageScript;
+using cs::test::ModalScript;
+
+namespace {
+
+bool hasLatinWords(const QString& s) { return s.contains(QRegularExpression("[A-Za-z]{3,}")); }
+
+// Runs StartChengsui on a file and returns what it said; the main window, if any, is closed.
+struct StartResult {
+    bool started = false;
+    std::vector<cs::ui::MessageRecord> messages;
+};
+
+StartResult startOn(const QString& path, const std::function<void()>& whileOpen = {})
+{
+    cs::db::Settings s;
+    s.databasePath = path;
+    TDataModuleConnection dm(s);
+    MessageScript msgs;
+    StartResult r;
+    r.started = StartChengsui(dm);
+    if (r.started && whileOpen)
+        whileOpen();
+    if (MainBoard)
+        MainBoard->close();
+    cs::test::settle();
+    dm.Disconnect();
+    r.messages = msgs.records();
+    return r;
+}
+
+// The root user writes whatever the mode bits say; a plain user does not. Lowering this thread's
+// effective right to override them lets the test meet a read-only file as a clerk would.
+class AsPlainUser {
+public:
+    AsPlainUser()
+    {
+        if (::geteuid() != 0 || syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        m_lowered = syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~AsPlainUser()
+    {
+        if (m_lowered)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+    AsPlainUser(const AsPlainUser&) = delete;
+    AsPlainUser& operator=(const AsPlainUser&) = delete;
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_lowered = false;
+};
+
+bool writable(const QString& path)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
+}
+
+} // namespace
+
+TEST(StartChecks, AFileThatIsNotThisSystemsDatabaseEndsStartUpNamingTheFile)
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath("good.db");
+    cs::test::buildDatabaseFile(good);
+    auto write = [&](const QString& name, const QByteArray& bytes, qint64 at = 0) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        if (at > 0)
+            QFile::copy(good, path);
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(at);
+        f.write(bytes);
+        return path;
+    };
+    auto foreign = [&] {
+        const QString path = dir.filePath("other.db");
+        {
+            QSqlDatabase db = cs::db::createDatabaseFile(path, "cs_test_foreign");
+            cs::db::executeScript(db, "CREATE TABLE Orders (Id INTEGER, Item TEXT); INSERT INTO Orders VALUES (1, 'x');");
+        }
+        cs::db::closeConnection("cs_test_foreign");
+        return path;
+    };
+    struct Case {
+        const char* name;
+        QString path;
+        QString words;
+        bool engineDetail;
+    } cases[] = {
+        {"another program's database", foreign(), QStringLiteral("不是本系统的数据库"), false},
+        {"an empty file", write("empty.db", {}), QStringLiteral("不是本系统的数据库"), false},
+        {"a text file", write("notes.db", QByteArray("Sales notes of March, not a database.\n").repeated(200)),
+            QStringLiteral("不是数据库文件"), true},
+        // The schema page overwritten behind an intact file header.
+        {"a damaged file", write("damaged.db", QByteArray(3996, '\xff'), 100), QStringLiteral("已损坏"), true},
+    };
+    for (const Case& c : cases) {
+        const StartResult r = startOn(c.path);
+        EXPECT_FALSE(r.started) << c.name;
+        EXPECT_TRUE(MainBoard.isNull()) << c.name;
+        ASSERT_EQ(r.messages.size(), 1u) << c.name;
+        const cs::ui::MessageRecord& m = r.messages[0];
+        EXPECT_EQ(m.kind, cs::ui::MsgKind::Critical) << c.name;
+        EXPECT_TRUE(m.text.contains(QDir::toNativeSeparators(c.path))) << c.name << ": " << m.text.toStdString();
+        EXPECT_TRUE(m.text.contains(c.words)) << c.name << ": " << m.text.toStdString();
+        EXPECT_FALSE(hasLatinWords(QString(m.text).remove(QDir::toNativeSeparators(c.path)))) << c.name;
+        EXPECT_EQ(!m.detail.isEmpty(), c.engineDetail) << c.name << ": " << m.detail.toStdString();
+        EXPECT_FALSE(cs::db::isOpen()) << c.name;
+    }
+}
+
+TEST(StartChecks, AReadOnlyDatabaseOpensForReadingAndEverySaveSaysWhy)
+{
+    struct Case {
+        const char* name;
+        mode_t fileMode, dirMode;
+        QString warning;
+    } cases[] = {
+        {"read-only file", 0444, 0755, QStringLiteral("是只读的")},
+        {"read-only folder", 0644, 0555, QStringLiteral("所在的文件夹是只读的")},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Chengsui.db");
+        cs::test::buildDatabaseFile(path);
+        ::chmod(QFile::encodeName(path).constData(), c.fileMode);
+        ::chmod(QFile::encodeName(dir.path()).constData(), c.dirMode);
+        {
+            AsPlainUser plain;
+            if (writable(c.fileMode == 0444 ? path : dir.path())) {
+                ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+                GTEST_SKIP() << "this user writes read-only files";
+            }
+            QStringList saves;
+            const StartResult r = startOn(path, [&] {
+                EXPECT_TRUE(cs::db::isReadOnly());
+                MessageScript msgs;
+                cs::ui::runAction([] { cs::db::execute("INSERT INTO sale_Area (AreaID) VALUES ('A1')"); });
+                cs::ui::runAction([] {
+                    cs::db::Transaction t;
+                    cs::db::execute("UPDATE SystemInfo SET Protect = 0");
+                    t.commit();
+                });
+                saves = msgs.texts();
+                EXPECT_FALSE(cs::db::inTransaction());
+            });
+            EXPECT_TRUE(r.started) << c.name;
+            ASSERT_EQ(r.messages.size(), 1u) << c.name;
+            EXPECT_EQ(r.messages[0].kind, cs::ui::MsgKind::Warning) << c.name;
+            EXPECT_TRUE(r.messages[0].text.contains(QDir::toNativeSeparators(path))) << c.name;
+            EXPECT_TRUE(r.messages[0].text.contains(c.warning)) << c.name << ": " << r.messages[0].text.toStdString();
+            ASSERT_EQ(saves.size(), 2) << c.name;
+            for (const QString& s : saves)
+                EXPECT_TRUE(s.startsWith(QStringLiteral("保存失败：数据库文件是只读的"))) << c.name << ": " << s.toStdString();
+        }
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    }
+}
+
+TEST(StoredPassword, OnlyOurOwnHashFormIsVerifiedAndNothingElseIsClearText)
+{
+    ASSERT_GE(sodium_init(), 0);
+    const QString ours = cs::frame::hashPassword("pw");
+    const QRegularExpressionMatch costs = QRegularExpression("m=(\\d+),t=(\\d+),p=(\\d+)").match(ours);
+    ASSERT_TRUE(costs.hasMatch());
+    auto withCosts = [&](const QString& replacement) {
+        return QString(ours).replace(costs.capturedStart(), costs.capturedLength(), replacement);
+    };
+    auto sodium = [](auto fn, unsigned long long ops, size_t mem) {
+        char out[crypto_pwhash_STRBYTES];
+        EXPECT_EQ(fn(out, "pw", 2, ops, mem), 0);
+        return QString::fromLatin1(out);
+    };
+    const QString cheaper = sodium(crypto_pwhash_argon2id_str, 1, 8192);
+    const QString argon2i = sodium(crypto_pwhash_argon2i_str, 3, 8192);
+
+    struct Case {
+        const char* name;
+        QString stored, typed;
+        bool matches;
+    } cases[] = {
+        {"our hash", ours, "pw", true},
+        {"our hash, other text", ours, "Pw", false},
+        {"our form at lower costs", cheaper, "pw", true},
+        // Costs above ours would take gigabytes or hours: refused before anything is computed.
+        {"4 GiB of memory", withCosts("m=4194304,t=2,p=1"), "pw", false},
+        {"a million passes", withCosts("m=65536,t=1000000,p=1"), "pw", false},
+        {"more lanes", withCosts("m=65536,t=2,p=4"), "pw", false},
+        {"argon2i", argon2i, "pw", false},
+        {"argon2i typed as it stands", argon2i, argon2i, false},
+        {"malformed typed as it stands", "$argon2id$v=19$m=65536", "$argon2id$v=19$m=65536", false},
+        {"a line break after our hash", ours + "\n", "pw", false},
+        {"older version tag", QString(ours).replace("$v=19$", "$v=16$"), "pw", false},
+        {"clear text of an earlier release", "Secret", "Secret", true},
+        {"clear text in other letter case", "Secret", "secret", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cs::frame::passwordMatches(c.stored, c.typed), c.matches) << c.name;
+}
+
+TEST(StoredPassword, AHashWithHugeCostsAtStartUpIsJustAWrongPassword)
+{
+    cs::test::TestDb db;
+    QString huge = cs::frame::hashPassword("pw");
+    huge.replace(QRegularExpression("m=\\d+,t=\\d+"), "m=4194304,t=4294967295");
+    cs::db::execute("UPDATE SystemInfo SET Protect = 1, Password = :p", {{"p", huge}});
+    MessageScript msgs;
+    ModalScript modal;
+    modal.then([](QDialog* d) {
+        find<QLineEdit>(d, "Pwd")->setText("pw");
+        find<QPushButton>(d, "Button2")->click();
+        EXPECT_TRUE(d->isVisible());
+        find<QPushButton>(d, "Button1")->click();
+    });
+    EXPECT_FALSE(CheckStartupPassword());
+    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("密码不正确，请重新输入。")});
+    cs::test::settle();
+}
