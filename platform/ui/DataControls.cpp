@@ -23,7 +23,9 @@ bool typingAllowed(const Dataset* ds)
 // Set on a cell editor whose text the last commit refused.
 constexpr const char* kRefused = "cs_refused";
 
-// The editors of a grid's cells: limits from the field's rule, the text read by it on commit.
+// The editors of a grid's cells: limits from the field's rule, the text read by it on commit. A
+// refused text is held for its record: a post of that record is refused as well (the editor
+// may have closed as the focus left the grid), and the cell opens again on the text.
 class CellDelegate : public QStyledItemDelegate {
 public:
     explicit CellDelegate(DbGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
@@ -43,12 +45,12 @@ public:
         if (rule.numeric()) {
             const bool whole = rule.kind == RuleKind::Integer;
             edit->setValidator(new CharFilter(edit, [whole](QChar c) {
-                const QChar a = c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E ? QChar(c.unicode() - 0xFEE0) : c;
+                const QChar a = ascii(c);
                 return (a >= u'0' && a <= u'9') || a == u'-' || a == u'+' || a == u',' || (!whole && a == u'.');
             }));
         } else if (rule.kind == RuleKind::Date) {
             edit->setValidator(new CharFilter(edit, [](QChar c) {
-                const QChar a = c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E ? QChar(c.unicode() - 0xFEE0) : c;
+                const QChar a = ascii(c);
                 return (a >= u'0' && a <= u'9') || a == u'-' || a == u'/' || a == u'.' || a == u'年' || a == u'月'
                     || a == u'日';
             }));
@@ -66,19 +68,73 @@ public:
             QStyledItemDelegate::setModelData(editor, model, index);
             return;
         }
-        editor->setProperty(kRefused, false);
         const cs::db::TypedValue v =
             cs::db::readTyped(cs::db::fieldRule(*ds, ds->fieldAtColumn(index.column())), edit->text());
+        editor->setProperty(kRefused, !v.ok);
+        auto* self = const_cast<CellDelegate*>(this);
         if (!v.ok) {
-            editor->setProperty(kRefused, true);
-            Messages::warning(v.message);
+            self->hold(ds, index.column(), edit->text(), v.message);
             return;
         }
+        if (index.column() == m_held.column)
+            self->release();
         runAction([&] { model->setData(index, v.value, Qt::EditRole); });
     }
 
 private:
+    static QChar ascii(QChar c) { return c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E ? QChar(c.unicode() - 0xFEE0) : c; }
+
+    void hold(Dataset* ds, int column, const QString& text, const QString& message)
+    {
+        m_held = {column, text, message};
+        m_refusal.say(m_grid, message, false);
+        if (m_watched == ds)
+            return;
+        if (m_watched)
+            disconnect(m_watched, nullptr, this, nullptr);
+        m_watched = ds;
+        connect(ds, &Dataset::aboutToUpdateRecord, this, [this] { updating(); });
+        connect(ds, &Dataset::stateChanged, this, [this](DsState s) {
+            if (s == DsState::Browse || s == DsState::Inactive)
+                release();
+        });
+    }
+
+    void release()
+    {
+        m_held = {};
+        m_refusal.forget();
+    }
+
+    void updating()
+    {
+        if (m_held.column < 0 || !m_watched || !m_grid)
+            return;
+        m_watched->refuseUpdate();
+        m_refusal.say(m_grid, m_held.message, true);
+        QMetaObject::invokeMethod(this, [this] {
+            if (!m_grid || !m_watched || m_held.column < 0 || m_grid->dataset() != m_watched)
+                return;
+            const QModelIndex i = m_watched->index(m_watched->recNo(), m_held.column);
+            if (!i.isValid() || m_grid->indexWidget(i))
+                return;
+            m_grid->setCurrentIndex(i);
+            static_cast<QAbstractItemView*>(m_grid.data())->edit(i);
+            if (auto* line = qobject_cast<QLineEdit*>(m_grid->indexWidget(i))) {
+                line->setText(m_held.text);
+                line->selectAll();
+            }
+        }, Qt::QueuedConnection);
+    }
+
+    struct Held {
+        int column = -1;
+        QString text, message;
+    };
     QPointer<DbGrid> m_grid;
+    QPointer<Dataset> m_watched;
+    Held m_held;
+    Refusal m_refusal;
 };
 } // namespace
 

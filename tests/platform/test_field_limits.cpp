@@ -210,6 +210,29 @@ TEST(DbGrid, CellEditorsTakeTheColumnsLimits)
     EXPECT_EQ(ds.state(), DsState::Browse);
     EXPECT_EQ(db.scalar("SELECT Amount || ' ' || RecordDate FROM sale_LetterRegist").toString(), "30 2024-02-03");
     EXPECT_EQ(msgs.texts().size(), 2);
+
+    // A refused text whose editor closed (the cursor moved on) still holds the record: the
+    // save that follows is refused without a second message, and the cell opens on the text.
+    const QModelIndex amountCell = ds.index(0, ds.columnOfField("Amount"));
+    QLineEdit* again = open("Amount");
+    ASSERT_TRUE(again);
+    again->setText("3000000000");
+    grid.setCurrentIndex(ds.index(0, ds.columnOfField("Name")));
+    EXPECT_FALSE(grid.indexWidget(amountCell));
+    EXPECT_EQ(msgs.texts().size(), 3);
+    EXPECT_FALSE(ds.post());
+    EXPECT_EQ(msgs.texts().size(), 3);
+    EXPECT_EQ(ds.state(), DsState::Edit);
+    cs::test::settle();
+    auto* reopened = qobject_cast<QLineEdit*>(grid.indexWidget(amountCell));
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->text(), "3000000000");
+    // Esc takes the edit back; the record is free again.
+    QTest::keyClick(reopened, Qt::Key_Escape);
+    EXPECT_EQ(ds.state(), DsState::Browse);
+    EXPECT_TRUE(ds.edit());
+    EXPECT_TRUE(ds.post());
+    EXPECT_EQ(db.scalar("SELECT Amount FROM sale_LetterRegist").toInt(), 30);
 }
 
 TEST(DataControls, TheFirstKeyTypedIntoAnEmptyTableIsKept)
