@@ -60,6 +60,69 @@ TEST(FieldRules, ReadFromTheColumnsOfTheSchema)
     EXPECT_EQ(cs::db::fieldRule(q, "Twice").kind, K::Any);
 }
 
+// Every column of the supplied schema: the width and range read from the declaration are exactly
+// where the database starts refusing.
+TEST(FieldRules, MatchWhatTheDatabaseRefusesInEveryColumn)
+{
+    TestDb db;
+    using K = cs::db::FieldRule::Kind;
+    QStringList tables;
+    {
+        cs::db::Query q("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name");
+        q.exec();
+        while (q.next())
+            tables << q.value(0).toString();
+    }
+    ASSERT_GT(tables.size(), 20);
+    auto takes = [](const QString& table, const QString& column, const QVariant& v) {
+        cs::db::execute("SAVEPOINT probe");
+        bool ok = true;
+        try {
+            cs::db::Query(QStringLiteral("INSERT INTO \"%1\" (\"%2\") VALUES (:v)").arg(table, column), cs::db::Params{{"v", v}}).exec();
+        } catch (const cs::db::DbError&) {
+            ok = false;
+        }
+        cs::db::execute("ROLLBACK TO probe");
+        cs::db::execute("RELEASE probe");
+        return ok;
+    };
+    int widths = 0, ranges = 0;
+    cs::db::execute("BEGIN");
+    for (const QString& t : tables) {
+        cs::db::Query q("SELECT name, pk FROM pragma_table_info(:t)", cs::db::Params{{"t", t}});
+        q.exec();
+        while (q.next()) {
+            const QString c = q.value(0).toString();
+            if (q.value(1).toInt() > 0)
+                continue;   // keys are numbered by the database
+            SCOPED_TRACE((t + "." + c).toStdString());
+            const cs::db::FieldRule r = cs::db::columnRule(t, c);
+            ASSERT_NE(r.kind, K::Any);
+            if (r.kind == K::Text && r.maxLength > 0) {
+                ++widths;
+                EXPECT_TRUE(takes(t, c, QString(r.maxLength, u'字')));
+                EXPECT_FALSE(takes(t, c, QString(r.maxLength + 1, u'字')));
+            } else if (r.kind == K::Text) {
+                EXPECT_TRUE(takes(t, c, QString(5000, u'x')));
+            }
+            if (r.kind == K::Integer && r.hasRange) {
+                ++ranges;
+                EXPECT_TRUE(takes(t, c, r.max));
+                EXPECT_TRUE(takes(t, c, r.min));
+                EXPECT_FALSE(takes(t, c, r.max + 1));
+                EXPECT_FALSE(takes(t, c, r.min - 1));
+            }
+            if (r.kind == K::Number)
+                EXPECT_FALSE(takes(t, c, "12abc"));
+            if (r.kind == K::Date)
+                EXPECT_TRUE(takes(t, c, "2024-03-05"));
+        }
+    }
+    cs::db::execute("ROLLBACK");
+    EXPECT_GT(widths, 200);
+    EXPECT_GT(ranges, 40);
+}
+
 // What a clerk types into a data-aware edit: refused with one Chinese message and nothing
 // written, or stored in the column's own form.
 TEST(DbEdit, TextTheColumnCannotTakeStopsThePostWithOneMessage)
