@@ -1,4 +1,5 @@
 #include "reports/Report_MainBoard.h"
+#include "reports/PeriodEdits.h"
 
 #include "platform/db/Clock.h"
 #include "platform/format/DateFormat.h"
@@ -181,20 +182,7 @@ void TReport_Main::PrepareForm()
     Edit_CM->setText(QString::number(today.month()));
 }
 
-bool TReport_Main::CheckDates()
-{
-    if (Bdate->text().isEmpty() || Edate->text().isEmpty()) {
-        cs::ui::Messages::warning(QStringLiteral("请输入开始和结束日期"));
-        Bdate->setFocus();
-        return false;
-    }
-    if (!cs::fmt::parseDate(Bdate->text()) || !cs::fmt::parseDate(Edate->text())) {
-        cs::ui::Messages::warning(QStringLiteral("请输入正确的结束日期"));
-        Bdate->setFocus();
-        return false;
-    }
-    return true;
-}
+bool TReport_Main::CheckDates() { return checkPeriodEdits(Bdate, Edate); }
 
 // Each click keeps the report form it created and closes it itself, so a second click (of the
 // same button or another) while a preview waits never reaches a form that is not its own.
