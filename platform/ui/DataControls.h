@@ -15,8 +15,9 @@ namespace cs::ui {
 // cancels the pending edit or insert; Insert inserts and Down on the last row appends, when the
 // grid may edit. Cell editors take their limits from the field (cs::db::fieldRule): text no
 // longer than the column's width; in number and date columns only the characters of a number or
-// a date. A text that still cannot be stored is refused with a message, and Enter leaves the
-// editor open on it. Column widths follow the fields' displayWidth; the user can drag them.
+// a date. A text that still cannot be stored is refused with a message: Enter leaves the editor
+// open on it, and the record's post is refused until the text is put right or the edit is
+// cancelled. Column widths follow the fields' displayWidth; the user can drag them.
 class DbGrid : public QTableView {
     Q_OBJECT
 public:

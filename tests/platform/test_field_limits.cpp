@@ -180,6 +180,22 @@ TEST(DbEdit, TextTheColumnCannotTakeStopsThePostWithOneMessage)
     EXPECT_EQ(name.text(), "abcdefgh");
     ASSERT_TRUE(sales.post());
     EXPECT_EQ(db.scalar("SELECT Name FROM sale_Sales").toString(), "abcdefgh");
+
+    // A memo cannot stop the typing: a text longer than its column is refused at the post.
+    db.exec("INSERT INTO sale_LetterRegist (ID, Backup) VALUES ('L1', '旧')");
+    MessageScript msgs;
+    Dataset letters;
+    letters.setTable("sale_LetterRegist");
+    letters.open();
+    cs::ui::DbMemo backup;
+    backup.bind(&letters, "Backup");
+    backup.setPlainText(QString(101, u'备'));
+    EXPECT_FALSE(letters.post());
+    EXPECT_EQ(msgs.texts(), QStringList{"输入的文字太长，最多100个字符。"});
+    EXPECT_EQ(db.scalar("SELECT Backup FROM sale_LetterRegist").toString(), "旧");
+    backup.setPlainText(QString(100, u'备'));
+    EXPECT_TRUE(letters.post());
+    EXPECT_EQ(db.scalar("SELECT length(Backup) FROM sale_LetterRegist").toInt(), 100);
 }
 
 TEST(DbEdit, LeavingTheEditAndThePostThatFollowsSayItOnce)
