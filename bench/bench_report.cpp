@@ -2,6 +2,7 @@
 // and the page line, twice (page count, then the pages), as a print form does; then saves and
 // reopens the result. Then the same number of contract lines in a real database, printed by the
 // contract remainder report from its query to its pages. Prints the times.
+#include "BenchDb.h"
 #include "platform/db/Database.h"
 #include "platform/report/Report.h"
 #include "reports/SimpleReports.h"
@@ -85,12 +86,7 @@ int main(int argc, char** argv)
     // The real thing: query, count pass, preview pass of a member of the report family.
     {
         const QString dbPath = dir.filePath("bench.db");
-        {
-            QSqlDatabase b = cs::db::createDatabaseFile(dbPath, "bench_build");
-            cs::db::applySchemaFolder(b, CHENGSUI_SCHEMA_DIR);
-        }
-        cs::db::closeConnection("bench_build");
-        cs::db::openConnection(dbPath);
+        openFreshDatabase(dbPath);
         auto db = cs::db::database();
         db.transaction();
         QSqlQuery q(db);

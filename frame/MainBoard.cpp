@@ -4,6 +4,7 @@
 #include "frame/DataModule.h"
 #include "frame/PasswordSettings.h"
 #include "platform/db/Database.h"
+#include "platform/report/PrinterSetup.h"
 #include "platform/report/Render.h"
 #include "platform/shell/Launch.h"
 #include "platform/ui/Messages.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -622,10 +622,7 @@ void TMainBoard::SetNewsAddress(const QString& address)
 void TMainBoard::S2Click()
 {
     // One printer choice for the whole program: the reports print on the printer chosen here.
-    QPrintDialog dialog(&cs::report::sharedPrinter(), this);
-    dialog.setObjectName("PrinterSetupDialog");
-    dialog.setWindowTitle(QStringLiteral("打印设置"));
-    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
+    cs::report::PrinterSetupDialog dialog(&cs::report::sharedPrinter(), this);
     cs::ui::execModal(&dialog);
 }
 

@@ -13,30 +13,10 @@
 #include "masterdata/TInit_ProductGroup.h"
 #include "masterdata/TInit_Sales.h"
 #include "masterdata/TfCustomer_Add.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/Opener.h"
 
 namespace cs::masterdata {
-namespace {
-// PrepareForm opens the window's data; a database that refuses ends the action in the error
-// box and the window goes away unseen.
-template <typename T>
-void openModal(QPointer<T>& instance, QWidget* owner, const std::function<void(T&)>& setup = {})
-{
-    instance = new T(owner);
-    if (setup)
-        setup(*instance);
-    bool prepared = false;
-    cs::ui::runAction([&] {
-        instance->PrepareForm();
-        prepared = true;
-    });
-    if (!prepared) {
-        delete instance.data();
-        return;
-    }
-    instance->showModal();
-}
-} // namespace
+using cs::ui::openModal;
 
 void OpenInit_Fee(QWidget* owner) { openModal(Init_Fee, owner); }
 void OpenInit_Area(QWidget* owner) { openModal(Init_Area, owner); }

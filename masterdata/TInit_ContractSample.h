@@ -1,9 +1,6 @@
 #pragma once
 #include "masterdata/MasterForm.h"
 
-class QAbstractButton;
-class QToolButton;
-
 namespace cs::db { class Dataset; }
 namespace cs::ui { class DbEdit; class DbMemo; }
 
@@ -26,15 +23,6 @@ public slots:
     void SaveClick();
     void CancelClick();
     void ExitClick();
-    void ToolButtonBoldClick();
-    void ToolButtonItalicsClick();
-    void ToolButtonUnderlineClick();
-    void ToolButtonStrikeoutClick();
-    void ToolButtonLeftJustifyClick();
-    void ToolButtonCenterJustifyClick();
-    void ToolButtonRightJustifyClick();
-    void ToolButton11Click();
-    void ToolButton12Click();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -45,10 +33,6 @@ private:
     cs::db::Dataset* Table_Sample = nullptr;
     cs::ui::DbEdit* Title = nullptr;
     cs::ui::DbMemo* Content = nullptr;
-    QToolButton* ToolButtonBold = nullptr;
-    QToolButton* ToolButtonItalics = nullptr;
-    QToolButton* ToolButtonUnderline = nullptr;
-    QToolButton* ToolButtonStrikeout = nullptr;
 };
 
 inline QPointer<TInit_ContractSample> Init_ContractSample;

@@ -33,4 +33,25 @@ void PrintCustomerTotal(QWidget* owner, const QString& key, const QString& kind,
 void PrintPlanView(QWidget* owner, const QString& contractId);       // TNark_PlanView
 void PrintManufacture(QWidget* owner, const QString& contractId);    // TNark_Manufacture
 
+// Shipping. mode 1 = new shipment (consigId empty), 2 = reload and replace consigId. Modal.
+void OpenConsignment_Main(QWidget* owner, int mode, const QString& consigId);
+// The shipment manager, modal.
+void OpenConsigment_Manager(QWidget* owner);
+// After a replaced shipment is saved: the open manager reopens its shipment list (same query)
+// and stands on consigId; nothing when the manager is not open.
+void ConsigManager_ReloadAt(const QString& consigId);
+// The read-only shipment view, modal.
+void OpenConsignment_View(QWidget* owner, const QString& consigId);
+// Tools lent with a shipment, modal.
+void OpenConsigment_Tools(QWidget* owner, const QString& consigId, const QString& dateText, const QString& customerTitle,
+                          const QString& tel, const QString& rel, const QString& addr);
+
+// The head of a shipping note, as SetHeader takes it.
+struct ShippingNoteHeader {
+    QString customerTitle, consigId, salesName, remark, addr, tel, rel, dateText;
+};
+// The shipping notes print the lines standing in Temp_ConsignmentList.
+void PrintConsigMain(QWidget* owner, const ShippingNoteHeader& header);   // TNark_ConsigMain
+void PrintConsigSend(QWidget* owner, const ShippingNoteHeader& header);   // TNark_ConsigSend
+
 } // namespace cs::sales

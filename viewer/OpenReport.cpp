@@ -15,6 +15,9 @@ PrintSink g_sink;
 
 bool printerInstalled()
 {
+    // A printer set up to write a file needs no printer.
+    if (cs::report::printsToFile(cs::report::sharedPrinter()))
+        return true;
     if (g_probe)
         return g_probe();
     return !QPrinterInfo::availablePrinterNames().isEmpty() || !QPrinterInfo::defaultPrinter().isNull();
@@ -25,7 +28,8 @@ bool printOut(const cs::report::Document& doc, QString* error)
     if (g_sink)
         return g_sink(doc, error);
     QPrinter& printer = cs::report::sharedPrinter();
-    if (printer.printerName().isEmpty())
+    // Naming a printer would drop a file chosen in the printer set-up.
+    if (!cs::report::printsToFile(printer) && printer.printerName().isEmpty())
         printer.setPrinterName(QPrinterInfo::defaultPrinter().printerName());
     return cs::report::printDocument(doc, printer, error);
 }

@@ -1,6 +1,7 @@
 #include "platform/report/Render.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
@@ -241,6 +242,11 @@ QPrinter& sharedPrinter()
     return *printer;
 }
 
+bool printsToFile(const QPrinter& printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+}
+
 bool printDocument(const Document& doc, QPrinter& printer, QString* error, int fromPage, int toPage)
 {
     const int count = doc.pageCount();
@@ -258,7 +264,9 @@ bool printDocument(const Document& doc, QPrinter& printer, QString* error, int f
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (error)
-            *error = QStringLiteral("请确定打印机是否安装!");
+            *error = printsToFile(printer)
+                ? QStringLiteral("不能写入打印文件 %1。").arg(QDir::toNativeSeparators(printer.outputFileName()))
+                : QStringLiteral("请确定打印机是否安装!");
         return false;
     }
     for (int i = first; i <= last; ++i) {

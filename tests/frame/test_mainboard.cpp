@@ -3,19 +3,24 @@
 #include "frame/Backup.h"
 #include "frame/MainBoard.h"
 #include "frame/PasswordSettings.h"
+#include "platform/report/PrinterSetup.h"
+#include "platform/report/Render.h"
 #include "platform/shell/Launch.h"
 #include "reports/Report_MainBoard.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -256,10 +261,21 @@ TEST_F(MainBoardTest, HotSpotHighlightFollowsTheMouse)
 
 TEST_F(MainBoardTest, PrinterSetupIsTheProgramsOneChoice)
 {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("all.pdf");
     ModalScript modal;
-    modal.then([](QDialog* d) { d->reject(); });
+    modal.then([&](QDialog* d) {
+        auto* printers = find<QComboBox>(d, "PrinterName");
+        printers->setCurrentIndex(printers->findText(cs::report::PrinterSetupDialog::fileEntryText()));
+        find<QLineEdit>(d, "OutputFile")->setText(pdf);
+        find<QPushButton>(d, "OkButton")->click();
+    });
     action("S2")->trigger();
     EXPECT_EQ(modal.shown(), QStringList{"PrinterSetupDialog"});
+    // Every later print of the program goes there.
+    EXPECT_EQ(cs::report::sharedPrinter().outputFileName(), pdf);
+    EXPECT_TRUE(cs::report::printsToFile(cs::report::sharedPrinter()));
+    cs::report::sharedPrinter().setOutputFileName(QString());
 }
 
 TEST_F(MainBoardTest, AltSOpensThePrinterSetUpAndCtrlF4EndsAtOnce)
@@ -321,6 +337,25 @@ TEST_F(MainBoardTest, AboutBoxShowsTheCompanyLine)
 
     db.exec("DELETE FROM sale_Company");
     EXPECT_EQ(TAbout::CompanyText(), "");
+}
+
+TEST_F(MainBoardTest, AboutBoxClosesWithEnterAndEscape)
+{
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        ModalScript modal;
+        bool closed = false;
+        modal.then([&](QDialog* d) {
+            // The key goes where the user's would: to the control with the focus, else the box.
+            QWidget* target = d->focusWidget() ? d->focusWidget() : d;
+            QTest::keyClick(target, key);
+            closed = !d->isVisible();
+        });
+        action("N2")->trigger();
+        EXPECT_EQ(modal.shown(), QStringList{"About"}) << key;
+        EXPECT_TRUE(closed) << key;
+        cs::test::settle();
+        EXPECT_TRUE(About.isNull()) << key;
+    }
 }
 
 TEST_F(MainBoardTest, EveryMenuHoldsItsItemsInOrder)

@@ -5,6 +5,8 @@
 #include "viewer/ReportView.h"
 #include "platform/report/Document.h"
 #include "platform/report/Preview.h"
+#include "platform/report/PrinterSetup.h"
+#include "platform/report/Render.h"
 #include "platform/report/Report.h"
 #include "support/TestSupport.h"
 
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -300,6 +303,35 @@ TEST(Velmora, PrintsOnlyWithAPrinter)
     EXPECT_TRUE(messages.texts().isEmpty());
     EXPECT_EQ(printer.printed, 1);
     EXPECT_EQ(printer.pages, 2);
+}
+
+TEST(Velmora, PrintsIntoTheFileChosenInThePreviewsPrinterSetUp)
+{
+    QTemporaryDir dir;
+    writeReport(dir.filePath("r.qrp"), 2);
+    setPrinterProbe([] { return false; });   // no printer on this machine
+    cs::test::MessageScript messages;
+    cs::test::ModalScript modals;
+    TReportView view;
+    ASSERT_TRUE(view.setFolder(dir.path()));
+    find<QListWidget>(&view, "FileList")->setCurrentRow(0);
+
+    const QString pdf = dir.filePath("out.pdf");
+    modals.then([](QDialog* preview) { find<QToolButton>(preview, "PrintSetup")->click(); })
+        .then([&](QDialog* setup) {
+            auto* printers = find<QComboBox>(setup, "PrinterName");
+            printers->setCurrentIndex(printers->findText(cs::report::PrinterSetupDialog::fileEntryText()));
+            find<QLineEdit>(setup, "OutputFile")->setText(pdf);
+            find<QPushButton>(setup, "OkButton")->click();
+        });
+    find<QPushButton>(&view, "BtPreview")->click();
+    EXPECT_EQ(modals.shown(), QStringList({"ReportPreview", "PrintSetupDialog"}));
+
+    find<QPushButton>(&view, "BitPrinter")->click();
+    setPrinterProbe({});
+    cs::report::sharedPrinter().setOutputFileName(QString());
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
 }
 
 TEST(Velmora, WindowsMenusAndTheVisitPage)
