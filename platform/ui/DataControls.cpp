@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 namespace cs::ui {
 using cs::db::Dataset;
@@ -79,6 +80,19 @@ public:
         if (index.column() == m_held.column)
             self->release();
         runAction([&] { model->setData(index, v.value, Qt::EditRole); });
+    }
+
+protected:
+    // Enter and Esc in a cell editor are the grid's keys (DbGrid::eventFilter); the delegate's own
+    // handling would commit and close the editor a second time, later, even a refused one.
+    bool eventFilter(QObject* editor, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)
+                return false;
+        }
+        return QStyledItemDelegate::eventFilter(editor, event);
     }
 
 private:
@@ -420,11 +434,17 @@ void typedInto(Dataset* ds, bool loading, bool& dirty, const std::function<void(
 
 void Refusal::say(QWidget* control, const QString& message, bool updating)
 {
+    if (!updating) {
+        Messages::warning(message);
+        // Only a post in the same turn of the event loop is the same attempt.
+        m_said = true;
+        QTimer::singleShot(0, control, [this] { m_said = false; });
+        return;
+    }
     if (!m_said)
         Messages::warning(message);
-    m_said = !updating;
-    if (updating)
-        QMetaObject::invokeMethod(control, [control] { control->setFocus(); }, Qt::QueuedConnection);
+    m_said = false;
+    QMetaObject::invokeMethod(control, [control] { control->setFocus(); }, Qt::QueuedConnection);
 }
 
 DbEdit::DbEdit(QWidget* parent) : QLineEdit(parent)

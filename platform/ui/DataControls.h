@@ -66,10 +66,10 @@ private:
     bool m_syncing = false;
 };
 
-// What the data-aware edits share: a text the field cannot take is refused with one message per
-// attempt to store it. Leaving the edit says it; the post that follows at once (a click on a save
-// button takes the focus first) does not say it again, but stops, and the focus goes back to the
-// edit. The post that is not preceded by such a message says it itself.
+// What the data-aware controls share: a text the field cannot take is refused with one message
+// per attempt to store it. Leaving the edit (or Enter in a cell) says it each time; a post in the
+// same turn of the event loop (a click on a save button takes the focus first) does not say it
+// again, but stops, and the focus goes back to the control. Any other post says it itself.
 class Refusal {
 public:
     // updating: said while the record is updated for a post.

@@ -215,9 +215,14 @@ TEST(DbEdit, LeavingTheEditAndThePostThatFollowsSayItOnce)
     emit limit.editingFinished();
     EXPECT_FALSE(ds.post());
     EXPECT_EQ(msgs.texts(), QStringList{"“8OOOO”不是有效的数值。"});
-    // The next attempt says it again; nothing of the record was written meanwhile.
+    // The next attempt says it again; so does a save made later, after leaving the edit.
     EXPECT_FALSE(ds.post());
     EXPECT_EQ(msgs.texts().size(), 2);
+    emit limit.editingFinished();
+    cs::test::settle();
+    EXPECT_FALSE(ds.post());
+    EXPECT_EQ(msgs.texts().size(), 4);
+    // Nothing of the record was written meanwhile.
     EXPECT_EQ(ds.state(), DsState::Edit);
     EXPECT_TRUE(db.scalar("SELECT Title FROM sale_Customer").isNull());
     EXPECT_EQ(limit.text(), "8OOOO");
@@ -269,7 +274,13 @@ TEST(DbGrid, CellEditorsTakeTheColumnsLimits)
     QTest::keyClicks(amount, "3000000000");
     QTest::keyClick(amount, Qt::Key_Return);
     EXPECT_EQ(msgs.texts(), QStringList{"“3000000000”超出了允许的范围（-2147483648至2147483647）。"});
+    cs::test::settle();
     EXPECT_EQ(grid.indexWidget(ds.index(0, ds.columnOfField("Amount"))), amount);
+    EXPECT_EQ(msgs.texts().size(), 1);
+    QTest::keyClick(amount, Qt::Key_Return);   // each Enter is told again
+    cs::test::settle();
+    EXPECT_EQ(msgs.texts().size(), 2);
+    ASSERT_EQ(grid.indexWidget(ds.index(0, ds.columnOfField("Amount"))), amount);
     EXPECT_EQ(db.scalar("SELECT Amount FROM sale_LetterRegist").toInt(), 5);
     amount->selectAll();
     QTest::keyClicks(amount, "30");
@@ -288,7 +299,7 @@ TEST(DbGrid, CellEditorsTakeTheColumnsLimits)
     QTest::keyClick(date, Qt::Key_Return);
     EXPECT_EQ(ds.state(), DsState::Browse);
     EXPECT_EQ(db.scalar("SELECT Amount || ' ' || RecordDate FROM sale_LetterRegist").toString(), "30 2024-02-03");
-    EXPECT_EQ(msgs.texts().size(), 2);
+    EXPECT_EQ(msgs.texts().size(), 3);
 
     // A refused text whose editor closed (the cursor moved on) still holds the record: the
     // save that follows is refused without a second message, and the cell opens on the text.
@@ -298,9 +309,9 @@ TEST(DbGrid, CellEditorsTakeTheColumnsLimits)
     again->setText("3000000000");
     grid.setCurrentIndex(ds.index(0, ds.columnOfField("Name")));
     EXPECT_FALSE(grid.indexWidget(amountCell));
-    EXPECT_EQ(msgs.texts().size(), 3);
+    EXPECT_EQ(msgs.texts().size(), 4);
     EXPECT_FALSE(ds.post());
-    EXPECT_EQ(msgs.texts().size(), 3);
+    EXPECT_EQ(msgs.texts().size(), 4);
     EXPECT_EQ(ds.state(), DsState::Edit);
     cs::test::settle();
     auto* reopened = qobject_cast<QLineEdit*>(grid.indexWidget(amountCell));
