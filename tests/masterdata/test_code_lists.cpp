@@ -423,15 +423,17 @@ TEST(CodeListWindows, CellsRefuseWhatTheColumnCannotTakeBeforeTheWrite)
     };
 
     // A salesman's name takes the column's eight characters.
-    TInit_Sales sales;
-    sales.PrepareForm();
-    sales.show();
-    QApplication::setActiveWindow(&sales);
-    sales.AddClick();
-    QLineEdit* name = cellEditor(sales.grid(), "Name");
-    ASSERT_TRUE(name);
-    name->insert("一二三四五六七八九十");
-    EXPECT_EQ(name->text(), "一二三四五六七八");
+    {
+        TInit_Sales sales;
+        sales.PrepareForm();
+        sales.show();
+        QApplication::setActiveWindow(&sales);
+        sales.AddClick();
+        QLineEdit* name = cellEditor(sales.grid(), "Name");
+        ASSERT_TRUE(name);
+        name->insert("一二三四五六七八九十");
+        EXPECT_EQ(name->text(), "一二三四五六七八");
+    }
 
     // Letters never reach the payment scale; a scale beyond the column's range is refused in
     // Chinese and nothing is written.
@@ -439,6 +441,7 @@ TEST(CodeListWindows, CellsRefuseWhatTheColumnCannotTakeBeforeTheWrite)
     pay.PrepareForm();
     pay.show();
     QApplication::setActiveWindow(&pay);
+    cs::test::settle();
     pay.AddClick();
     QLineEdit* scale = cellEditor(pay.grid(), "PayScale");
     ASSERT_TRUE(scale);
@@ -446,8 +449,11 @@ TEST(CodeListWindows, CellsRefuseWhatTheColumnCannotTakeBeforeTheWrite)
     EXPECT_EQ(scale->text(), "3");
     scale->setText("99999");
     QTest::keyClick(scale, Qt::Key_Return);
+    cs::test::settle();
     EXPECT_EQ(msgs.texts(), QStringList{"“99999”超出了允许的范围（-32768至32767）。"});
     EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_ContractPay_1Sample").toInt(), 0);
+    // The editor stays open on the text to put it right.
+    ASSERT_EQ(cellEditor(pay.grid(), "PayScale"), scale);
     scale->setText("30");
     QTest::keyClick(scale, Qt::Key_Return);
     EXPECT_EQ(pay.table()->value("PayScale").toInt(), 30);
