@@ -98,10 +98,21 @@ protected:
 private:
     static QChar ascii(QChar c) { return c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E ? QChar(c.unicode() - 0xFEE0) : c; }
 
+    // A message box is never shown while a cell editor of the refusal is open: the box takes the
+    // focus, and the item view would close (and commit) the editor under it. The message comes
+    // after the events in hand, or with the post that follows at once, and the cell then opens
+    // again on the refused text.
     void hold(Dataset* ds, int column, const QString& text, const QString& message)
     {
         m_held = {column, text, message};
-        m_refusal.say(m_grid, message, false);
+        m_pending = true;
+        QMetaObject::invokeMethod(this, [this] {
+            if (!m_pending)
+                return;   // a post said it already
+            m_pending = false;
+            Messages::warning(m_held.message);
+            reopen();
+        }, Qt::QueuedConnection);
         if (m_watched == ds)
             return;
         if (m_watched)
@@ -117,7 +128,7 @@ private:
     void release()
     {
         m_held = {};
-        m_refusal.forget();
+        m_pending = false;
     }
 
     void updating()
@@ -125,20 +136,25 @@ private:
         if (m_held.column < 0 || !m_watched || !m_grid)
             return;
         m_watched->refuseUpdate();
-        m_refusal.say(m_grid, m_held.message, true);
-        QMetaObject::invokeMethod(this, [this] {
-            if (!m_grid || !m_watched || m_held.column < 0 || m_grid->dataset() != m_watched)
-                return;
-            const QModelIndex i = m_watched->index(m_watched->recNo(), m_held.column);
-            if (!i.isValid() || m_grid->indexWidget(i))
-                return;
-            m_grid->setCurrentIndex(i);
-            static_cast<QAbstractItemView*>(m_grid.data())->edit(i);
-            if (auto* line = qobject_cast<QLineEdit*>(m_grid->indexWidget(i))) {
-                line->setText(m_held.text);
-                line->selectAll();
-            }
-        }, Qt::QueuedConnection);
+        m_pending = false;
+        Messages::warning(m_held.message);
+        QMetaObject::invokeMethod(this, [this] { reopen(); }, Qt::QueuedConnection);
+    }
+
+    // Back into the refused cell of the record, with the text, to put it right.
+    void reopen()
+    {
+        if (!m_grid || !m_watched || m_held.column < 0 || m_grid->dataset() != m_watched || !m_watched->isEditing())
+            return;
+        const QModelIndex i = m_watched->index(m_watched->recNo(), m_held.column);
+        if (!i.isValid() || m_grid->indexWidget(i))
+            return;
+        m_grid->setCurrentIndex(i);
+        static_cast<QAbstractItemView*>(m_grid.data())->edit(i);
+        if (auto* line = qobject_cast<QLineEdit*>(m_grid->indexWidget(i))) {
+            line->setText(m_held.text);
+            line->selectAll();
+        }
     }
 
     struct Held {
@@ -148,7 +164,7 @@ private:
     QPointer<DbGrid> m_grid;
     QPointer<Dataset> m_watched;
     Held m_held;
-    Refusal m_refusal;
+    bool m_pending = false;   // a refusal not said yet
 };
 } // namespace
 
@@ -327,11 +343,11 @@ bool DbGrid::eventFilter(QObject* watched, QEvent* event)
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
             if (key != Qt::Key_Escape) {
                 commitData(editor);
-                // A refused text stays in its editor to be put right.
+                // A refused text is said once the editor is closed, and the cell opens on it
+                // again; the cursor stays.
                 if (editor->property(kRefused).toBool()) {
-                    editor->setFocus();
-                    if (auto* line = qobject_cast<QLineEdit*>(editor))
-                        line->selectAll();
+                    closeEditor(editor, QAbstractItemDelegate::NoHint);
+                    setFocus();
                     return true;
                 }
             }

@@ -15,9 +15,9 @@ namespace cs::ui {
 // cancels the pending edit or insert; Insert inserts and Down on the last row appends, when the
 // grid may edit. Cell editors take their limits from the field (cs::db::fieldRule): text no
 // longer than the column's width; in number and date columns only the characters of a number or
-// a date. A text that still cannot be stored is refused with a message: Enter leaves the editor
-// open on it, and the record's post is refused until the text is put right or the edit is
-// cancelled. Column widths follow the fields' displayWidth; the user can drag them.
+// a date. A text that still cannot be stored is refused with a message, and the cell opens again
+// on it (Enter does not move on); the record's post is refused until the text is put right or
+// the edit is cancelled. Column widths follow the fields' displayWidth; the user can drag them.
 class DbGrid : public QTableView {
     Q_OBJECT
 public:
@@ -66,10 +66,10 @@ private:
     bool m_syncing = false;
 };
 
-// What the data-aware controls share: a text the field cannot take is refused with one message
-// per attempt to store it. Leaving the edit (or Enter in a cell) says it each time; a post in the
-// same turn of the event loop (a click on a save button takes the focus first) does not say it
-// again, but stops, and the focus goes back to the control. Any other post says it itself.
+// What the data-aware edits share: a text the field cannot take is refused with one message per
+// attempt to store it. Leaving the edit says it each time; a post in the same turn of the event
+// loop (a click on a save button takes the focus first) does not say it again, but stops, and
+// the focus goes back to the edit. Any other post says it itself.
 class Refusal {
 public:
     // updating: said while the record is updated for a post.

@@ -452,8 +452,10 @@ TEST(CodeListWindows, CellsRefuseWhatTheColumnCannotTakeBeforeTheWrite)
     cs::test::settle();
     EXPECT_EQ(msgs.texts(), QStringList{"“99999”超出了允许的范围（-32768至32767）。"});
     EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_ContractPay_1Sample").toInt(), 0);
-    // The editor stays open on the text to put it right.
-    ASSERT_EQ(cellEditor(pay.grid(), "PayScale"), scale);
+    // The cell opens again on the text to put it right.
+    scale = cellEditor(pay.grid(), "PayScale");
+    ASSERT_TRUE(scale);
+    EXPECT_EQ(scale->text(), "99999");
     scale->setText("30");
     QTest::keyClick(scale, Qt::Key_Return);
     EXPECT_EQ(pay.table()->value("PayScale").toInt(), 30);

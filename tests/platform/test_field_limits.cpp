@@ -269,22 +269,26 @@ TEST(DbGrid, CellEditorsTakeTheColumnsLimits)
     paste(amount, "3x");
     EXPECT_EQ(amount->text(), "12");
     EXPECT_TRUE(amount->inputMethodHints() & Qt::ImhPreferLatin);
-    // What still is no value of the column is refused with a message; the editor stays open.
+    // What still is no value of the column is refused with a message once the editor is
+    // closed, and the cell opens again on the text; Enter does not move on.
+    const QModelIndex amountCell = ds.index(0, ds.columnOfField("Amount"));
+    auto cellText = [&]() -> QLineEdit* { return qobject_cast<QLineEdit*>(grid.indexWidget(amountCell)); };
     amount->selectAll();
     QTest::keyClicks(amount, "3000000000");
     QTest::keyClick(amount, Qt::Key_Return);
-    EXPECT_EQ(msgs.texts(), QStringList{"“3000000000”超出了允许的范围（-2147483648至2147483647）。"});
     cs::test::settle();
-    EXPECT_EQ(grid.indexWidget(ds.index(0, ds.columnOfField("Amount"))), amount);
-    EXPECT_EQ(msgs.texts().size(), 1);
-    QTest::keyClick(amount, Qt::Key_Return);   // each Enter is told again
+    EXPECT_EQ(msgs.texts(), QStringList{"“3000000000”超出了允许的范围（-2147483648至2147483647）。"});
+    ASSERT_TRUE(cellText());
+    EXPECT_EQ(cellText()->text(), "3000000000");
+    EXPECT_EQ(grid.currentIndex(), amountCell);
+    QTest::keyClick(cellText(), Qt::Key_Return);   // each Enter is told again
     cs::test::settle();
     EXPECT_EQ(msgs.texts().size(), 2);
-    ASSERT_EQ(grid.indexWidget(ds.index(0, ds.columnOfField("Amount"))), amount);
+    ASSERT_TRUE(cellText());
     EXPECT_EQ(db.scalar("SELECT Amount FROM sale_LetterRegist").toInt(), 5);
-    amount->selectAll();
-    QTest::keyClicks(amount, "30");
-    QTest::keyClick(amount, Qt::Key_Return);
+    cellText()->selectAll();
+    QTest::keyClicks(cellText(), "30");
+    QTest::keyClick(cellText(), Qt::Key_Return);
     EXPECT_EQ(ds.value("Amount").toLongLong(), 30);
 
     // A date cell takes the characters of a date and stores the date in its own form.
@@ -293,7 +297,10 @@ TEST(DbGrid, CellEditorsTakeTheColumnsLimits)
     QTest::keyClicks(date, "2024-2-30x");
     EXPECT_EQ(date->text(), "2024-2-30");
     QTest::keyClick(date, Qt::Key_Return);
+    cs::test::settle();
     EXPECT_EQ(msgs.last(), "“2024-2-30”不是有效的日期。");
+    date = qobject_cast<QLineEdit*>(grid.indexWidget(ds.index(0, ds.columnOfField("RecordDate"))));
+    ASSERT_TRUE(date);
     date->selectAll();
     QTest::keyClicks(date, "2024-2-3");
     QTest::keyClick(date, Qt::Key_Return);
@@ -301,20 +308,18 @@ TEST(DbGrid, CellEditorsTakeTheColumnsLimits)
     EXPECT_EQ(db.scalar("SELECT Amount || ' ' || RecordDate FROM sale_LetterRegist").toString(), "30 2024-02-03");
     EXPECT_EQ(msgs.texts().size(), 3);
 
-    // A refused text whose editor closed (the cursor moved on) still holds the record: the
-    // save that follows is refused without a second message, and the cell opens on the text.
-    const QModelIndex amountCell = ds.index(0, ds.columnOfField("Amount"));
+    // A refused text whose editor closed as the cursor moved on still holds the record: the
+    // save that follows at once is refused with one message, and the cell opens on the text.
     QLineEdit* again = open("Amount");
     ASSERT_TRUE(again);
     again->setText("3000000000");
     grid.setCurrentIndex(ds.index(0, ds.columnOfField("Name")));
     EXPECT_FALSE(grid.indexWidget(amountCell));
-    EXPECT_EQ(msgs.texts().size(), 4);
     EXPECT_FALSE(ds.post());
-    EXPECT_EQ(msgs.texts().size(), 4);
     EXPECT_EQ(ds.state(), DsState::Edit);
     cs::test::settle();
-    auto* reopened = qobject_cast<QLineEdit*>(grid.indexWidget(amountCell));
+    EXPECT_EQ(msgs.texts().size(), 4);
+    auto* reopened = cellText();
     ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->text(), "3000000000");
     // Esc takes the edit back; the record is free again.
