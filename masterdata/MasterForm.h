@@ -91,8 +91,8 @@ void setGridExitHandler(QAbstractItemView* grid, std::function<void()> fn);
 void setLookupColumn(cs::ui::DbGrid* grid, const QString& lookupField, const QString& keyField,
                      const QString& listSql);
 
-// Line editors of the grid's cells take at most as many characters as the field's size; those of
-// latinFields (codes) ask the input method for Latin input instead of Chinese.
+// The cell editors of latinFields (codes) ask the input method for Latin input instead of
+// Chinese; every cell editor takes at most as many characters as its column.
 void limitCellText(cs::ui::DbGrid* grid, const QStringList& latinFields = {});
 
 // Makes bound edits read-only or writable; the state survives the edits' reloads.

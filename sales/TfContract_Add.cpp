@@ -625,7 +625,8 @@ bool TfContract_Add::saveContract()
     Dataset* c = Object_Table_Contract;
     if (!c->isEditing())
         return false;   // saved already: nothing to save
-    c->updateRecord();
+    if (!c->updateRecord())
+        return false;   // an edit's text is no value of its column; the edit has said so
     if (c->value(QStringLiteral("ContractID")).toString().isEmpty() || c->value(QStringLiteral("Title")).toString().isEmpty()) {
         Messages::warning(QStringLiteral("合同输入不完整，不能保存。"));
         return false;
