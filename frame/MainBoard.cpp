@@ -108,6 +108,9 @@ const QHash<QString, Opener>& openers()
         {"TInit_Area", [](Show) { cs::masterdata::OpenInit_Area(MainBoard); }},
         {"TInit_Depart", [](Show) { cs::masterdata::OpenInit_Depart(MainBoard); }},
         {"TInit_Sales", [](Show) { cs::masterdata::OpenInit_Sales(MainBoard); }},
+        {"TfCustomer_Manager", [](Show) { cs::masterdata::OpenCustomer_Manager(MainBoard); }},
+        {"TfCustomer_Group", [](Show) { cs::masterdata::OpenCustomer_Group(MainBoard); }},
+        {"TfCustomer_Area", [](Show) { cs::masterdata::OpenCustomer_Area(MainBoard); }},
     };
     return table;
 }
