@@ -27,7 +27,7 @@ const char* kArrears = "(SELECT sum(r.Arrearage) FROM sale_ReckonCenter AS r WHE
 // A LIKE pattern that finds the text itself: the user's % and _ are letters, not wildcards.
 QString likeLiteral(const QString& text)
 {
-    QString out;
+    QString out = QStringLiteral("");
     for (const QChar ch : text) {
         if (ch == u'\\' || ch == u'%' || ch == u'_')
             out += u'\\';
@@ -209,7 +209,8 @@ void TCustomerCentre::Object_DBGrid_SalesCellClick()
 
 void TCustomerCentre::Find_CustomerClick()
 {
-    const QString text = Edit_Customer->text();
+    // An empty edit gives a null text, which would bind as NULL and find nobody.
+    const QString text = Edit_Customer->text().isEmpty() ? QStringLiteral("") : Edit_Customer->text();
     cs::ui::runAction([&] {
         showCustomers(QStringLiteral("(c.CustomerID = :cFind OR c.Title LIKE '%' || :cLike || '%' ESCAPE '\\')"),
                       {{"cFind", text}, {"cLike", likeLiteral(text)}});
