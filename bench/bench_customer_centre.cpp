@@ -3,7 +3,7 @@
 //   bench_customer_centre [customers] [shipments]   (default 100000 100000)
 // 20 salesmen, 30 groups, 30 areas; each shipment has one ledger row and two shipment lines;
 // every customer has an opening balance row.
-#include "BenchDb.h"
+#include "data/BenchDb.h"
 #include "masterdata/TfCustomer_Area.h"
 #include "masterdata/TfCustomer_Group.h"
 #include "masterdata/TfCustomer_Manager.h"
@@ -81,7 +81,7 @@ int main(int argc, char** argv)
     const int customers = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     const int shipments = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 100000;
     QTemporaryDir dir;
-    openFreshDatabase(dir.filePath("bench.db"));
+    cs::bench::openFreshDatabase(dir.filePath("bench.db"));
     QElapsedTimer t;
     t.start();
     fill(customers, shipments);

@@ -1,6 +1,6 @@
 // Opening a grid over a large table: time until the first rows are on screen, and the memory the
 // open costs, for tables of growing size. Usage: bench_grid [rows...]   (default 100000 1000000)
-#include "BenchDb.h"
+#include "bench/data/BenchDb.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataControls.h"
 
@@ -58,7 +58,7 @@ int main(int argc, char** argv)
     for (int rows : sizes) {
         QTemporaryDir dir;
         const QString path = dir.filePath("bench.db");
-        openFreshDatabase(path);
+        cs::bench::openFreshDatabase(path);
         QElapsedTimer t;
         t.start();
         fill(rows);

@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -57,7 +58,21 @@ TAbout::TAbout(QWidget* parent) : cs::ui::Form(parent)
     auto* ok = new QPushButton(QStringLiteral("确定(&Y)"), this);
     ok->setObjectName("Button1");
     ok->setGeometry(394, 284, 80, 26);
+    ok->setDefault(true);
+    ok->setFocus();
     connect(ok, &QPushButton::clicked, this, &TAbout::Button1Click);
+}
+
+void TAbout::keyPressEvent(QKeyEvent* e)
+{
+    // The windows' base swallows Enter and Esc; this box has nothing to lose by closing.
+    if (e->modifiers() == Qt::NoModifier
+        && (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        e->accept();
+        Button1Click();
+        return;
+    }
+    cs::ui::Form::keyPressEvent(e);
 }
 
 QString TAbout::CompanyText()

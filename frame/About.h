@@ -15,6 +15,10 @@ public:
     // Name of the first company record; empty when there is none. Throws cs::db::DbError.
     static QString CompanyText();
     void Button1Click();
+
+protected:
+    // Enter and Esc close the box, as its one button does.
+    void keyPressEvent(QKeyEvent* e) override;
 };
 
 extern QPointer<TAbout> About;

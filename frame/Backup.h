@@ -2,6 +2,7 @@
 #include "platform/ui/Form.h"
 
 #include <QPointer>
+#include <functional>
 #include <optional>
 
 class QFileSystemModel;
@@ -12,6 +13,10 @@ namespace cs::frame {
 
 // The tables every database of this system has; a file without them is not one of ours.
 bool isSystemDatabase(const QString& path);
+// A file whose schema is exactly the one the program is built for: every table with its columns
+// and rules, every view and index, and nothing more (no trigger, no other program's table). Only
+// such a file may replace the database.
+bool hasSystemSchema(const QString& path);
 // Writes a consistent copy of the connected database into a new file at target (SQLite's online
 // backup, so a write in progress never leaves a torn copy). False, with nothing left at target,
 // when it fails.
@@ -34,15 +39,18 @@ public:
     void setSelectedFolder(const QString& path);
 
     // The steps of a restore after the chosen file was found good. Tests make one of them fail to
-    // prove that the program always ends up on a whole database.
+    // prove that the program always ends up on a whole database, and look at the files after
+    // each one (what a crash at that moment would leave).
     enum class RestoreStep { Stage, SetAside, PutInPlace, Reconnect };
     static inline std::optional<RestoreStep> failStepForTest;
+    static inline std::function<void(RestoreStep)> afterStepForTest;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    bool backupInto(const QString& folder, const QString& fileName);
+    // False when the copy failed; damaged tells that the copy was made but is not whole.
+    bool backupInto(const QString& folder, const QString& fileName, bool* damaged);
     bool restoreFrom(const QString& source);
 
     QTreeView* ShellTreeView1;

@@ -46,9 +46,9 @@ QFont songti(int points)
 // A print target that can take a job: a PDF file, or a real printer the system knows.
 bool printerInstalled(const QPrinter& printer)
 {
-    if (printer.outputFormat() == QPrinter::PdfFormat)
-        return !printer.outputFileName().isEmpty();
-    return !QPrinterInfo::availablePrinterNames().isEmpty();
+    if (cs::report::printsToFile(printer))
+        return true;
+    return printer.outputFormat() == QPrinter::NativeFormat && !QPrinterInfo::availablePrinterNames().isEmpty();
 }
 
 // Puts the printer's orientation back however the print ends: the program's printer is shared,

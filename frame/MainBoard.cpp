@@ -4,6 +4,7 @@
 #include "frame/DataModule.h"
 #include "frame/PasswordSettings.h"
 #include "platform/db/Database.h"
+#include "platform/report/PrinterSetup.h"
 #include "platform/report/Render.h"
 #include "platform/shell/Launch.h"
 #include "platform/ui/Messages.h"
@@ -11,6 +12,7 @@
 #include "masterdata/Openers.h"
 #include "reports/Report_MainBoard.h"
 #include "reports/TfExcelMain.h"
+#include "sales/Openers.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,7 +22,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -108,6 +109,8 @@ const QHash<QString, Opener>& openers()
         {"TInit_Area", [](Show) { cs::masterdata::OpenInit_Area(MainBoard); }},
         {"TInit_Depart", [](Show) { cs::masterdata::OpenInit_Depart(MainBoard); }},
         {"TInit_Sales", [](Show) { cs::masterdata::OpenInit_Sales(MainBoard); }},
+        {"TfContract_Main", [](Show s) { cs::sales::OpenContract_Main(MainBoard, s == Show::Modal); }},
+        {"TfConsigment_Manager", [](Show) { cs::sales::OpenConsigment_Manager(MainBoard); }},
         {"TfCustomer_Manager", [](Show) { cs::masterdata::OpenCustomer_Manager(MainBoard); }},
         {"TfCustomer_Group", [](Show) { cs::masterdata::OpenCustomer_Group(MainBoard); }},
         {"TfCustomer_Area", [](Show) { cs::masterdata::OpenCustomer_Area(MainBoard); }},
@@ -625,10 +628,7 @@ void TMainBoard::SetNewsAddress(const QString& address)
 void TMainBoard::S2Click()
 {
     // One printer choice for the whole program: the reports print on the printer chosen here.
-    QPrintDialog dialog(&cs::report::sharedPrinter(), this);
-    dialog.setObjectName("PrinterSetupDialog");
-    dialog.setWindowTitle(QStringLiteral("打印设置"));
-    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
+    cs::report::PrinterSetupDialog dialog(&cs::report::sharedPrinter(), this);
     cs::ui::execModal(&dialog);
 }
 

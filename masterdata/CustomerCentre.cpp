@@ -24,18 +24,6 @@ namespace {
 // What the customer owes over all its receivable rows, the opening balance included.
 const char* kArrears = "(SELECT sum(r.Arrearage) FROM sale_ReckonCenter AS r WHERE r.CustomerID = c.CustomerID)";
 
-// A LIKE pattern that finds the text itself: the user's % and _ are letters, not wildcards.
-QString likeLiteral(const QString& text)
-{
-    QString out = QStringLiteral("");
-    for (const QChar ch : text) {
-        if (ch == u'\\' || ch == u'%' || ch == u'_')
-            out += u'\\';
-        out += ch;
-    }
-    return out;
-}
-
 void showAmount(Dataset* ds, const QString& field, const QString& title)
 {
     cs::db::Field& f = ds->field(field);
@@ -212,8 +200,8 @@ void TCustomerCentre::Find_CustomerClick()
     // An empty edit gives a null text, which would bind as NULL and find nobody.
     const QString text = Edit_Customer->text().isEmpty() ? QStringLiteral("") : Edit_Customer->text();
     cs::ui::runAction([&] {
-        showCustomers(QStringLiteral("(c.CustomerID = :cFind OR c.Title LIKE '%' || :cLike || '%' ESCAPE '\\')"),
-                      {{"cFind", text}, {"cLike", likeLiteral(text)}});
+        showCustomers(QStringLiteral("(c.CustomerID = :cFind OR c.Title LIKE :cLike ESCAPE '\\')"),
+                      {{"cFind", text}, {"cLike", cs::db::likeContains(text)}});
     });
 }
 

@@ -4,8 +4,10 @@
 #include "platform/report/Render.h"
 #include "platform/ui/Messages.h"
 
+#include <QFile>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <sys/stat.h>
 
 namespace cs::viewer {
 
@@ -15,6 +17,9 @@ PrintSink g_sink;
 
 bool printerInstalled()
 {
+    // A printer set up to write a file needs no printer.
+    if (cs::report::printsToFile(cs::report::sharedPrinter()))
+        return true;
     if (g_probe)
         return g_probe();
     return !QPrinterInfo::availablePrinterNames().isEmpty() || !QPrinterInfo::defaultPrinter().isNull();
@@ -25,7 +30,8 @@ bool printOut(const cs::report::Document& doc, QString* error)
     if (g_sink)
         return g_sink(doc, error);
     QPrinter& printer = cs::report::sharedPrinter();
-    if (printer.printerName().isEmpty())
+    // Naming a printer would drop a file chosen in the printer set-up.
+    if (!cs::report::printsToFile(printer) && printer.printerName().isEmpty())
         printer.setPrinterName(QPrinterInfo::defaultPrinter().printerName());
     return cs::report::printDocument(doc, printer, error);
 }
@@ -36,9 +42,21 @@ void setPrintSink(PrintSink sink) { g_sink = std::move(sink); }
 
 void OpenReport(QWidget* owner, const QString& fileName, int mode)
 {
+    OpenReport(owner, QFile::encodeName(fileName), mode);
+}
+
+bool nativeFileExists(const QByteArray& nativePath)
+{
+    struct stat st {};
+    return !nativePath.isEmpty() && ::stat(nativePath.constData(), &st) == 0;
+}
+
+void OpenReport(QWidget* owner, const QByteArray& nativePath, int mode)
+{
     cs::report::Document doc;
     QString error;
-    if (!doc.load(fileName, &error)) {
+    // Only a regular file is read, without waiting on a pipe or a device.
+    if (!doc.loadNative(nativePath, &error)) {
         cs::ui::Messages::error(error.isEmpty() ? cs::report::invalidFileMessage() : error);
         return;
     }

@@ -1,10 +1,12 @@
 #include "viewer/ReportView.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/QtTranslations.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    cs::ui::installQtTranslationsAtStart();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     // The viewer's message boxes are warnings about the chosen file or the printer.

@@ -1,5 +1,6 @@
 #include "platform/report/Preview.h"
 
+#include "platform/report/PrinterSetup.h"
 #include "platform/report/Render.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalHost.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -202,10 +202,9 @@ void PreviewDialog::lastPage() { setCurrentPage(m_doc.pageCount()); }
 
 void PreviewDialog::printerSetup()
 {
-    QPrintDialog dlg(&sharedPrinter(), this);
+    PrinterSetupDialog dlg(&sharedPrinter(), this);
     dlg.setObjectName("PrintSetupDialog");
-    dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
-    dlg.setMinMax(1, qMax(1, m_doc.pageCount()));
+    dlg.setPageCount(m_doc.pageCount());
     cs::ui::execModal(&dlg);
 }
 

@@ -1,6 +1,8 @@
 #include "platform/report/Render.h"
+#include "platform/report/RichText.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
@@ -32,15 +34,12 @@ QPaintDevice* referenceDevice()
     return img;
 }
 
-void setupRichText(QTextDocument& doc, const QString& text, const FontSpec& font, double widthMm)
+void setupRichText(ReportTextDocument& doc, const QString& text, const FontSpec& font, double widthMm)
 {
     doc.documentLayout()->setPaintDevice(referenceDevice());
     doc.setDocumentMargin(0);
     doc.setDefaultFont(toQFont(font, kRefPxPerMm, kRefDpi));
-    if (Qt::mightBeRichText(text))
-        doc.setHtml(text);
-    else
-        doc.setPlainText(text);
+    doc.setContent(text);
     doc.setTextWidth(widthMm * kRefPxPerMm);
 }
 
@@ -139,14 +138,14 @@ double textHeightMm(const QString& text, const FontSpec& font, double widthMm, b
 
 double richTextHeightMm(const QString& text, const FontSpec& font, double widthMm)
 {
-    QTextDocument doc;
+    ReportTextDocument doc;
     setupRichText(doc, text, font, widthMm);
     return doc.size().height() / kRefPxPerMm;
 }
 
 std::vector<double> richTextLineBottomsMm(const QString& text, const FontSpec& font, double widthMm)
 {
-    QTextDocument doc;
+    ReportTextDocument doc;
     setupRichText(doc, text, font, widthMm);
     QAbstractTextDocumentLayout* layout = doc.documentLayout();
     std::vector<double> bottoms;
@@ -195,28 +194,12 @@ void paintPage(QPainter& painter, const Page& page, double k, const QPointF& o)
             if (p.image && !p.image->isNull())
                 painter.drawImage(toPx(p.rect, k, o), *p.image);
             break;
-        case Primitive::Picture: {
-            if (!p.picture || p.picture->isNull())
-                break;
-            const QRectF br = p.picture->boundingRect();
-            if (br.width() <= 0 || br.height() <= 0)
-                break;
-            const QRectF target = toPx(p.rect, k, o);
-            painter.save();
-            painter.translate(target.topLeft());
-            // A picture plays back at the device's resolution relative to its own; undo that,
-            // since the target rectangle already says how big it is on this device.
-            const QPaintDevice* dev = painter.device();
-            const double rx = dev ? double(p.picture->logicalDpiX()) / dev->logicalDpiX() : 1;
-            const double ry = dev ? double(p.picture->logicalDpiY()) / dev->logicalDpiY() : 1;
-            painter.scale(target.width() / br.width() * rx, target.height() / br.height() * ry);
-            painter.translate(-br.topLeft());
-            painter.drawPicture(0, 0, *p.picture);
-            painter.restore();
+        case Primitive::Picture:
+            if (p.picture)
+                paintDrawing(painter, *p.picture, toPx(p.rect, k, o));
             break;
-        }
         case Primitive::RichText: {
-            QTextDocument doc;
+            ReportTextDocument doc;
             setupRichText(doc, p.text, p.font, p.rect.width());
             const QRectF target = toPx(p.rect, k, o);
             painter.save();
@@ -241,6 +224,11 @@ QPrinter& sharedPrinter()
     return *printer;
 }
 
+bool printsToFile(const QPrinter& printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+}
+
 bool printDocument(const Document& doc, QPrinter& printer, QString* error, int fromPage, int toPage)
 {
     const int count = doc.pageCount();
@@ -258,7 +246,9 @@ bool printDocument(const Document& doc, QPrinter& printer, QString* error, int f
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (error)
-            *error = QStringLiteral("请确定打印机是否安装!");
+            *error = printsToFile(printer)
+                ? QStringLiteral("不能写入打印文件 %1。").arg(QDir::toNativeSeparators(printer.outputFileName()))
+                : QStringLiteral("请确定打印机是否安装!");
         return false;
     }
     for (int i = first; i <= last; ++i) {

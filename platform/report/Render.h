@@ -29,6 +29,8 @@ std::vector<double> richTextLineBottomsMm(const QString& htmlOrPlain, const Font
 
 // The one printer choice of the program: printer set-up in any preview changes it for all.
 QPrinter& sharedPrinter();
+// True when the printer writes a PDF file it has a name for: it needs no printer installed.
+bool printsToFile(const QPrinter& printer);
 
 // Prints pages from..to (1-based, both included; 0 for the last) on the printer, each page on
 // paper of its own size. Returns false with a Chinese reason when the printer cannot start.

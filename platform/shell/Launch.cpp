@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
+#include <unistd.h>
 
 namespace cs::shell {
 namespace {
@@ -26,7 +27,24 @@ bool startProgram(const QString& name)
     const QFileInfo program(QDir(programFolder()).filePath(name));
     if (!program.isFile() || !program.isExecutable())
         return false;
-    return QProcess::startDetached(program.absoluteFilePath(), {});
+    // A child of this program that the program reaps when it ends. A detached start hands the
+    // companion to whoever adopts orphans, which leaves it defunct when that is this program (the
+    // first process of a container, a subreaper). The process object is not freed while the
+    // companion runs, so ending this program does not end the companion.
+    auto* process = new QProcess;
+    process->setProgram(program.absoluteFilePath());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setInputChannelMode(QProcess::ForwardedInputChannel);
+    // Its own session, as a detached start gives it: a terminal's Ctrl+C for this program
+    // does not reach it.
+    process->setChildProcessModifier([] { ::setsid(); });
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            process->deleteLater();
+    });
+    process->start();
+    return process->waitForStarted();
 }
 
 bool isWebAddress(const QString& address)

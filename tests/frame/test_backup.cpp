@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <sqlite3.h>
+#include <unistd.h>
 
 using cs::test::find;
 using cs::test::MessageScript;
@@ -21,6 +22,7 @@ using Step = TDatabaseBackup::RestoreStep;
 namespace {
 const QString kBackupDone = QStringLiteral("备份完成。");
 const QString kBackupFailed = QStringLiteral("备份失败。");
+const QString kBackupDamaged = QStringLiteral("备份失败。数据库文件已损坏，没有保存备份。");
 const QString kOverwrite = QStringLiteral("已经存在今日备份数据，要覆盖吗？");
 const QString kNotFound = QStringLiteral("没有找到备份文件。");
 const QString kRestoreAsk = QStringLiteral("找到备份，你确认恢复数据吗？");
@@ -35,20 +37,52 @@ void setMark(const TestDb& db, const QString& mark)
 }
 QString mark() { return cs::db::scalar("SELECT Name FROM sale_Company").toString(); }
 
-// The mark stored in a database file, read outside the program's connection.
-QString markIn(const QString& file)
+// The first column of every row of a statement on a database file, read outside the program's
+// connection; empty when the file cannot be read.
+QStringList columnIn(const QString& file, const QString& sql)
 {
     sqlite3* h = nullptr;
-    QString out;
+    QStringList out;
     if (sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(h, "SELECT Name FROM sale_Company", -1, &st, nullptr) == SQLITE_OK
-            && sqlite3_step(st) == SQLITE_ROW)
-            out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        if (sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         sqlite3_finalize(st);
     }
     sqlite3_close_v2(h);
     return out;
+}
+
+// The mark stored in a database file.
+QString markIn(const QString& file) { return columnIn(file, "SELECT Name FROM sale_Company").value(0); }
+// The result of SQLite's full check of a file.
+QString integrityOf(const QString& file) { return columnIn(file, "PRAGMA integrity_check").value(0); }
+// Names of the objects of one kind in a database file.
+QStringList objectsIn(const QString& file, const QString& type)
+{
+    return columnIn(file, "SELECT name FROM sqlite_master WHERE type = '" + type + "' AND name NOT LIKE 'sqlite%'");
+}
+
+// Runs statements on a database file outside the program's connection.
+void execIn(const QString& file, const QString& sql)
+{
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &h), SQLITE_OK);
+    char* err = nullptr;
+    const int rc = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "") << " in " << sql.toStdString();
+    sqlite3_free(err);
+    sqlite3_close(h);
+}
+
+// Overwrites the last pages of a database file (help texts: the schema stays readable).
+void damageLastPages(const QString& file)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(f.size() - 8192));
+    f.write(QByteArray(8192, char(0xA5)));
 }
 
 class BackupTest : public ::testing::Test {
@@ -71,9 +105,18 @@ protected:
         ASSERT_EQ(QFileInfo(window->selectedFolder()).canonicalFilePath(), QFileInfo(folder).canonicalFilePath());
     }
     void backup() { find<QPushButton>(window, "BitBtn1")->click(); }
+    // Today's backup into the target folder, its message unchecked.
+    void backupToTarget()
+    {
+        pick(target.path());
+        MessageScript msgs;
+        backup();
+    }
     void restore() { find<QPushButton>(window, "BitBtn2")->click(); }
     QString dated() const { return QDir(target.path()).filePath("2024-03-05"); }
     QString copy() const { return QDir(dated()).filePath("Chengsui.db"); }
+    // The safety copy beside the database in use.
+    QString asidePath() const { return QFileInfo(db.path()).absoluteDir().filePath("Chengsui.Bak"); }
     // Nothing of a restore is left beside the database in use.
     void expectNoLeftovers()
     {
@@ -97,7 +140,7 @@ TEST_F(BackupTest, BackupAndRestoreRoundTrip)
         EXPECT_EQ(msgs.texts(), QStringList{kBackupDone});
     }
     ASSERT_TRUE(QFileInfo(copy()).isFile());
-    EXPECT_TRUE(cs::frame::isSystemDatabase(copy()));
+    EXPECT_TRUE(cs::frame::hasSystemSchema(copy()));
     EXPECT_EQ(markIn(copy()), "A");
     EXPECT_TRUE(QDir(dated()).entryList(QDir::Files) == QStringList{"Chengsui.db"});  // no part file left
 
@@ -146,11 +189,7 @@ TEST_F(BackupTest, RestoreGoesThroughTheDataModuleWhenThereIsOne)
     s.databasePath = db.path();
     TDataModuleConnection dm(s);
     DataModuleConnection = &dm;
-    pick(target.path());
-    {
-        MessageScript msgs;
-        backup();
-    }
+    backupToTarget();
     setMark(db, "B");
     pick(dated());
     MessageScript msgs;
@@ -192,13 +231,117 @@ TEST_F(BackupTest, RestoreRefusesAMissingOrForeignFile)
     }
 }
 
+TEST_F(BackupTest, RestoreRefusesADatabaseWhoseSchemaIsNotThisSystems)
+{
+    backupToTarget();
+    const QStringList tables = objectsIn(copy(), "table");
+    ASSERT_GE(tables.size(), 11);
+    QStringList dropViews;
+    for (const QString& v : objectsIn(copy(), "view"))
+        dropViews << "DROP VIEW \"" + v + "\"";
+    QStringList foreignTables;
+    for (const QString& t : tables)
+        foreignTables << "CREATE TABLE \"" + t + "\" (ID INTEGER PRIMARY KEY, Note TEXT)";
+    const struct { const char* name; bool fromBackup; QString sql; } cases[] = {
+        {"a backup without its views", true, dropViews.join(';')},
+        {"another program's tables of the same names", false, foreignTables.join(';')},
+        {"a trigger that empties the customers", true,
+         "CREATE TRIGGER Wipe AFTER INSERT ON sale_Contract BEGIN DELETE FROM sale_Customer; END"},
+        {"an extra index", true, "CREATE INDEX Extra ON sale_Customer (Title)"},
+        {"a column's width rule widened", true,
+         "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = replace(sql, 'length(Name) <= 50', "
+         "'length(Name) <= 5000') WHERE name = 'sale_Company'"},
+    };
+    db.exec("INSERT INTO sale_Customer (CustomerID, Title) VALUES ('C1', 'Kept')");
+    const int customers = db.scalar("SELECT count(*) FROM sale_Customer").toInt();
+    for (const auto& c : cases) {
+        QTemporaryDir folder;
+        const QString file = folder.filePath("Chengsui.db");
+        if (c.fromBackup)
+            ASSERT_TRUE(QFile::copy(copy(), file));
+        execIn(file, c.sql);
+        ASSERT_FALSE(cs::frame::hasSystemSchema(file)) << c.name;
+        pick(folder.path());
+        MessageScript msgs;  // refused before the question
+        restore();
+        EXPECT_EQ(msgs.texts(), QStringList{kForeign}) << c.name;
+        EXPECT_EQ(mark(), "A") << c.name;
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_Customer").toInt(), customers) << c.name;
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'").toInt(), 0) << c.name;
+        expectNoLeftovers();
+    }
+    // The unchanged copy is accepted.
+    EXPECT_TRUE(cs::frame::hasSystemSchema(copy()));
+}
+
+TEST_F(BackupTest, AtEveryStepOfARestoreAWholeDatabaseStandsUnderItsName)
+{
+    backupToTarget();
+    setMark(db, "old");
+    pick(dated());
+    const QString live = db.path();
+    const QString aside = asidePath();
+    // What a crash right after each step would leave on disk.
+    QStringList seen;
+    TDatabaseBackup::afterStepForTest = [&](Step step) {
+        const char* names[] = {"Stage", "SetAside", "PutInPlace", "Reconnect"};
+        seen << names[int(step)];
+        EXPECT_EQ(integrityOf(live), "ok") << names[int(step)];
+        EXPECT_TRUE(cs::frame::hasSystemSchema(live)) << names[int(step)];
+        const bool swapped = step == Step::PutInPlace || step == Step::Reconnect;
+        EXPECT_EQ(markIn(live), swapped ? "A" : "old") << names[int(step)];
+        if (step != Step::Stage) {
+            // The old database stays reachable until the new one is opened and checked.
+            EXPECT_EQ(markIn(aside), "old") << names[int(step)];
+        }
+    };
+    MessageScript msgs;
+    msgs.answer(Answer::Yes);
+    restore();
+    TDatabaseBackup::afterStepForTest = nullptr;
+    EXPECT_EQ(seen, QStringList({"Stage", "SetAside", "PutInPlace", "Reconnect"}));
+    EXPECT_EQ(msgs.texts(), QStringList({kRestoreAsk, kRestoreDone}));
+    EXPECT_EQ(mark(), "A");
+    expectNoLeftovers();
+}
+
+TEST_F(BackupTest, ASecondNameLeftByAnInterruptedRestoreDoesNotBlockTheNext)
+{
+    backupToTarget();
+    setMark(db, "old");
+    // A crash after the old file got its second name, before the swap.
+    const QString aside = asidePath();
+    ASSERT_EQ(::link(QFile::encodeName(db.path()).constData(), QFile::encodeName(aside).constData()), 0);
+    pick(dated());
+    MessageScript msgs;
+    msgs.answer(Answer::Yes);
+    restore();
+    EXPECT_EQ(msgs.texts(), QStringList({kRestoreAsk, kRestoreDone}));
+    EXPECT_EQ(mark(), "A");
+    expectNoLeftovers();
+}
+
+TEST_F(BackupTest, ADatabaseWithADamagedPageIsNotBackedUp)
+{
+    backupToTarget();
+    ASSERT_EQ(markIn(copy()), "A");
+    cs::db::closeConnection();
+    damageLastPages(db.path());
+    cs::db::openConnection(db.path());
+    ASSERT_NE(cs::db::scalar("PRAGMA integrity_check").toString(), "ok");
+    MessageScript msgs;
+    msgs.answer(Answer::Yes);
+    backup();
+    EXPECT_EQ(msgs.texts(), QStringList({kOverwrite, kBackupDamaged}));
+    // The earlier good copy stays, and nothing of the damaged one is left.
+    EXPECT_EQ(QDir(dated()).entryList(QDir::Files), QStringList{"Chengsui.db"});
+    EXPECT_EQ(integrityOf(copy()), "ok");
+    EXPECT_EQ(markIn(copy()), "A");
+}
+
 TEST_F(BackupTest, AFailureAtAnyStepOfARestoreLeavesTheOldDatabaseInUse)
 {
-    pick(target.path());
-    {
-        MessageScript msgs;
-        backup();
-    }
+    backupToTarget();
     setMark(db, "old");
     pick(dated());
     for (Step step : {Step::Stage, Step::SetAside, Step::PutInPlace, Step::Reconnect}) {
@@ -216,22 +359,13 @@ TEST_F(BackupTest, AFailureAtAnyStepOfARestoreLeavesTheOldDatabaseInUse)
 
 TEST_F(BackupTest, ADamagedBackupIsNeverSwappedIn)
 {
-    pick(target.path());
-    {
-        MessageScript msgs;
-        backup();
-    }
+    backupToTarget();
     setMark(db, "old");
-    {
-        // The schema is intact, the last pages (help texts) are garbage: only a full check of the
-        // copy finds it.
-        QFile f(copy());
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.seek(f.size() - 8192));
-        f.write(QByteArray(8192, char(0xA5)));
-    }
+    // The schema is intact, the last pages (help texts) are garbage: only a full check of the
+    // copy finds it.
+    damageLastPages(copy());
     pick(dated());
-    ASSERT_TRUE(cs::frame::isSystemDatabase(copy()));
+    ASSERT_TRUE(cs::frame::hasSystemSchema(copy()));
     MessageScript msgs;
     msgs.answer(Answer::Yes);
     restore();
@@ -242,13 +376,9 @@ TEST_F(BackupTest, ADamagedBackupIsNeverSwappedIn)
 
 TEST_F(BackupTest, ALeftOverSafetyCopyOrTheLiveFolderFailsWithoutChangingAnything)
 {
-    pick(target.path());
-    {
-        MessageScript msgs;
-        backup();
-    }
+    backupToTarget();
     setMark(db, "old");
-    const QString bak = QFileInfo(db.path()).absoluteDir().filePath("Chengsui.Bak");
+    const QString bak = asidePath();
     {
         QFile f(bak);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
