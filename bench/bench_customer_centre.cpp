@@ -105,8 +105,8 @@ int main(int argc, char** argv)
     std::printf("查找 everyone (best of 5):                 %8.1f ms\n", press("Find_Customer"));
     std::printf("欠款客户 (best of 5):                      %8.1f ms\n", press("QianKuan_Customer"));
     std::printf("超额客户 (best of 5):                      %8.1f ms\n", press("Over_Customer"));
-    std::printf("scroll the whole 欠款 list (once):         %8.1f ms\n", [&] {
-        w.findChild<QAbstractButton*>("QianKuan_Customer")->click();
+    std::printf("scroll a salesman's whole list (once):     %8.1f ms\n", [&] {
+        w.Object_DBGrid_SalesCellClick();
         QElapsedTimer s;
         s.start();
         w.customerList()->fetchAll();
