@@ -154,3 +154,35 @@ TEST(CustomerView, OpenerShowsItModallyAndEscClosesIt)
     EXPECT_FALSE(fCustomer_View);
     EXPECT_TRUE(modal.done());
 }
+
+TEST(CustomerView, DoubleClicksOpenTheContractAnalysis)
+{
+    TestDb db;
+    db.exec(kFixture);
+    MessageScript msgs;
+    ModalScript modal;
+    TfCustomer_View w;
+    w.SetCustomerID("K1");
+    w.PrepareForm();
+    QStringList contracts;
+    auto record = [&](QDialog* d) {
+        contracts << d->findChild<Dataset*>("Object_Query_Contract")->value("ContractID").toString();
+        d->close();
+    };
+    // The contract page on its second row, the unshipped lines on their first.
+    w.query("Object_Query_Contract")->setRecNo(1);
+    modal.then(record).then(record);
+    w.DBGrid1DblClick();
+    w.DBGrid3DblClick();
+    cs::test::settle();
+    EXPECT_EQ(modal.shown(), (QStringList{"TfContract_View", "TfContract_View"}));
+    EXPECT_EQ(contracts, (QStringList{"C2", "C1"}));
+
+    // No rows, no window.
+    TfCustomer_View empty;
+    empty.SetCustomerID("K3");
+    empty.PrepareForm();
+    empty.DBGrid1DblClick();
+    empty.DBGrid3DblClick();
+    EXPECT_EQ(modal.shown().size(), 2);
+}
