@@ -3,6 +3,7 @@
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ReadOnly.h"
 #include "sales/Openers.h"
 
 #include <QButtonGroup>
@@ -27,15 +28,10 @@ using cs::db::Dataset;
 
 namespace {
 
-struct Column {
-    const char* field;
-    const char* title;
-    bool number;
-};
 struct QueryDef {
     const char* name;
     const char* sql;
-    std::vector<Column> columns;
+    std::vector<cs::ui::ListColumn> columns;
 };
 
 // The nine queries in the order PrepareForm opens them; each takes the customer as :cCustomerID.
@@ -123,15 +119,6 @@ const TotalQuery kTotals[] = {
     {"SELECT sum(FeeFund) FROM sale_FeeManager WHERE CustomerID = :c", {{"FeeAmount", "管理费用总金额："}}},
 };
 
-QLineEdit* readOnlyBox(const QString& name)
-{
-    auto* e = new QLineEdit;
-    e->setObjectName(name);
-    e->setReadOnly(true);
-    e->setAlignment(Qt::AlignRight);
-    return e;
-}
-
 } // namespace
 
 TfCustomer_View::TfCustomer_View(QWidget* parent) : MasterForm(parent)
@@ -141,24 +128,9 @@ TfCustomer_View::TfCustomer_View(QWidget* parent) : MasterForm(parent)
 
     QHash<QString, cs::ui::DbGrid*> grids;
     for (const QueryDef& q : kQueries) {
-        auto* ds = new Dataset(this);
-        const QString name = QString::fromLatin1(q.name);
-        ds->setObjectName(name);
-        ds->setSql(QString::fromLatin1(q.sql));
-        QStringList visible;
-        for (const Column& c : q.columns) {
-            cs::db::Field& f = ds->field(QString::fromLatin1(c.field));
-            f.label = QString::fromUtf8(c.title);
-            if (c.number) {
-                f.displayFormat = QString::fromLatin1(cs::fmt::kAmountFormat);
-                f.titleAlignment = Qt::AlignRight | Qt::AlignVCenter;
-            }
-            visible << f.name;
-        }
-        if (!visible.isEmpty())
-            ds->setVisibleFields(visible);
-        m_queries.insert(name, ds);
-        m_order << name;
+        Dataset* ds = cs::ui::readOnlyQuery(this, q.name, q.sql, q.columns);
+        m_queries.insert(ds->objectName(), ds);
+        m_order << ds->objectName();
     }
     Dataset* customer = m_queries.value(QStringLiteral("Object_Query_Customer"));
     for (const char* n : {"Arrearage", "Overdue"})
@@ -186,16 +158,12 @@ TfCustomer_View::TfCustomer_View(QWidget* parent) : MasterForm(parent)
 
     // Header.
     auto* head = new QGridLayout;
-    QList<QWidget*> headEdits;
     const std::pair<const char*, const char*> headFields[] = {
         {"Name", "销售员："}, {"Title", "客户："}, {"CustomerID", "编号："},
         {"Tel", "电话："}, {"Fax", "传真："}, {"Addr", "地址："}};
     int i = 0;
     for (const auto& [field, label] : headFields) {
-        auto* e = new cs::ui::DbEdit;
-        e->setObjectName(QStringLiteral("DBEdit_") + QString::fromLatin1(field));
-        e->bind(customer, QString::fromLatin1(field));
-        headEdits << e;
+        auto* e = cs::ui::dataBox(QStringLiteral("DBEdit_") + QString::fromLatin1(field), customer, QString::fromLatin1(field));
         head->addWidget(new QLabel(QString::fromUtf8(label)), i / 3, (i % 3) * 2, Qt::AlignRight);
         head->addWidget(e, i / 3, (i % 3) * 2 + 1);
         ++i;
@@ -204,15 +172,11 @@ TfCustomer_View::TfCustomer_View(QWidget* parent) : MasterForm(parent)
     auto* creditGrid = new QGridLayout(credit);
     int r = 0;
     for (const auto& [field, label] : {std::pair{"Arrearage", "欠款额度："}, std::pair{"Overdue", "逾期款额度："}}) {
-        auto* e = new cs::ui::DbEdit;
-        e->setObjectName(QStringLiteral("DBEdit_") + QString::fromLatin1(field));
-        e->bind(customer, QString::fromLatin1(field));
-        headEdits << e;
+        auto* e = cs::ui::dataBox(QStringLiteral("DBEdit_") + QString::fromLatin1(field), customer, QString::fromLatin1(field));
         creditGrid->addWidget(new QLabel(QString::fromUtf8(label)), r, 0, Qt::AlignRight);
         creditGrid->addWidget(e, r, 1, 1, 2);
         ++r;
     }
-    setReadOnly(headEdits, true);
     creditGrid->addWidget(new QLabel(QStringLiteral("是否超过信用度：")), r, 0, Qt::AlignRight);
     m_over = new QRadioButton(QStringLiteral("超过"));
     m_over->setObjectName(QStringLiteral("RadioButton_Over"));
@@ -238,7 +202,7 @@ TfCustomer_View::TfCustomer_View(QWidget* parent) : MasterForm(parent)
     QWidget* feeRow = nullptr;
     for (const TotalQuery& q : kTotals)
         for (const TotalDef& d : q.boxes) {
-            QLineEdit* box = readOnlyBox(QString::fromLatin1(d.box));
+            QLineEdit* box = cs::ui::totalBox(QString::fromLatin1(d.box));
             m_totals.insert(box->objectName(), box);
             if (box->objectName() == QLatin1String("FeeAmount")) {
                 feeRow = new QWidget;
