@@ -142,6 +142,7 @@ TfCustomer_View::TfCustomer_View(QWidget* parent) : MasterForm(parent)
         g->setEditing(false);
         g->setDataset(m_queries.value(QString::fromLatin1(query)));
         grids.insert(g->objectName(), g);
+        setEscapeLeavesGrid(g);
         return g;
     };
 

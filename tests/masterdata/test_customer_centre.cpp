@@ -248,7 +248,8 @@ TEST_F(CustomerCentre, ThePickerHandsTheCustomerOverByEscOrExitButNotByTheCloseB
         auto* w = static_cast<TfCustomer_Manager*>(d);
         EXPECT_EQ(w->mode(), TfCustomer_Manager::Picker);
         selectCustomer(*w, "K2");
-        QTest::keyClick(w, Qt::Key_Escape);
+        // Typed in the customer list, where the focus is when a customer is chosen.
+        QTest::keyClick(cs::test::find<QWidget>(w, "Object_DBGrid_Customer"), Qt::Key_Escape);
     });
     PickCustomer(&direct, load);
     cs::test::settle();

@@ -147,7 +147,7 @@ TEST(CustomerView, OpenerShowsItModallyAndEscClosesIt)
     modal.then([](QDialog* d) {
         EXPECT_EQ(d->windowTitle(), "客户综合信息");
         EXPECT_EQ(static_cast<TfCustomer_View*>(d)->query("Object_Query_Send")->recordCount(), 2);
-        QTest::keyClick(d, Qt::Key_Escape);
+        QTest::keyClick(cs::test::find<QWidget>(d, "DBGrid2"), Qt::Key_Escape);
     });
     OpenCustomer_View(nullptr, "K1");
     cs::test::settle();
