@@ -8,6 +8,7 @@
 #include "masterdata/TfCustomer_Group.h"
 #include "masterdata/TfCustomer_Manager.h"
 #include "masterdata/TfCustomer_View.h"
+#include "masterdata/TNark_CustomerList.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -121,5 +122,12 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         delete v;
     }));
+    {
+        QElapsedTimer p;
+        p.start();
+        cs::masterdata::TNark_CustomerList list;
+        list.BuildReport();
+        std::printf("build the customer list print (%d pages): %8.1f ms\n", list.document().pageCount(), p.nsecsElapsed() / 1e6);
+    }
     return 0;
 }
