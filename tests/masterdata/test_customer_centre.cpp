@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "frame/HelpList.h"
 #include "masterdata/Openers.h"
 #include "masterdata/TfCustomer_Add.h"
 #include "masterdata/TfCustomer_Area.h"
@@ -361,5 +362,13 @@ TEST_F(CustomerCentre, ButtonsOpenTheAnalysisThePrintsAndTheLabelDialog)
     EXPECT_EQ(allTexts(previews[1]).count("（收）"), 2);
     EXPECT_TRUE(allTexts(previews[1]).contains("吴经理"));
     EXPECT_EQ(modal.shown(), (QStringList{"TfCustomer_View", "TfCustomer_Label"}));
+
+    // Help goes on beside the window.
+    cs::test::find<QAbstractButton>(&w, "Customer_Help")->click();
+    ASSERT_TRUE(HelpList);
+    EXPECT_TRUE(HelpList->isVisible());
+    EXPECT_EQ(HelpList->text(), db.scalar("SELECT Text FROM sale_help WHERE HelpCode = 'Customer001'").toString());
+    delete HelpList.data();
+    EXPECT_EQ(modal.shown().size(), 2);
     EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('|').toStdString();
 }
