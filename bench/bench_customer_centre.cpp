@@ -114,6 +114,13 @@ int main(int argc, char** argv)
         return s.nsecsElapsed() / 1e6;
     }());
 
+    std::printf("scroll the whole 欠款 list (once):         %8.1f ms\n", [&] {
+        w.findChild<QAbstractButton*>("QianKuan_Customer")->click();
+        QElapsedTimer s;
+        s.start();
+        w.customerList()->fetchAll();
+        return s.nsecsElapsed() / 1e6;
+    }());
     std::printf("open the customer analysis (best of 5):   %8.1f ms\n", bestMs([] {
         auto* v = new cs::masterdata::TfCustomer_View;
         v->SetCustomerID("K77");
