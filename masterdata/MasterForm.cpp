@@ -35,6 +35,22 @@ void MasterForm::keyPressEvent(QKeyEvent* e)
     cs::ui::Form::keyPressEvent(e);
 }
 
+void MasterForm::setEscapeLeavesGrid(QAbstractItemView* grid) { m_browseGrids << grid; }
+
+bool MasterForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && m_cancel && m_cancel->isEnabled()) {
+        for (const QPointer<QAbstractItemView>& g : std::as_const(m_browseGrids))
+            if (g && g == watched) {
+                event->accept();
+                m_cancel->click();
+                return true;
+            }
+    }
+    return cs::ui::Form::eventFilter(watched, event);
+}
+
 // ---------------------------------------------------------------- one-row settings windows
 
 RecordForm::RecordForm(const QString& table, const QString& tableComponent, QWidget* parent) : MasterForm(parent)

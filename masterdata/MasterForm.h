@@ -27,12 +27,17 @@ public:
     explicit MasterForm(QWidget* parent = nullptr);
     // The button that Esc presses when no control has taken the key.
     void setCancelButton(QAbstractButton* b) { m_cancel = b; }
+    // A grid that only browses leaves Esc to the window, as a list in a dialog does: Esc typed in
+    // it presses the cancel button.
+    void setEscapeLeavesGrid(QAbstractItemView* grid);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPointer<QAbstractButton> m_cancel;
+    QList<QPointer<QAbstractItemView>> m_browseGrids;
 };
 
 // The one-row settings windows (the company record, the product code lengths): a tool bar

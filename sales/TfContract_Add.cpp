@@ -83,13 +83,7 @@ private:
     std::function<bool()> m_refuse;
 };
 
-QString amountText(const QVariant& sum)
-{
-    // Totals are held to four decimals, as the currency values they were summed into.
-    return sum.isNull() ? QString::fromLatin1(cs::fmt::kEmptyTotal)
-                        : cs::fmt::formatFloat(QString::fromLatin1(cs::fmt::kAmountFormat),
-                                               cs::fmt::roundHalfUp(sum.toDouble(), 4));
-}
+QString amountText(const QVariant& sum) { return cs::fmt::totalText(sum); }
 
 QLineEdit* totalBox(const QString& name)
 {

@@ -112,6 +112,8 @@ TEST_F(MainBoardTest, EveryItemWithABuiltWindowOpensItByTheProtocol)
         {"N21", "TInit_ContractGroup"}, {"BtInit_Area", "TInit_Area"}, {"BtInit_Depart", "TInit_Depart"},
         {"BtInit_Sales", "TInit_Sales"}, {"BtManager_1", "TfConsigment_Manager"},
         {"BtAcc_3", "TfConsignment_Main"},
+        {"BtManager_3", "TfCustomer_Manager"}, {"BtProject_1", "TfCustomer_Manager"}, {"G2", "TfCustomer_Group"},
+        {"N4", "TfCustomer_Area"},
     };
     for (const auto& c : cases) {
         ModalScript modal;
