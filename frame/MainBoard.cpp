@@ -110,6 +110,8 @@ const QHash<QString, Opener>& openers()
         {"TInit_Depart", [](Show) { cs::masterdata::OpenInit_Depart(MainBoard); }},
         {"TInit_Sales", [](Show) { cs::masterdata::OpenInit_Sales(MainBoard); }},
         {"TfConsigment_Manager", [](Show) { cs::sales::OpenConsigment_Manager(MainBoard); }},
+        {"TfInvoice_Main", [](Show) { cs::sales::OpenInvoice_Main(MainBoard); }},
+        {"TfInvoice_Manager", [](Show) { cs::sales::OpenInvoice_Manager(MainBoard); }},
     };
     return table;
 }
