@@ -1,5 +1,6 @@
 #include "masterdata/MasterForm.h"
 #include "platform/db/Dataset.h"
+#include "platform/format/NumberFormat.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalHost.h"
@@ -275,6 +276,24 @@ public:
                 edit->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
         }
         return w;
+    }
+    // A number column refuses text that is no number; the clerk is told so instead of seeing
+    // the cell fall back without a word.
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& i) const override
+    {
+        auto* edit = qobject_cast<QLineEdit*>(editor);
+        if (!edit || !m_grid || !m_grid->dataset()) {
+            QStyledItemDelegate::setModelData(editor, model, i);
+            return;
+        }
+        const cs::db::Field* f = m_grid->dataset()->findField(m_grid->dataset()->fieldAtColumn(i.column()));
+        const QString t = edit->text().trimmed();
+        if (f && !f->readOnly && (!f->displayFormat.isEmpty() || !f->editFormat.isEmpty()) && !t.isEmpty() &&
+            !cs::fmt::parseNumber(t)) {
+            cs::ui::Messages::warning(QStringLiteral("“%1”不是有效的数值。").arg(t));
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, i);
     }
 private:
     QPointer<cs::ui::DbGrid> m_grid;

@@ -2,6 +2,7 @@
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Preview.h"
+#include "platform/ui/DataControls.h"
 #include "sales/InvoiceStore.h"
 #include "sales/InvoiceTax.h"
 #include "sales/TNark_InvoiceList.h"
@@ -472,4 +473,25 @@ TEST_F(InvoiceTest, APrintOfAVoidedInvoiceStatesZero)
     for (const char* s : {"单位全称：无名", "开户行/帐号：", "税务登记号：  ", "地址/电话：  "})
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s;
     EXPECT_TRUE(t.contains(QStringLiteral("开票金额：") + cs::AmountInCapitals(0)));
+}
+
+TEST_F(InvoiceTest, AQuantityTypedInTheListIsANumberAndMayExceedTheRemainder)
+{
+    openMain();
+    take(2);
+    cs::db::Dataset* list = ds(w, "Object_Table_InvoiceList");
+    auto* grid = find<cs::ui::DbGrid>(w, "Object_DBGrid_SendList");
+    const QModelIndex num = list->index(0, list->columnOfField("Num"));
+    QLineEdit editor;
+    editor.setText("3件");
+    grid->itemDelegate()->setModelData(&editor, list, num);
+    EXPECT_EQ(msgs.texts(), QStringList{"“3件”不是有效的数值。"});
+    EXPECT_DOUBLE_EQ(list->number("Num"), 3);
+    editor.setText("5");
+    grid->itemDelegate()->setModelData(&editor, list, num);
+    ASSERT_TRUE(list->post());
+    EXPECT_EQ(text(w, "TotalInvoiceListAmount"), "500.00");
+    type("InvoiceID", "FP9");
+    w->InvoiceSendClick();
+    EXPECT_DOUBLE_EQ(invoiced(2), 5);   // beyond the 3 shipped: not checked
 }
