@@ -2,7 +2,7 @@
 // over ten years, the first half of them invoiced (one invoice per shipment), and one shipment of
 // 50 open lines. Times opening the invoicing centre and the invoice manager (first rows on
 // screen), and saving an invoice of the 50 lines. Usage: bench_invoice [shipments]
-#include "BenchDb.h"
+#include "data/BenchDb.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -88,7 +88,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int shipments = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     QTemporaryDir dir;
-    openFreshDatabase(dir.filePath("bench.db"));
+    cs::bench::openFreshDatabase(dir.filePath("bench.db"));
     const long long fillMs = timed([&] { fill(shipments); });
     cs::Clock::setToday(QDate(2026, 12, 1));
     cs::ui::Messages::setHandler([](const cs::ui::MessageRecord& r) {

@@ -109,6 +109,7 @@ const QHash<QString, Opener>& openers()
         {"TInit_Area", [](Show) { cs::masterdata::OpenInit_Area(MainBoard); }},
         {"TInit_Depart", [](Show) { cs::masterdata::OpenInit_Depart(MainBoard); }},
         {"TInit_Sales", [](Show) { cs::masterdata::OpenInit_Sales(MainBoard); }},
+        {"TfContract_Main", [](Show s) { cs::sales::OpenContract_Main(MainBoard, s == Show::Modal); }},
         {"TfConsigment_Manager", [](Show) { cs::sales::OpenConsigment_Manager(MainBoard); }},
         {"TfInvoice_Main", [](Show) { cs::sales::OpenInvoice_Main(MainBoard); }},
         {"TfInvoice_Manager", [](Show) { cs::sales::OpenInvoice_Manager(MainBoard); }},
