@@ -355,6 +355,13 @@ TEST_F(InvoiceTest, ManagerListsInvoicesWithTheirTaxNewestFirst)
     EXPECT_EQ(list->value("Name").toString(), "李四");
     m->DBGrid_InvoiceCellClick();
     EXPECT_EQ(column(ds(m, "Object_Query_List"), "shui"), (QStringList{"6.97", "2.91"}));
+    // A line's contract opens in the contract analysis.
+    ASSERT_TRUE(ds(m, "Object_Query_List")->locate("ContractID", "C1"));
+    ModalScript modal;
+    modal.then([](QDialog* d) { d->close(); });
+    m->DBGrid2DblClick();
+    EXPECT_EQ(modal.shown(), QStringList{"TfContract_View"});
+
     EXPECT_EQ(text(m, "Edit_CY"), "2026");
     EXPECT_EQ(column(ds(m, "Query_Month"), "NowMonth"), (QStringList{"3", "4"}));
     EXPECT_EQ(column(ds(m, "Query_Month"), "Amount"), (QStringList{"68", "50"}));
