@@ -10,6 +10,7 @@
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Opener.h"
+#include "sales/BrowseParts.h"
 #include "sales/InvoiceStore.h"
 #include "sales/Openers.h"
 
@@ -65,31 +66,6 @@ QString totalText(const QVariant& sum)
                         : cs::fmt::formatFloat(QString::fromLatin1(cs::fmt::kAmountFormat), sum.toDouble());
 }
 
-cs::ui::DbGrid* browseGrid(const QString& name, cs::db::Dataset* ds)
-{
-    auto* g = new cs::ui::DbGrid;
-    g->setObjectName(name);
-    g->setEditing(false);
-    g->setDataset(ds);
-    return g;
-}
-
-cs::db::Dataset* query(QObject* parent, const QString& name, const std::vector<std::pair<const char*, const char*>>& columns,
-                       const QStringList& amounts = {})
-{
-    auto* ds = new cs::db::Dataset(parent);
-    ds->setObjectName(name);
-    QStringList visible;
-    for (const auto& [field, title] : columns) {
-        ds->field(QString::fromLatin1(field)).label = QString::fromUtf8(title);
-        visible << QString::fromLatin1(field);
-    }
-    for (const QString& f : amounts)
-        ds->field(f).displayFormat = QString::fromLatin1(cs::fmt::kAmountFormat);
-    ds->setVisibleFields(visible);
-    return ds;
-}
-
 // Num and Price of the extra items: digits, "." and Backspace; other characters are dropped.
 class NumberKeys : public QObject {
 public:
@@ -111,8 +87,8 @@ TfInvoice_Main::TfInvoice_Main(QWidget* parent) : cs::ui::Form(parent)
     setObjectName(QStringLiteral("TfInvoice_Main"));
     setWindowTitle(QStringLiteral("开票处理中心"));
 
-    Object_Query_Customer = query(this, QStringLiteral("Object_Query_Customer"), {{"Name", "销售员"}, {"Title", "客户名称"}});
-    Object_Query_Contract = query(this, QStringLiteral("Object_Query_Contract"),
+    Object_Query_Customer = headedQuery(this, QStringLiteral("Object_Query_Customer"), {{"Name", "销售员"}, {"Title", "客户名称"}});
+    Object_Query_Contract = headedQuery(this, QStringLiteral("Object_Query_Contract"),
                                   {{"ConsigID", "发货单号"}, {"RecordDate", "日期"}, {"NumSum", "发货数量"}}, {"NumSum"});
     Object_Query_Contract->setSql(QStringLiteral(
         "SELECT c.ConsigID, c.RecordDate, (SELECT Sum(l.Num) FROM sale_ConsignmentList AS l WHERE l.ConsigID = c.ConsigID) "
@@ -120,7 +96,7 @@ TfInvoice_Main::TfInvoice_Main(QWidget* parent) : cs::ui::Form(parent)
         "ORDER BY c.ConsigID, c.RecordDate"));
     Object_Query_Contract->setParam(QStringLiteral("CustomerID"), QString());
     Object_Query_Contract->setParam(QStringLiteral("ConsigID"), QString());
-    Object_Query_SendList = query(this, QStringLiteral("Object_Query_SendList"),
+    Object_Query_SendList = headedQuery(this, QStringLiteral("Object_Query_SendList"),
                                   {{"Name", "产品名"}, {"Model", "型号"}, {"Spec", "规格"}, {"Num", "发货数量"},
                                    {"InvoiceNum", "已开票数量"}, {"UnInvoice", "未开票数量"}, {"Price", "单价"}, {"Amount", "金额"}},
                                   {"Num", "Price", "InvoiceNum", "Amount", "UnInvoice"});
@@ -156,9 +132,9 @@ TfInvoice_Main::TfInvoice_Main(QWidget* parent) : cs::ui::Form(parent)
     Object_Table_InvoiceList->beforeInsert = [](cs::db::Dataset&) { throw cs::db::Abort{}; };
     Object_Table_InvoiceList->afterPost = [this](cs::db::Dataset&) { ShowListTotals(); };
 
-    Object_DBGrid_Customer = browseGrid(QStringLiteral("Object_DBGrid_Customer"), Object_Query_Customer);
-    Object_DBGrid_Contract = browseGrid(QStringLiteral("Object_DBGrid_Contract"), Object_Query_Contract);
-    Object_DBGrid_OrderList = browseGrid(QStringLiteral("Object_DBGrid_OrderList"), Object_Query_SendList);
+    Object_DBGrid_Customer = cs::masterdata::browseGrid(QStringLiteral("Object_DBGrid_Customer"), Object_Query_Customer);
+    Object_DBGrid_Contract = cs::masterdata::browseGrid(QStringLiteral("Object_DBGrid_Contract"), Object_Query_Contract);
+    Object_DBGrid_OrderList = cs::masterdata::browseGrid(QStringLiteral("Object_DBGrid_OrderList"), Object_Query_SendList);
     Object_DBGrid_OrderList->setSelectionBehavior(QAbstractItemView::SelectRows);
     Object_DBGrid_SendList = new cs::ui::DbGrid;
     Object_DBGrid_SendList->setObjectName(QStringLiteral("Object_DBGrid_SendList"));
@@ -355,11 +331,9 @@ void TfInvoice_Main::Object_DBGrid_ContractCellClick()
 void TfInvoice_Main::Customer_FindClick()
 {
     const QString k = Find_Customer->text();
-    QString pattern = k;
-    pattern.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
     cs::ui::runAction([&] {
         openCustomers(QStringLiteral("g.CustomerID = :k OR c.Title LIKE :pattern ESCAPE '\\'"),
-                      {{"k", k}, {"pattern", QString(u'%' + pattern + u'%')}});
+                      {{"k", k}, {"pattern", cs::db::likeContains(k)}});
     });
     Object_DBGrid_CustomerCellClick();
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Opener.h"
+#include "sales/BrowseParts.h"
 #include "sales/InvoiceStore.h"
 #include "sales/InvoiceTax.h"
 #include "sales/Openers.h"
@@ -54,31 +55,6 @@ private:
     const TfInvoice_Manager* m_w;
 };
 
-cs::ui::DbGrid* makeGrid(const QString& name, cs::db::Dataset* ds)
-{
-    auto* g = new cs::ui::DbGrid;
-    g->setObjectName(name);
-    g->setEditing(false);
-    g->setDataset(ds);
-    return g;
-}
-
-cs::db::Dataset* makeQuery(QObject* parent, const QString& name, const std::vector<std::pair<const char*, const char*>>& columns)
-{
-    auto* ds = new cs::db::Dataset(parent);
-    ds->setObjectName(name);
-    QStringList visible;
-    for (const auto& [field, title] : columns) {
-        ds->field(QString::fromLatin1(field)).label = QString::fromUtf8(title);
-        visible << QString::fromLatin1(field);
-    }
-    for (const char* f : {"Num", "Price", "NumSum", "Amount", "shuijin", "shui"})
-        if (visible.contains(QLatin1String(f)))
-            ds->field(QString::fromLatin1(f)).displayFormat = QString::fromLatin1(cs::fmt::kAmountFormat);
-    ds->setVisibleFields(visible);
-    return ds;
-}
-
 } // namespace
 
 TfInvoice_Manager::TfInvoice_Manager(QWidget* parent) : cs::ui::Form(parent)
@@ -87,28 +63,30 @@ TfInvoice_Manager::TfInvoice_Manager(QWidget* parent) : cs::ui::Form(parent)
     setWindowTitle(QStringLiteral("开票管理"));
     registerTaxFunctions();
 
-    Object_Query_Invoice = makeQuery(this, QStringLiteral("Object_Query_Invoice"),
+    Object_Query_Invoice = headedQuery(this, QStringLiteral("Object_Query_Invoice"),
                                      {{"RecordDate", "开票日期"}, {"InvoiceID", "发票号码"}, {"Name", "销售员"},
-                                      {"Title", "客户名称"}, {"Amount", "总金额"}, {"shuijin", "除税金额"}, {"shui", "税额"}});
-    Object_Query_List = makeQuery(this, QStringLiteral("Object_Query_List"),
+                                      {"Title", "客户名称"}, {"Amount", "总金额"}, {"shuijin", "除税金额"}, {"shui", "税额"}},
+                                     {"Amount", "shuijin", "shui"});
+    Object_Query_List = headedQuery(this, QStringLiteral("Object_Query_List"),
                                   {{"ContractID", "合同号"}, {"ConsigID", "发货单号"}, {"Name", "品名"}, {"Model", "型号"},
                                    {"Spec", "规格"}, {"Num", "数量"}, {"Price", "单价"}, {"Amount", "金额"},
-                                   {"shuijin", "除税金额"}, {"shui", "税额"}});
+                                   {"shuijin", "除税金额"}, {"shui", "税额"}},
+                                  {"Num", "Price", "Amount", "shuijin", "shui"});
     Object_Query_List->setSql(QStringLiteral(
         "SELECT *, Num * Price AS Amount, InvoiceNet(Num, Price) AS shuijin, InvoiceTax(Num, Price) AS shui "
         "FROM sale_InvoiceList WHERE InvoiceID = :InvoiceID ORDER BY UniqueID"));
     Object_Query_List->setParam(QStringLiteral("InvoiceID"), QString());
-    Query_Month = makeQuery(this, QStringLiteral("Query_Month"),
-                            {{"NowMonth", "月份"}, {"NumSum", "开票数量"}, {"Amount", "开票金额"}});
+    Query_Month = headedQuery(this, QStringLiteral("Query_Month"),
+                            {{"NowMonth", "月份"}, {"NumSum", "开票数量"}, {"Amount", "开票金额"}}, {"NumSum", "Amount"});
     // The year's lines through the date index.
     Query_Month->setSql(QStringLiteral(
         "SELECT Month(RecordDate) AS NowMonth, Sum(Num) AS NumSum, Sum(Num * Price) AS Amount FROM sale_InvoiceList "
         "WHERE RecordDate >= :From AND RecordDate < :To GROUP BY Month(RecordDate) ORDER BY Month(RecordDate)"));
 
-    DBGrid_Invoice = makeGrid(QStringLiteral("DBGrid_Invoice"), Object_Query_Invoice);
+    DBGrid_Invoice = cs::masterdata::browseGrid(QStringLiteral("DBGrid_Invoice"), Object_Query_Invoice);
     DBGrid_Invoice->setItemDelegate(new VoidedRows(this, DBGrid_Invoice));
-    DBGrid2 = makeGrid(QStringLiteral("DBGrid2"), Object_Query_List);
-    DBGrid_Month = makeGrid(QStringLiteral("DBGrid_Month"), Query_Month);
+    DBGrid2 = cs::masterdata::browseGrid(QStringLiteral("DBGrid2"), Object_Query_List);
+    DBGrid_Month = cs::masterdata::browseGrid(QStringLiteral("DBGrid_Month"), Query_Month);
     connect(DBGrid_Invoice, &QAbstractItemView::clicked, this, &TfInvoice_Manager::DBGrid_InvoiceCellClick);
     connect(DBGrid2, &QAbstractItemView::doubleClicked, this, &TfInvoice_Manager::DBGrid2DblClick);
     connect(DBGrid_Month, &QAbstractItemView::clicked, this, &TfInvoice_Manager::DBGrid_MonthCellClick);
@@ -167,7 +145,7 @@ void TfInvoice_Manager::PrepareForm()
     openList({}, QString::fromLatin1(kNewestFirst), {});
     Edit_CY->setText(QString::number(cs::Clock::today().year()));
     QString from, to;
-    yearRange(0, &from, &to);
+    yearMonthRange(Edit_CY->text(), 0, &from, &to);
     Query_Month->setParam(QStringLiteral("From"), from);
     Query_Month->setParam(QStringLiteral("To"), to);
     Query_Month->open();
@@ -182,20 +160,6 @@ void TfInvoice_Manager::openList(const QString& where, const QString& order, con
         Object_Query_Invoice->setParam(it.key(), it.value());
     Object_Query_Invoice->open();
     DBGrid_InvoiceCellClick();
-}
-
-bool TfInvoice_Manager::yearRange(int month, QString* from, QString* to) const
-{
-    // Month 0: the whole year.
-    bool ok = false;
-    const int year = Edit_CY->text().toInt(&ok);
-    if (!ok || year < 1 || year > 9998 || month < 0 || month > 12)
-        return false;
-    const QDate start = month == 0 ? QDate(year, 1, 1) : QDate(year, month, 1);
-    const QDate end = month == 0 ? start.addYears(1) : start.addMonths(1);
-    *from = start.toString(Qt::ISODate);
-    *to = end.toString(Qt::ISODate);
-    return true;
 }
 
 bool TfInvoice_Manager::listEmpty() const { return !Object_Query_Invoice->isActive() || Object_Query_Invoice->isEmpty(); }
@@ -223,11 +187,9 @@ void TfInvoice_Manager::DBGrid_InvoiceDrawColumnCell(QStyleOptionViewItem& optio
 void TfInvoice_Manager::Invoice_FindClick()
 {
     const QString k = Edit_InvoiceID->text();
-    QString pattern = k;
-    pattern.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
     cs::ui::runAction([&] {
         openList(QStringLiteral("i.InvoiceID = :k OR s.Name = :k OR k.Title LIKE :pattern ESCAPE '\\'"),
-                 QString::fromLatin1(kNewestFirst), {{"k", k}, {"pattern", QString(u'%' + pattern + u'%')}});
+                 QString::fromLatin1(kNewestFirst), {{"k", k}, {"pattern", cs::db::likeContains(k)}});
     });
 }
 
@@ -236,7 +198,7 @@ void TfInvoice_Manager::DBGrid_MonthCellClick()
     if (!Query_Month->isActive() || Query_Month->isEmpty())
         return;
     QString from, to;
-    if (!yearRange(Query_Month->value(QStringLiteral("NowMonth")).toInt(), &from, &to))
+    if (!yearMonthRange(Edit_CY->text(), Query_Month->value(QStringLiteral("NowMonth")).toInt(), &from, &to))
         return;
     cs::ui::runAction([&] {
         openList(QStringLiteral("i.RecordDate >= :From AND i.RecordDate < :To"), QString::fromLatin1(kOldestFirst),
@@ -247,7 +209,7 @@ void TfInvoice_Manager::DBGrid_MonthCellClick()
 void TfInvoice_Manager::RefreshClick()
 {
     QString from, to;
-    if (!yearRange(0, &from, &to))
+    if (!yearMonthRange(Edit_CY->text(), 0, &from, &to))
         return;
     cs::ui::runAction([&] {
         Query_Month->close();

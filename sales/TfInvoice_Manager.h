@@ -43,7 +43,6 @@ protected:
 
 private:
     void openList(const QString& where, const QString& order, const QVariantMap& params);
-    bool yearRange(int month, QString* from, QString* to) const;
     bool listEmpty() const;
     void changeInvoice(const QString& question, void (*change)(const QString&));
 
