@@ -1,3 +1,4 @@
+#include "frame/HelpList.h"
 #include "masterdata/AmountInCapitals.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
@@ -182,6 +183,15 @@ TEST_F(InvoiceTest, TwoLinesAndAnExtraItemSavedAsOneInvoice)
     EXPECT_EQ(text(w, "TotalHaveInvoice"), "4.00");
     EXPECT_EQ(text(w, "TotalUnInvoice"), "9.00");
     EXPECT_EQ(text(w, "RecordDate"), "2026-05-06");
+    {
+        ModalScript modal;
+        modal.then([](QDialog* d) { d->hide(); });
+        w->HelpClick();
+        EXPECT_EQ(modal.shown().size(), 1);
+        ASSERT_FALSE(HelpList.isNull());
+        EXPECT_TRUE(HelpList->text().startsWith("开票处理中心"));
+        delete HelpList.data();
+    }
 
     take(1);
     take(1);      // a line is taken once
