@@ -114,6 +114,7 @@ TEST_F(MainBoardTest, EveryItemWithABuiltWindowOpensItByTheProtocol)
         {"BtAcc_3", "TfConsignment_Main"},
         {"BtManager_3", "TfCustomer_Manager"}, {"BtProject_1", "TfCustomer_Manager"}, {"G2", "TfCustomer_Group"},
         {"N4", "TfCustomer_Area"},
+        {"BtAcc_4", "TfInvoice_Main"}, {"BtManager_2", "TfInvoice_Manager"},
     };
     for (const auto& c : cases) {
         ModalScript modal;
