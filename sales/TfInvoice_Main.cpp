@@ -2,6 +2,7 @@
 #include "frame/HelpList.h"
 #include "frame/PriceFormat.h"
 #include "masterdata/MasterForm.h"
+#include "masterdata/Openers.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -142,6 +143,7 @@ TfInvoice_Main::TfInvoice_Main(QWidget* parent) : cs::ui::Form(parent)
     Object_DBGrid_SendList->setAppendOnDown(false);
     cs::masterdata::limitCellText(Object_DBGrid_SendList);
     connect(Object_DBGrid_Customer, &QAbstractItemView::clicked, this, &TfInvoice_Main::Object_DBGrid_CustomerCellClick);
+    connect(Object_DBGrid_Customer, &QAbstractItemView::doubleClicked, this, &TfInvoice_Main::Object_DBGrid_CustomerDblClick);
     connect(Object_DBGrid_Contract, &QAbstractItemView::clicked, this, &TfInvoice_Main::Object_DBGrid_ContractCellClick);
     cs::masterdata::setGridExitHandler(Object_DBGrid_SendList, [this] { postList(); });
 
@@ -289,6 +291,13 @@ void TfInvoice_Main::openCustomers(const QString& condition, const QVariantMap& 
     for (auto it = params.begin(); it != params.end(); ++it)
         Object_Query_Customer->setParam(it.key(), it.value());
     Object_Query_Customer->open();
+}
+
+void TfInvoice_Main::Object_DBGrid_CustomerDblClick()
+{
+    if (!Object_Query_Customer->isActive() || Object_Query_Customer->isEmpty())
+        return;
+    cs::masterdata::OpenCustomer_View(this, Object_Query_Customer->text(QStringLiteral("CustomerID")));
 }
 
 void TfInvoice_Main::Object_DBGrid_CustomerCellClick()

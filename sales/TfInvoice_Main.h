@@ -37,6 +37,7 @@ public slots:
     void Customer_FindClick();
     void Contract_FindClick();
     void Object_DBGrid_CustomerCellClick();
+    void Object_DBGrid_CustomerDblClick();
     void Object_DBGrid_ContractCellClick();
     void SendRightClick();
     void SendLeftClick();

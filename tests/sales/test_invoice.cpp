@@ -192,6 +192,12 @@ TEST_F(InvoiceTest, TwoLinesAndAnExtraItemSavedAsOneInvoice)
         EXPECT_TRUE(HelpList->text().startsWith("开票处理中心"));
         delete HelpList.data();
     }
+    {
+        ModalScript modal; // the customer's analysis for the selected customer
+        modal.then([](QDialog* d) { d->close(); });
+        w->Object_DBGrid_CustomerDblClick();
+        EXPECT_EQ(modal.shown(), QStringList{"TfCustomer_View"});
+    }
 
     take(1);
     take(1);      // a line is taken once
@@ -502,6 +508,7 @@ TEST_F(InvoiceTest, AQuantityTypedInTheListIsANumberAndMayExceedTheRemainder)
     QLineEdit editor;
     editor.setText("3件");
     grid->itemDelegate()->setModelData(&editor, list, num);
+    cs::test::settle();  // the grid tells the clerk once the cell editor has closed
     EXPECT_EQ(msgs.texts(), QStringList{"“3件”不是有效的数值。"});
     EXPECT_DOUBLE_EQ(list->number("Num"), 3);
     editor.setText("5");
