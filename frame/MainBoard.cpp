@@ -11,6 +11,7 @@
 #include "platform/ui/ModalHost.h"
 #include "masterdata/Openers.h"
 #include "sales/Openers.h"
+#include "reports/Openers.h"
 #include "reports/Report_MainBoard.h"
 #include "reports/TfExcelMain.h"
 #include "sales/Openers.h"
@@ -118,6 +119,9 @@ const QHash<QString, Opener>& openers()
         {"TfCustomer_Area", [](Show) { cs::masterdata::OpenCustomer_Area(MainBoard); }},
         {"TfInvoice_Main", [](Show) { cs::sales::OpenInvoice_Main(MainBoard); }},
         {"TfInvoice_Manager", [](Show) { cs::sales::OpenInvoice_Manager(MainBoard); }},
+        {"TQCollageInfo", [](Show) { cs::reports::OpenQCollageInfo(MainBoard); }},
+        {"TQGrade", [](Show) { cs::reports::OpenQGrade(MainBoard); }},
+        {"TQDepartGrade", [](Show) { cs::reports::OpenQDepartGrade(MainBoard); }},
     };
     return table;
 }

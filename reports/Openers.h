@@ -7,4 +7,10 @@ class QWidget;
 
 namespace cs::reports {
 
+// "综合信息查询", modal.
+void OpenQCollageInfo(QWidget* owner);
+// "销售业绩" (per salesman, a year) and "片区销售业绩" (per department, a date range), modal.
+void OpenQGrade(QWidget* owner);
+void OpenQDepartGrade(QWidget* owner);
+
 } // namespace cs::reports

@@ -115,6 +115,7 @@ TEST_F(MainBoardTest, EveryItemWithABuiltWindowOpensItByTheProtocol)
         {"BtManager_3", "TfCustomer_Manager"}, {"BtProject_1", "TfCustomer_Manager"}, {"G2", "TfCustomer_Group"},
         {"N4", "TfCustomer_Area"},
         {"BtAcc_4", "TfInvoice_Main"}, {"BtManager_2", "TfInvoice_Manager"},
+        {"BtQuery_3", "TQGrade"}, {"BtQuery_5", "TQCollageInfo"}, {"P4", "TQDepartGrade"},
     };
     for (const auto& c : cases) {
         ModalScript modal;
@@ -199,16 +200,23 @@ TEST_F(MainBoardTest, ItemsOfWindowsNotBuiltStayVisibleButDisabled)
         disabled += a->isEnabled() ? 0 : 1;
     }
     EXPECT_GT(disabled, 0);
-    // The comprehensive analysis is not built yet: its menu item, icon, caption and highlight are
-    // inert.
-    EXPECT_FALSE(action("BtQuery_5")->isEnabled());
-    for (const char* name : {"ImageAnalyze1", "ImageAnalyze2", "Image12"})
-        EXPECT_FALSE(find<QLabel>(MainBoard, name)->isEnabled()) << name;
-    // Clicking one anyway opens nothing.
-    ModalScript modal;
-    MainBoard->Click("BtQuery_5Click");
-    MainBoard->Click("Image12Click");
-    EXPECT_TRUE(modal.shown().isEmpty());
+    // A window with a picture group that is not built yet: its menu item, icon, caption and
+    // highlight are inert, and clicking one anyway opens nothing.
+    const struct { const char* item; const char* icon; const char* caption; const char* highlight; } groups[] = {
+        {"BtAcc_5", "ImageTraffic1", "Imagetraffic2", "Image5"}, {"BtAcc_6", "ImagePayment1", "ImagePayment2", "Image6"},
+        {"BtAcc_7", "ImageFee1", "ImageFee2", "Image7"}, {"BtQuery_1", "ImageDay1", "ImageDay2", "Image8"},
+        {"BtQuery_2", "ImageRecv1", "ImageRecv2", "Image9"}, {"BtQuery_4", "ImageLast1", "ImageLast2", "Image11"}};
+    for (const auto& g : groups) {
+        if (action(g.item)->isEnabled())
+            continue;
+        for (const char* name : {g.icon, g.caption, g.highlight})
+            EXPECT_FALSE(find<QLabel>(MainBoard, name)->isEnabled()) << name;
+        ModalScript modal;
+        MainBoard->Click(QString::fromLatin1(g.item) + "Click");
+        MainBoard->Click(QString::fromLatin1(g.highlight) + "Click");
+        EXPECT_TRUE(modal.shown().isEmpty());
+        break;
+    }
     // The toolbar: the seven buttons in their order, exit and the tools program always usable.
     QStringList buttons;
     for (QToolButton* b : find<QWidget>(MainBoard, "ToolBar")->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
