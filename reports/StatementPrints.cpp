@@ -117,7 +117,8 @@ void TFrm_RepSalerCustList::BuildReport()
     rep.setData(DataSet::fromSql(
         QStringLiteral("SELECT r.ConsigID AS ConsigID, r.SendDate AS SendDate, r.SendAmount AS SendAmount, "
                        "r.Payment AS Payment, r.Arrearage AS Arrearage, l.Name AS Name, l.Model AS Model, "
-                       "l.Spec AS Spec, l.Unit AS Unit, l.Num AS Num, l.Price AS Price, l.Num * l.Price AS Amount "
+                       "l.Spec AS Spec, l.Unit AS Unit, l.Num AS Num, l.Price AS Price, l.Num * l.Price AS Amount, "
+                       "l.UniqueID AS LineID "
                        "FROM sale_ReckonCenter AS r LEFT JOIN sale_ConsignmentList AS l ON l.ConsigID = r.ConsigID ")
             + period + QStringLiteral("ORDER BY r.SendDate, r.UniqueID, l.UniqueConsigID, l.UniqueID"),
         params));
@@ -143,6 +144,8 @@ void TFrm_RepSalerCustList::BuildReport()
     Band& gh = shipment.header();
     gh.setHeight(rowH);
     rep.detail().setHeight(rowH);
+    // A shipment without lines prints its header only.
+    rep.detail().setPrintWhen(QStringLiteral("LineID"));
     for (size_t i = 0; i < columns.size(); ++i) {
         const PrintColumn& c = columns[i];
         rep.columnHeader().box({x, 0, c.width, rowH + 1});

@@ -212,6 +212,26 @@ TEST(ReportLayout, GroupsBreakOnlyWhenTheKeyChangesBetweenRows)
                            "合计 15", "行 4"}));
 }
 
+TEST(ReportLayout, ABandWithAPrintConditionSkipsRowsWithoutTheValue)
+{
+    // An outer join's header without lines: the header prints, no empty line under it, and the
+    // sums still see every row.
+    Report rep;
+    DataSet ds({"Head", "Line", "Num"});
+    ds.addRow({"F1", 1, 2.0});
+    ds.addRow({"F2", QVariant(), QVariant()});
+    ds.addRow({"F3", 3, 4.0});
+    rep.setData(ds);
+    rep.detail().setHeight(5).setPrintWhen("Line");
+    rep.detail().label("行", {0, 0, 10, 5});
+    rep.detail().field("Num", {10, 0, 20, 5});
+    rep.addGroup("Head").header().setHeight(5).field("Head", {0, 0, 20, 5});
+    rep.summary().setHeight(5).expr("SUM(Num)", {0, 0, 20, 5}).prefix("合计 ");
+    EXPECT_EQ(rep.prepare().pages[0].texts(), QStringList({"F1", "行", "2", "F2", "F3", "行", "4", "合计 6"}));
+    rep.detail().setPrintWhen("Missing");
+    EXPECT_THROW(rep.prepare(), ReportError);
+}
+
 TEST(ReportLayout, ExpressionsNeverAbortOnEmptyOrZero)
 {
     Report rep;

@@ -354,7 +354,8 @@ TEST_F(CollageGrade, ALongStatementCountsItsPagesAndTheDetailStatementListsLines
     EXPECT_TRUE(t.contains("结束时间：2024-02-01"));
     EXPECT_EQ(after(t, "F001", 4), (QStringList{"2024-01-31", "1,000.50", "600.50", "400.00"}));
     EXPECT_EQ(after(t, "水泵", 6), (QStringList{"P-1", "5kW", "台", "4.00", "100.05", "400.20"}));
-    EXPECT_TRUE(t.contains("F002"));
+    // A shipment without lines: its header, and no empty line under it.
+    EXPECT_EQ(after(t, "F002", 5), (QStringList{"2024-02-01", "500.25", ".50", "499.75", "报表合计："}));
     const QStringList total = after(t, "报表合计：", 5);
     EXPECT_TRUE(total.contains("1,500.75"));
     EXPECT_TRUE(total.contains("601.00"));
