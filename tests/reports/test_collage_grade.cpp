@@ -277,6 +277,25 @@ TEST_F(CollageGrade, SalesmenCountTheirOwnRowsAndCustomersFollowTheirCurrentSale
     EXPECT_EQ(rows(receivables, {"ConsigID"}), QStringList{"F005"});
     w->DBGrid2CellClick();
     EXPECT_EQ(rows(receivables, {"ConsigID"}), (QStringList{"F003", "F005"}));
+
+    // Double-clicks open the customer analysis and the shipment view, modally.
+    cs::test::ModalScript modal;
+    modal.then([](QDialog* d) { d->close(); }).then([](QDialog* d) { d->close(); });
+    w->DBGrid2DblClick();
+    w->DBGrid3DblClick();
+    EXPECT_EQ(modal.shown(), (QStringList{"TfCustomer_View", "TfConsignment_View"}));
+    cs::test::settle();
+
+    // The three contract summaries: the customer's, the salesman's, the company's.
+    const auto docs = previews([&] {
+        w->Total_CustomerClick();
+        w->Total_SalesClick();
+        w->Total_CompanyClick();
+    });
+    ASSERT_EQ(docs.size(), 3u);
+    EXPECT_TRUE(allTexts(docs[0]).contains("乙公司合同汇总报表"));
+    EXPECT_TRUE(allTexts(docs[1]).contains("李四合同汇总报表"));
+    EXPECT_TRUE(allTexts(docs[2]).contains("公司合同汇总报表"));
     w->close();
     cs::test::settle();
 }
@@ -313,6 +332,18 @@ TEST_F(CollageGrade, TheStatementRoundsEachAmountAndCarriesTheBalanceAcrossMonth
 
     from->setText("2024-01-31");
     to->setText("2024-2-10");
+    // A second request for the sales detail statement while its preview is open does nothing.
+    int detailShown = 0;
+    PreviewDialog::setWaitingDriver([&](PreviewDialog*) {
+        ++detailShown;
+        w->BitBtn1Click();
+    });
+    w->BitBtn1Click();
+    cs::test::settle();
+    PreviewDialog::setWaitingDriver({});
+    EXPECT_EQ(detailShown, 1);
+    EXPECT_TRUE(Frm_RepSalerCustList.isNull());
+
     const auto docs = previews([&] { w->CheckAmountClick(); });
     ASSERT_EQ(docs.size(), 1u);
     const QStringList t = allTexts(docs[0]);
