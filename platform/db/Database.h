@@ -98,7 +98,8 @@ bool isOpen();
 // The file the connection is on.
 QString databaseFile();
 
-// Registers Year, Month, Day, DatePart, Left, Format and the local-date Date() on a connection.
+// Registers Year, Month, Day, DatePart, Left, Format, the local-date Date() and
+// RoundHalfUp(x[, digits]) (cs::fmt::roundHalfUp) on a connection.
 void registerFunctions(const QSqlDatabase& db);
 // Week of the year with Sunday as the first day and week 1 holding 1 January (DatePart "ww").
 int sundayWeekOfYear(const QDate& d);
