@@ -10,6 +10,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalHost.h"
 #include "masterdata/Openers.h"
+#include "sales/Openers.h"
 #include "reports/Report_MainBoard.h"
 #include "reports/TfExcelMain.h"
 
@@ -108,6 +109,7 @@ const QHash<QString, Opener>& openers()
         {"TInit_Area", [](Show) { cs::masterdata::OpenInit_Area(MainBoard); }},
         {"TInit_Depart", [](Show) { cs::masterdata::OpenInit_Depart(MainBoard); }},
         {"TInit_Sales", [](Show) { cs::masterdata::OpenInit_Sales(MainBoard); }},
+        {"TfCollection_Main", [](Show) { cs::sales::OpenCollection_Main(MainBoard); }},
     };
     return table;
 }

@@ -109,7 +109,7 @@ TEST_F(MainBoardTest, EveryItemWithABuiltWindowOpensItByTheProtocol)
         {"L1", "TInit_ProductDigit"}, {"P5", "TInit_Price"}, {"BtInt_CustomerGroup", "TInit_CustomerGroup"},
         {"BtInit_Fee", "TInit_Fee"}, {"S1", "TInit_ContractSample"}, {"P3", "TInit_PayDefault"},
         {"N21", "TInit_ContractGroup"}, {"BtInit_Area", "TInit_Area"}, {"BtInit_Depart", "TInit_Depart"},
-        {"BtInit_Sales", "TInit_Sales"},
+        {"BtInit_Sales", "TInit_Sales"}, {"BtAcc_6", "TfCollection_Main"},
     };
     for (const auto& c : cases) {
         ModalScript modal;
