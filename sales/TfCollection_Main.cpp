@@ -581,7 +581,9 @@ void TfCollection_Main::SaveClick()
         } catch (...) {
             AllowPost = false;
             EditingReceipt = false;
-            if (posted)
+            // A post that went through before the settlement failed left the window on a row
+            // the rollback took away; one that failed itself left the receipt in edit.
+            if (p->state() == DsState::Browse)
                 reinstate(values, wasNew);
             throw;
         }
