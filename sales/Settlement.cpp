@@ -43,7 +43,7 @@ public:
 
     // take leaves the row's arrears and enters its payment (a negative take goes back); a take
     // of the whole arrears to the cent takes them exactly and leaves 0 owed.
-    void moveToPayment(const LedgerRow& row, double take, double settledNow)
+    void moveToPayment(const LedgerRow& row, double take, double settledNow, std::optional<bool> settlementExists = {})
     {
         const bool clears = toCents(take) > 0 && toCents(take) == toCents(row.arrearage);
         m_ledger.bind(QStringLiteral("p"), clean(row.payment + (clears ? row.arrearage : take)));
@@ -51,16 +51,19 @@ public:
         m_ledger.bind(QStringLiteral("r"), settledNow);
         m_ledger.bind(QStringLiteral("id"), row.id);
         m_ledger.exec();
-        setSettled(row.consigId, settledNow);
+        setSettled(row.consigId, settledNow, settlementExists);
     }
 
-    void setSettled(const QString& consigId, double amount)
+    // exists: whether the receipt has a settlement on the row already, when the caller knows.
+    void setSettled(const QString& consigId, double amount, std::optional<bool> exists = {})
     {
-        m_update.bind(QStringLiteral("c"), consigId).bind(QStringLiteral("u"), m_receipt.uniqueCollection);
-        m_update.bind(QStringLiteral("k"), amount);
-        m_update.exec();
-        if (m_update.numRowsAffected() > 0)
-            return;
+        if (exists.value_or(true)) {
+            m_update.bind(QStringLiteral("c"), consigId).bind(QStringLiteral("u"), m_receipt.uniqueCollection);
+            m_update.bind(QStringLiteral("k"), amount);
+            m_update.exec();
+            if (m_update.numRowsAffected() > 0)
+                return;
+        }
         m_insert.bind(QStringLiteral("c"), consigId).bind(QStringLiteral("u"), m_receipt.uniqueCollection);
         m_insert.bind(QStringLiteral("d"), m_receipt.recordDate.isEmpty() ? QVariant() : QVariant(m_receipt.recordDate));
         m_insert.bind(QStringLiteral("m"), m_receipt.amount).bind(QStringLiteral("k"), amount);
@@ -204,11 +207,12 @@ int AutoSettle(const QString& customerId, int uniqueCollection)
         const double take = settleTake(balance, row.arrearage);
         if (take == 0)
             continue;
-        w.moveToPayment(row, take, clean(before.value(row.consigId.toUpper()) + take));
+        const auto known = before.constFind(row.consigId.toUpper());
+        w.moveToPayment(row, take, clean((known == before.cend() ? 0.0 : *known) + take), known != before.cend());
         balance = clean(balance - take);
         ++settled;
     }
-    removeZeroSettlements();
+    // Every take is at least a cent: no settlement to clean up.
     t.commit();
     return settled;
 }
