@@ -119,7 +119,7 @@ TfCollection_Main::TfCollection_Main(QWidget* parent) : MasterForm(parent)
     Query_CustomerList->setObjectName(QStringLiteral("Query_CustomerList"));
     Query_CustomerList->setSql(QStringLiteral(
         "SELECT p.RecordDate, c.Title, p.Amount FROM sale_Payment p INNER JOIN sale_Customer c ON c.CustomerID = p.CustomerID "
-        "WHERE p.Amount <> 0 ORDER BY p.RecordDate, p.UniqueID"));
+        "WHERE p.Amount <> 0 ORDER BY p.RecordDate"));
     Query_CustomerList->field(QStringLiteral("RecordDate")).label = QStringLiteral("到帐时间");
     Query_CustomerList->field(QStringLiteral("Title")).label = QStringLiteral("客户名称");
     amountField(Query_CustomerList, QStringLiteral("Amount"), QStringLiteral("到帐金额"));
@@ -264,7 +264,9 @@ TfCollection_Main::TfCollection_Main(QWidget* parent) : MasterForm(parent)
     // no cell editor.
     Object_DBGrid_PayTotal->setEditing(true);
     Object_DBGrid_PayTotal->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
-    Object_DBGrid_PayTotal->setStyleSheet(QStringLiteral("QHeaderView::section { color: #008000; }"));
+    // The title of the settled amount, the last column, in money green.
+    Object_DBGrid_PayTotal->horizontalHeader()->setStyleSheet(QStringLiteral(
+        "QHeaderView::section:horizontal:last { background-color: #C0DCC0; border: 1px solid #A0A0A0; padding: 2px; }"));
     connect(Object_DBGrid_PayTotal, &QAbstractItemView::clicked, this, &TfCollection_Main::Object_DBGrid_PayTotalCellClick);
     connect(Object_DBGrid_PayTotal, &QAbstractItemView::doubleClicked, this, &TfCollection_Main::Object_DBGrid_PayTotalDblClick);
     DBGrid4 = grid(QStringLiteral("DBGrid4"), Object_Query_PayList);
@@ -368,6 +370,15 @@ void TfCollection_Main::refreshLedger()
     if (Table_Paytotal->isEditing())
         Table_Paytotal->cancel();
     Table_Paytotal->refresh();
+}
+
+void TfCollection_Main::refreshCustomers()
+{
+    // The list has no key of its own: the customer is found again by its number.
+    const QString customer = currentCustomer();
+    Object_Query_Customer->open();
+    if (!customer.isEmpty())
+        Object_Query_Customer->locate(QStringLiteral("CustomerID"), customer);
 }
 
 void TfCollection_Main::ShowCompanyTotal()
@@ -594,7 +605,7 @@ void TfCollection_Main::SaveClick()
         p->refresh();
         setBrowseButtons(true);
         Query_CustomerList->refresh();
-        Object_Query_Customer->refresh();
+        refreshCustomers();
         refreshLedger();
         ShowCustomerBalance();
         ShowCompanyTotal();
@@ -688,7 +699,7 @@ void TfCollection_Main::Object_DBGrid_PayTotalDblClick()
         refreshLedger();
         ShowCompanyTotal();
         ShowCustomerBalance();
-        Object_Query_Customer->refresh();
+        refreshCustomers();
     });
 }
 

@@ -77,6 +77,8 @@ private:
     // added or changed, or when the customer has none.
     int savedReceipt() const;
     bool receiptHasSettlements();
+    // Reopens the customer list (their arrears), staying on the same customer.
+    void refreshCustomers();
     // Reopens the ledger rows, staying on the same row.
     void refreshLedger();
     // After a failed save: the receipt back in the state it was typed in.

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <memory>
 
 using namespace cs::sales;
@@ -227,6 +228,14 @@ TEST_F(Collection, ACustomerWithoutReceiptCannotSettle)
     EXPECT_EQ(msgs.texts(), QStringList({"本客户还没有到帐记录，不能冲减应收帐款。"}));
     doubleClick("K9", "RushAmount");
     EXPECT_EQ(cs::test::ledgerImage(), before);
+
+    // Its first receipt settles its own row, and the window stays with it.
+    saveReceipt(30);
+    EXPECT_EQ(ledger("Arrearage", "K9"), 40);
+    EXPECT_EQ(ledger("Arrearage", "InitC1"), 50);
+    EXPECT_EQ(ds("Object_Query_Customer")->value("CustomerID").toString(), "C2");
+    EXPECT_EQ(ds("Object_Query_Customer")->text("Amount"), "40.00");
+    EXPECT_EQ(label("CustomerName"), "西山水泥厂 可用冲减余额：.00");
 }
 
 TEST_F(Collection, AReceiptWhoseSettlementFailsIsNotSaved)
@@ -255,4 +264,43 @@ TEST_F(Collection, HelpIsShownWithoutWaiting)
     EXPECT_TRUE(HelpList->isVisible());
     EXPECT_FALSE(HelpList->isModal());
     delete HelpList.data();
+}
+
+TEST_F(Collection, SelectingAReceiptShowsWhatItSettled)
+{
+    saveReceipt(60);   // 50 of the opening row, 10 of K1
+    saveReceipt(30);   // 20 of K1, 10 of K2
+    ASSERT_TRUE(receipts()->locate("UniqueCollection", 1));
+    w->DBGrid_Payment_InputCellClick();
+    EXPECT_EQ(ledgerRows()->valueAt(0, "RushAmount").toDouble(), 50);
+    ASSERT_TRUE(ledgerRows()->locate("ConsigID", "K1"));
+    EXPECT_EQ(ledgerRows()->number("RushAmount"), 10);
+    ASSERT_TRUE(receipts()->locate("UniqueCollection", 2));
+    w->DBGrid_Payment_InputCellClick();
+    EXPECT_EQ(ledgerRows()->valueAt(0, "RushAmount").toDouble(), 0);
+    ASSERT_TRUE(ledgerRows()->locate("ConsigID", "K1"));
+    EXPECT_EQ(ledgerRows()->number("RushAmount"), 20);
+    // Only the settled amount can be typed into.
+    for (const char* f : {"SendDate", "ConsigID", "SendNum", "SendAmount", "Payment", "Arrearage"})
+        EXPECT_FALSE(ledgerRows()->flags(ledgerRows()->index(0, ledgerRows()->columnOfField(f))) & Qt::ItemIsEditable) << f;
+    EXPECT_TRUE(ledgerRows()->flags(ledgerRows()->index(0, ledgerRows()->columnOfField("RushAmount"))) & Qt::ItemIsEditable);
+}
+
+TEST_F(Collection, EnterOnTheLastColumnSavesTheReceipt)
+{
+    w->show();
+    auto* grid = find<cs::ui::DbGrid>(w.get(), "DBGrid_Payment_Input");
+    w->AddClick();
+    receipts()->setValue("Amount", 35);
+    grid->setCurrentField("Backup");
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(receipts()->state(), DsState::Browse);
+    EXPECT_EQ(grid->currentField(), "RecordDate");
+    EXPECT_EQ(ledger("Arrearage", "InitC1"), 15);
+    // On a receipt not being edited it only returns to the first column.
+    grid->setCurrentField("Backup");
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->currentField(), "RecordDate");
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_Payment").toInt(), 1);
+    EXPECT_TRUE(msgs.texts().isEmpty());
 }
