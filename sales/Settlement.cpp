@@ -92,11 +92,9 @@ bool stillOwed(double arrearage)
 
 double settleTake(double balance, double arrearage)
 {
-    const qint64 b = toCents(balance);
-    const qint64 a = toCents(arrearage);
-    if (b < 1 || a < 1)
+    if (!stillOwed(balance) || !stillOwed(arrearage))
         return 0.0;
-    return b >= a ? arrearage : balance;
+    return toCents(balance) >= toCents(arrearage) ? arrearage : balance;
 }
 
 std::vector<double> planAutoSettle(double balance, const std::vector<double>& arrears)
