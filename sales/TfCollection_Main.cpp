@@ -49,6 +49,7 @@ void amountField(Dataset* ds, const QString& name, const QString& label)
 {
     cs::db::Field& f = ds->field(name);
     f.label = label;
+    f.displayWidth = 11;
     f.displayFormat = QString::fromLatin1(cs::fmt::kAmountFormat);
     f.editFormat = QString::fromLatin1(cs::fmt::kEditFormat);
 }
@@ -114,6 +115,9 @@ TfCollection_Main::TfCollection_Main(QWidget* parent) : MasterForm(parent)
     Object_Query_Customer->field(QStringLiteral("Name")).label = QStringLiteral("销售员");
     Object_Query_Customer->field(QStringLiteral("Title")).label = QStringLiteral("客户名称");
     amountField(Object_Query_Customer, QStringLiteral("Amount"), QStringLiteral("累计欠款"));
+    Object_Query_Customer->field(QStringLiteral("Name")).displayWidth = 6;
+    Object_Query_Customer->field(QStringLiteral("CustomerID")).displayWidth = 8;
+    Object_Query_Customer->field(QStringLiteral("Title")).displayWidth = 14;
 
     Query_CustomerList = new Dataset(this);
     Query_CustomerList->setObjectName(QStringLiteral("Query_CustomerList"));
@@ -122,6 +126,7 @@ TfCollection_Main::TfCollection_Main(QWidget* parent) : MasterForm(parent)
         "WHERE p.Amount <> 0 ORDER BY p.RecordDate"));
     Query_CustomerList->field(QStringLiteral("RecordDate")).label = QStringLiteral("到帐时间");
     Query_CustomerList->field(QStringLiteral("Title")).label = QStringLiteral("客户名称");
+    Query_CustomerList->field(QStringLiteral("Title")).displayWidth = 16;
     amountField(Query_CustomerList, QStringLiteral("Amount"), QStringLiteral("到帐金额"));
 
     Object_Table_Payment = new Dataset(this);
@@ -132,6 +137,7 @@ TfCollection_Main::TfCollection_Main(QWidget* parent) : MasterForm(parent)
     amountField(Object_Table_Payment, QStringLiteral("TrafficFee"), QStringLiteral("其中运费"));
     Object_Table_Payment->field(QStringLiteral("Backup")).label = QStringLiteral("备注");
     Object_Table_Payment->field(QStringLiteral("Backup")).size = 100;
+    Object_Table_Payment->field(QStringLiteral("Backup")).displayWidth = 30;
     Object_Table_Payment->setVisibleFields({"RecordDate", "Amount", "TrafficFee", "Backup"});
     Object_Table_Payment->beforeInsert = [this](Dataset&) { Object_Table_PaymentBeforeInsert(); };
     Object_Table_Payment->beforePost = [this](Dataset&) { Object_Table_PaymentBeforePost(); };
@@ -158,6 +164,8 @@ TfCollection_Main::TfCollection_Main(QWidget* parent) : MasterForm(parent)
     amountField(Table_Paytotal, QStringLiteral("Payment"), QStringLiteral("到帐金额"));
     amountField(Table_Paytotal, QStringLiteral("Arrearage"), QStringLiteral("欠款金额"));
     amountField(Table_Paytotal, QStringLiteral("RushAmount"), QStringLiteral("冲减金额"));
+    Table_Paytotal->field(QStringLiteral("SendDate")).displayWidth = 10;
+    Table_Paytotal->field(QStringLiteral("ConsigID")).displayWidth = 13;
     Table_Paytotal->setVisibleFields(kLedgerColumns);
     Table_Paytotal->beforeInsert = [](Dataset&) { throw Abort{}; };
     Table_Paytotal->beforeDelete = [](Dataset&) { throw Abort{}; };
@@ -187,6 +195,12 @@ TfCollection_Main::TfCollection_Main(QWidget* parent) : MasterForm(parent)
         g->setDataset(ds);
         g->setEditing(false);
         g->setAppendOnDown(false);
+        // Columns as wide as their fields ask, again after every reopen.
+        connect(ds, &QAbstractItemModel::modelReset, g, [g, ds] {
+            for (int c = 0; c < ds->columnCount(); ++c)
+                if (const cs::db::Field* f = ds->findField(ds->fieldAtColumn(c)); f && f->displayWidth > 0)
+                    g->setColumnWidth(c, g->fontMetrics().horizontalAdvance(QString(f->displayWidth, u'0')) + 16);
+        });
         return g;
     };
 
@@ -280,10 +294,10 @@ TfCollection_Main::TfCollection_Main(QWidget* parent) : MasterForm(parent)
     rightBox->addWidget(ledgerPages, 3);
 
     auto* top = new QHBoxLayout(this);
-    top->addLayout(leftBox, 2);
+    top->addLayout(leftBox, 3);
     top->addLayout(rightBox, 5);
     setCancelButton(exit);
-    resize(1000, 640);
+    resize(1200, 680);
 }
 
 // ---------------------------------------------------------------- customers and receipts
