@@ -68,11 +68,14 @@ struct FailingSettlements {
                                        "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
         cs::db::execute(QStringLiteral("CREATE TEMP TRIGGER fail_settlement_update BEFORE UPDATE ON sale_ReckonCollection "
                                        "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
+        cs::db::execute(QStringLiteral("CREATE TEMP TRIGGER fail_settlement_delete BEFORE DELETE ON sale_ReckonCollection "
+                                       "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
     }
     ~FailingSettlements()
     {
         cs::db::execute(QStringLiteral("DROP TRIGGER fail_settlement"));
         cs::db::execute(QStringLiteral("DROP TRIGGER fail_settlement_update"));
+        cs::db::execute(QStringLiteral("DROP TRIGGER fail_settlement_delete"));
     }
 };
 

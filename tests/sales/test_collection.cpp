@@ -255,6 +255,20 @@ TEST_F(Collection, AReceiptWhoseSettlementFailsIsNotSaved)
     w->SaveClick();
     EXPECT_EQ(ledger("Arrearage", "K1"), 20);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_Payment").toInt(), 1);
+
+    // A double-click or a typed amount that fails changes nothing either.
+    const QString settled = cs::test::ledgerImage();
+    msgs.clear();
+    {
+        cs::test::FailingSettlements failing;
+        doubleClick("InitC1", "RushAmount");
+        EXPECT_THROW(typeSettled("K1", 5), cs::db::DbError);
+        ledgerRows()->cancel();
+    }
+    ASSERT_EQ(msgs.records().size(), 1u);
+    EXPECT_EQ(msgs.records()[0].kind, cs::ui::MsgKind::Critical);
+    EXPECT_EQ(cs::test::ledgerImage(), settled);
+    EXPECT_FALSE(cs::db::inTransaction());
 }
 
 TEST_F(Collection, HelpIsShownWithoutWaiting)
