@@ -1,7 +1,7 @@
 // What the numeric column rules cost on insert: 300,000 ledger rows written by one INSERT…SELECT
 // into the schema's own sale_ReckonCenter, and into copies of it whose double columns carry the
 // rule as "typeof(x) IN (...)" or no rule at all. Usage: bench_checks [rows] (default 300000)
-#include "BenchDb.h"
+#include "data/BenchDb.h"
 #include "platform/db/Database.h"
 
 #include <QCoreApplication>
@@ -43,7 +43,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 300000;
     QTemporaryDir dir;
-    openFreshDatabase(dir.filePath(QStringLiteral("bench.db")));
+    cs::bench::openFreshDatabase(dir.filePath(QStringLiteral("bench.db")));
 
     const QString schemaSql =
         cs::db::scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'sale_ReckonCenter'"))

@@ -1,7 +1,7 @@
 // AutoSettle of one receipt over a customer's open ledger rows, on a ledger of many customers.
 // Usage: bench_settle [open rows of the customer] [rows of the whole ledger]  (default 1000 100000)
 // Each run settles every open row (the receipt covers them all), is checked, and is undone.
-#include "BenchDb.h"
+#include "data/BenchDb.h"
 #include "platform/db/Database.h"
 #include "platform/format/NumberFormat.h"
 #include "sales/Settlement.h"
@@ -55,7 +55,7 @@ int main(int argc, char** argv)
     const int open = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
     const int total = argc > 2 ? std::max(open, atoi(argv[2])) : 100000;
     QTemporaryDir dir;
-    openFreshDatabase(dir.filePath(QStringLiteral("bench.db")));
+    cs::bench::openFreshDatabase(dir.filePath(QStringLiteral("bench.db")));
     fill(open, total);
 
     std::vector<double> ms;

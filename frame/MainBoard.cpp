@@ -10,9 +10,9 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalHost.h"
 #include "masterdata/Openers.h"
-#include "sales/Openers.h"
 #include "reports/Report_MainBoard.h"
 #include "reports/TfExcelMain.h"
+#include "sales/Openers.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -110,6 +110,8 @@ const QHash<QString, Opener>& openers()
         {"TInit_Depart", [](Show) { cs::masterdata::OpenInit_Depart(MainBoard); }},
         {"TInit_Sales", [](Show) { cs::masterdata::OpenInit_Sales(MainBoard); }},
         {"TfCollection_Main", [](Show) { cs::sales::OpenCollection_Main(MainBoard); }},
+        {"TfContract_Main", [](Show s) { cs::sales::OpenContract_Main(MainBoard, s == Show::Modal); }},
+        {"TfConsigment_Manager", [](Show) { cs::sales::OpenConsigment_Manager(MainBoard); }},
     };
     return table;
 }

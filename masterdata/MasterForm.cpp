@@ -199,6 +199,16 @@ QToolButton* toolButton(const QString& objectName, const QString& caption, int s
     return b;
 }
 
+cs::ui::DbGrid* browseGrid(const QString& objectName, cs::db::Dataset* ds)
+{
+    auto* g = new cs::ui::DbGrid;
+    g->setObjectName(objectName);
+    g->setEditing(false);
+    g->setAppendOnDown(false);
+    g->setDataset(ds);
+    return g;
+}
+
 void printWindowImage(QWidget* window)
 {
     const QPixmap image = window->grab();

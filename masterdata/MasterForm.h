@@ -3,12 +3,12 @@
 // grid exit hook, picture tool buttons and the one-row settings windows.
 #include "platform/ui/Form.h"
 
+#include <QAbstractButton>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
 
-class QAbstractButton;
 class QAbstractItemView;
 class QKeyEvent;
 class QPushButton;
@@ -76,6 +76,9 @@ private:
     QAbstractButton* m_save = nullptr;
     QAbstractButton* m_cancelButton = nullptr;
 };
+
+// A grid that only browses its dataset: no editing, inserting or appending.
+cs::ui::DbGrid* browseGrid(const QString& objectName, cs::db::Dataset* ds);
 
 // A push button that Enter does not press.
 QPushButton* pushButton(const QString& objectName, const QString& caption);

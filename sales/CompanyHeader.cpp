@@ -53,4 +53,12 @@ void ShowCompanyHeader(cs::report::Report& rep, CompanyHeaderForm form)
         rep.setPageWidth(cs::report::inches(c.pageWidth.toDouble()));
 }
 
+void addCompanyBlock(cs::report::Band& band, double x, double y, double width, double lineHeight)
+{
+    const char* labels[][2] = {{"Lb_Company", "单位："}, {"Lb_Addr", "地址："}, {"Lb_Tel", "电话："}, {"Lb_Fax", "传真："}};
+    for (int i = 0; i < 4; ++i)
+        band.label(QString::fromUtf8(labels[i][1]), {x, y + i * lineHeight, width, lineHeight})
+            .name(QString::fromLatin1(labels[i][0])).shrinkToFit();
+}
+
 } // namespace cs::sales

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QVariant>
 
-namespace cs::report { class Report; }
+namespace cs::report { class Band; class Report; }
 
 namespace cs::sales {
 
@@ -24,5 +24,9 @@ enum class CompanyHeaderForm {
 // where the report has them. A Null column leaves its label's own caption; an empty table changes
 // nothing. The full form also sets the page's length and width (inches) from the record.
 void ShowCompanyHeader(cs::report::Report& rep, CompanyHeaderForm form = CompanyHeaderForm::NoPaperSize);
+
+// Places the company block's four labels one under the other, each with the caption that a Null
+// column leaves ("单位：", "地址：", "电话：", "传真：").
+void addCompanyBlock(cs::report::Band& band, double x, double y, double width, double lineHeight);
 
 } // namespace cs::sales

@@ -20,8 +20,9 @@ void ContractAdd_LinesChanged();
 // The line window, modal. addFlag 1 = new line, 0 = change the line uniqueId of the contract.
 void OpenOrderProductAdd(QWidget* owner, const QString& contractId, int addFlag, int uniqueId);
 
-// The contract centre, modeless; a second call brings the open one to the front.
-void OpenContract_Main(QWidget* owner);
+// The contract centre, modeless (modal from the main window's highlighted caption picture); a
+// second call while one is open brings that one to the front.
+void OpenContract_Main(QWidget* owner, bool modal = false);
 // The contract analysis window, modal, read-only.
 void OpenContract_View(QWidget* owner, const QString& contractId);
 

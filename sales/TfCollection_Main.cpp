@@ -424,14 +424,11 @@ void TfCollection_Main::Find_CustomerClick()
     cs::ui::runAction([&] {
         if (Object_Table_Payment->isEditing())
             return;
-        // The typed text is matched as it is: % and _ in it are no wildcards.
-        QString text = Edit_Customer->text();
-        QString like = text;
-        like.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+        const QString text = Edit_Customer->text();
         Object_Query_Customer->setSql(customerSql(QStringLiteral(
-            "WHERE c.CustomerID = :t OR c.Title LIKE '%' || :like || '%' ESCAPE '\\' OR s.Name = :t")));
+            "WHERE c.CustomerID = :t OR c.Title LIKE :like ESCAPE '\\' OR s.Name = :t")));
         Object_Query_Customer->setParam(QStringLiteral("t"), text);
-        Object_Query_Customer->setParam(QStringLiteral("like"), like);
+        Object_Query_Customer->setParam(QStringLiteral("like"), cs::db::likeContains(text));
         Object_Query_Customer->open();
         selectCustomer();
         if (Object_Query_Customer->isEmpty())

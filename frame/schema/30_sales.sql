@@ -37,6 +37,7 @@ CREATE INDEX sale_Contract_ContractID ON sale_Contract (ContractID);
 CREATE INDEX sale_Contract_CustomerID ON sale_Contract (CustomerID);
 CREATE INDEX sale_Contract_SalesID ON sale_Contract (SalesID);
 CREATE INDEX sale_Contract_RecordDate ON sale_Contract (RecordDate);
+CREATE INDEX sale_Contract_Title ON sale_Contract (Title);
 
 -- Order lines. UniqueOrderID is the running line number that shipment lines and delivery plans
 -- refer to; HaveSend is the quantity shipped so far.
@@ -195,6 +196,7 @@ CREATE INDEX sale_InvoiceList_UniqueConsigID ON sale_InvoiceList (UniqueConsigID
 CREATE INDEX sale_InvoiceList_ConsigID ON sale_InvoiceList (ConsigID);
 CREATE INDEX sale_InvoiceList_CustomerID ON sale_InvoiceList (CustomerID);
 CREATE INDEX sale_InvoiceList_RecordDate ON sale_InvoiceList (RecordDate);
+CREATE INDEX sale_InvoiceList_ContractID ON sale_InvoiceList (ContractID);
 
 -- Receipts. UniqueCollection is the running receipt number that settlements refer to.
 CREATE TABLE sale_Payment (

@@ -458,6 +458,18 @@ QVariant toBindable(const QVariant& v)
     }
 }
 
+QString likeContains(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    for (QChar ch : text) {
+        if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
+        escaped += ch;
+    }
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
 ColumnDecl declaredColumn(const QSqlQuery& query, int column)
 {
     ColumnDecl out;

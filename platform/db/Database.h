@@ -141,6 +141,10 @@ bool exists(const QString& sql, const Params& params = {});
 // Converts a value for binding: QDate and QDateTime become 'YYYY-MM-DD' text.
 QVariant toBindable(const QVariant& v);
 
+// A text typed into a search box as the LIKE pattern "contains the text": its %, _ and \ stand
+// for themselves. The statement must say ESCAPE '\' after the pattern.
+QString likeContains(const QString& text);
+
 // How the schema declares a result column of an executed statement: its declared type ("DATE",
 // "DOUBLE", ...; empty for an expression) and whether it is read straight from an AUTOINCREMENT
 // key (an automatic counter). Empty when the driver cannot tell.

@@ -5,6 +5,7 @@
 #include "platform/format/NumberFormat.h"
 #include "platform/report/Expression.h"
 #include "platform/report/Render.h"
+#include "platform/report/RichText.h"
 
 #include <optional>
 
@@ -305,10 +306,11 @@ private:
             }
             return e.m_prefix + s + e.m_suffix;
         }
+        // Rich text from the rows or the definition prints only what it carries itself.
         case Element::RichField:
-            return row ? row->at(x.column).toString() : QString();
+            return row ? selfContainedRichText(row->at(x.column).toString()) : QString();
         case Element::RichText:
-            return e.m_text;
+            return selfContainedRichText(e.m_text);
         default:
             return {};
         }
@@ -334,16 +336,29 @@ private:
             if (t.isEmpty())
                 continue;
             double th = 0;
+            const QRectF inner = textArea(e, e.m_rect);
+            const double pads = e.m_rect.height() - inner.height();
             if (e.m_kind == Element::RichText || e.m_kind == Element::RichField)
-                th = richTextHeightMm(t, fontOf(e), e.m_rect.width());
+                th = richTextHeightMm(t, fontOf(e), inner.width()) + pads;
             else if (isTextual(e))
-                th = textHeightMm(t, fontOf(e), e.m_rect.width(), e.m_wrap);
+                th = textHeightMm(t, fontOf(e), inner.width(), e.m_wrap) + pads;
             th = qMax(th, e.m_rect.height());
             if (stretched)
                 (*stretched)[i] = th;
             h = qMax(h, e.m_rect.top() + th);
         }
         return h;
+    }
+
+    // Text in a ruled cell keeps clear of its rules, as the cells of a printed table do.
+    static QRectF textArea(const Element& e, const QRectF& r)
+    {
+        constexpr double kSidePad = 1.0, kRulePad = 0.5;   // millimetres
+        const int f = e.m_frame;
+        if (f == NoFrame || e.m_kind == Element::Line || e.m_kind == Element::Box)
+            return r;
+        return r.adjusted(f & FrameLeft ? kSidePad : 0, f & FrameTop ? kRulePad : 0,
+                          f & FrameRight ? -kSidePad : 0, f & FrameBottom ? -kRulePad : 0);
     }
 
     void frameLines(const QRectF& r, int sides, double pen, QRgb color)
@@ -384,6 +399,7 @@ private:
                 if (p.text.isEmpty())
                     break;
                 p.kind = Primitive::Text;
+                p.rect = textArea(e, r);
                 p.font = fontOf(e);
                 p.align = e.m_align;
                 p.wrap = e.m_wrap;
@@ -400,6 +416,7 @@ private:
                 if (p.text.isEmpty())
                     break;
                 p.kind = Primitive::RichText;
+                p.rect = textArea(e, r);
                 p.font = fontOf(e);
                 m_page->items.push_back(std::move(p));
                 break;
@@ -488,7 +505,8 @@ private:
         const Element& e = *b.items[size_t(index)].el;
         const QString text = textOf(b.items[size_t(index)], row);
         const FontSpec font = fontOf(e);
-        const std::vector<double> lines = richTextLineBottomsMm(text, font, e.m_rect.width());
+        const QRectF inner = textArea(e, e.m_rect);
+        const std::vector<double> lines = richTextLineBottomsMm(text, font, inner.width());
         const double total = lines.empty() ? stretched[size_t(index)] : lines.back();
         auto fit = [&](double from, double room) {
             double end = from;
@@ -518,7 +536,7 @@ private:
             end = fit(from, footerTop() - m_y);
             Primitive p;
             p.kind = Primitive::RichText;
-            p.rect = QRectF(left + e.m_rect.left(), m_y, e.m_rect.width(), end - from);
+            p.rect = QRectF(left + inner.left(), m_y, inner.width(), end - from);
             p.text = text;
             p.font = font;
             p.offset = from;

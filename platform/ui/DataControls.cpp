@@ -198,6 +198,21 @@ void DbGrid::keyPressEvent(QKeyEvent* e)
         if (m_editing)
             runAction([&] { m_ds->insert(); });
         return;
+    case Qt::Key_End:
+    case Qt::Key_Home:
+        // Ctrl+End goes to the last record of the whole result, not of the rows read so far.
+        if (e->modifiers() & Qt::ControlModifier) {
+            e->accept();
+            runAction([&] {
+                if (e->key() == Qt::Key_End)
+                    m_ds->last();
+                else
+                    m_ds->first();
+            });
+            moveToColumn(m_ds->recNo(), qMax(0, cur.column()));
+            return;
+        }
+        break;
     case Qt::Key_Down:
         if (m_editing && m_appendOnDown && cur.row() == m_ds->rowCount() - 1 && !m_ds->canFetchMore({})
             && m_ds->state() != DsState::Insert) {

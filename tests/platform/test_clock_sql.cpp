@@ -58,3 +58,23 @@ TEST(SqlFunctions, RoundHalfUpAgreesWithTheProgramsRounding)
     EXPECT_EQ(cs::fmt::toCents(inSql), cs::fmt::toCents(inCode));
     EXPECT_EQ(cs::fmt::toCents(inSql), 1697);
 }
+
+TEST(SqlFunctions, TypedSearchTextIsLiteralInLike)
+{
+    TestDb db;
+    const struct {
+        const char* typed;
+        const char* subject;
+        bool matches;
+    } cases[] = {
+        {"%", "100%合格", true},   {"%", "全部", false},      {"_", "A_B", true},   {"_", "AB", false},
+        {"\\", "C:\\temp", true},  {"\\", "C:temp", false},   {"a%b", "xa%by", true}, {"a%b", "axxb", false},
+        {"abc", "xABCx", true},    {"", "任何", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(db.scalar("SELECT :s LIKE :p ESCAPE '\\'",
+                            {{"s", QString::fromUtf8(c.subject)}, {"p", cs::db::likeContains(QString::fromUtf8(c.typed))}})
+                      .toBool(),
+                  c.matches)
+            << c.typed << " in " << c.subject;
+}
