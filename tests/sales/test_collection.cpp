@@ -318,3 +318,18 @@ TEST_F(Collection, EnterOnTheLastColumnSavesTheReceipt)
     EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_Payment").toInt(), 1);
     EXPECT_TRUE(msgs.texts().isEmpty());
 }
+
+TEST_F(Collection, DoubleClickOnTheShipmentOpensItsView)
+{
+    saveReceipt(20);
+    const QString before = cs::test::ledgerImage();
+    for (const char* field : {"SendDate", "ConsigID"}) {
+        cs::test::ModalScript modal;
+        modal.then([](QDialog* d) { d->close(); });
+        doubleClick("K1", field);
+        EXPECT_EQ(modal.shown(), QStringList{"TfConsignment_View"}) << field;
+        cs::test::settle();
+    }
+    doubleClick("K1", "SendAmount");   // other columns do nothing
+    EXPECT_EQ(cs::test::ledgerImage(), before);
+}
