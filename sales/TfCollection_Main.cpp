@@ -143,6 +143,11 @@ TfCollection_Main::TfCollection_Main(QWidget* parent) : MasterForm(parent)
     Object_Table_Payment->beforePost = [this](Dataset&) { Object_Table_PaymentBeforePost(); };
     Object_Table_Payment->afterPost = [this](Dataset&) { Object_Table_PaymentAfterPost(); };
     Object_Table_Payment->afterScroll = [this](Dataset&) { Object_Table_PaymentAfterScroll(); };
+    // Esc in the grid drops the receipt being added or changed as 取消 does.
+    Object_Table_Payment->afterCancel = [this](Dataset&) {
+        EditingReceipt = false;
+        setBrowseButtons(true);
+    };
     // Typing into the grid starts no edit: only 增加 and 修改 do.
     Object_Table_Payment->beforeEdit = [this](Dataset&) {
         if (!m_windowEdits)

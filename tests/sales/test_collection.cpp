@@ -311,6 +311,13 @@ TEST_F(Collection, EnterOnTheLastColumnSavesTheReceipt)
     EXPECT_EQ(receipts()->state(), DsState::Browse);
     EXPECT_EQ(grid->currentField(), "RecordDate");
     EXPECT_EQ(ledger("Arrearage", "InitC1"), 15);
+    // Esc drops a receipt being added, and the buttons are those of browsing again.
+    w->AddClick();
+    EXPECT_FALSE(button("Add")->isEnabled());
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_EQ(receipts()->state(), DsState::Browse);
+    EXPECT_TRUE(button("Add")->isEnabled());
+    EXPECT_FALSE(button("Save")->isEnabled());
     // On a receipt not being edited it only returns to the first column.
     grid->setCurrentField("Backup");
     QTest::keyClick(grid, Qt::Key_Return);
