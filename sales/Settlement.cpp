@@ -289,10 +289,14 @@ TypedRefusal setSettledAmount(qint64 ledgerId, int uniqueCollection, double type
     return TypedRefusal::None;
 }
 
-int removeZeroSettlements()
+int removeZeroSettlements(std::optional<int> uniqueCollection)
 {
-    return cs::db::execute(QStringLiteral("DELETE FROM sale_ReckonCollection WHERE ReckonAmount IS NULL "
-                                          "OR (abs(ReckonAmount) < 0.01 AND RoundHalfUp(ReckonAmount, 2) = 0)"));
+    const QString belowHalfACent = QStringLiteral(
+        "(ReckonAmount IS NULL OR (abs(ReckonAmount) < 0.01 AND RoundHalfUp(ReckonAmount, 2) = 0))");
+    if (!uniqueCollection)
+        return cs::db::execute(QStringLiteral("DELETE FROM sale_ReckonCollection WHERE ") + belowHalfACent);
+    return cs::db::execute(QStringLiteral("DELETE FROM sale_ReckonCollection WHERE UniqueCollection = :u AND ") + belowHalfACent,
+                           {{QStringLiteral("u"), *uniqueCollection}});
 }
 
 void showReceiptOnLedger(const QString& customerId, int uniqueCollection)

@@ -70,8 +70,8 @@ double giveBack(qint64 ledgerId, int uniqueCollection);
 // (nothing changes on a refusal). An amount typed down to 0 keeps its settlement row, at 0,
 // until the next removal of zero settlements.
 TypedRefusal setSettledAmount(qint64 ledgerId, int uniqueCollection, double typed);
-// Deletes every settlement below half a cent. Returns how many.
-int removeZeroSettlements();
+// Deletes every settlement below half a cent, or only those of one receipt. Returns how many.
+int removeZeroSettlements(std::optional<int> uniqueCollection = std::nullopt);
 
 // The display column RushAmount of the customer's rows: what the receipt settled on each row,
 // 0 elsewhere (and 0 everywhere when uniqueCollection is 0, a receipt being added).

@@ -353,9 +353,7 @@ bool TfCollection_Main::receiptHasSettlements()
 {
     const int number = Object_Table_Payment->value(QStringLiteral("UniqueCollection")).toInt();
     // Settlements that came to less than half a cent go first: no residue holds a receipt.
-    cs::db::execute(QStringLiteral("DELETE FROM sale_ReckonCollection WHERE UniqueCollection = :u AND "
-                                   "(ReckonAmount IS NULL OR (abs(ReckonAmount) < 0.01 AND RoundHalfUp(ReckonAmount, 2) = 0))"),
-                    {{QStringLiteral("u"), number}});
+    removeZeroSettlements(number);
     return cs::db::exists(QStringLiteral("SELECT 1 FROM sale_ReckonCollection WHERE UniqueCollection = :u"),
                           {{QStringLiteral("u"), number}});
 }

@@ -340,3 +340,16 @@ TEST_F(Collection, DoubleClickOnTheShipmentOpensItsView)
     doubleClick("K1", "SendAmount");   // other columns do nothing
     EXPECT_EQ(cs::test::ledgerImage(), before);
 }
+
+TEST_F(Collection, ASettlementTypedDownToZeroNoLongerHoldsTheReceipt)
+{
+    saveReceipt(20);
+    w->DBGrid_Payment_InputCellClick();
+    ASSERT_TRUE(typeSettled("InitC1", 0));
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_ReckonCollection WHERE ReckonAmount = 0").toInt(), 1);
+    w->DeleteClick();
+    EXPECT_TRUE(msgs.texts().isEmpty());
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_Payment").toInt(), 0);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_ReckonCollection").toInt(), 0);
+    EXPECT_EQ(ledger("Arrearage", "InitC1"), 50);
+}
