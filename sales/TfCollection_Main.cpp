@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -501,11 +502,13 @@ void TfCollection_Main::AddClick()
         const QString salesId = cs::db::scalar(QStringLiteral("SELECT SalesID FROM sale_Customer WHERE CustomerID = :c"),
                                                {{QStringLiteral("c"), customer}})
                                     .toString();
-        AllowInsert = true;
-        m_windowEdits = true;
-        const bool added = Object_Table_Payment->append();
-        m_windowEdits = false;
-        AllowInsert = false;
+        bool added = false;
+        {
+            const QScopedValueRollback<bool> edits(m_windowEdits, true);
+            AllowInsert = true;
+            added = Object_Table_Payment->append();
+            AllowInsert = false;
+        }
         if (!added)
             return;
         Object_Table_Payment->setValue(QStringLiteral("CustomerID"), customer.trimmed());
@@ -527,9 +530,11 @@ void TfCollection_Main::ModifyClick()
             Messages::warning(QStringLiteral("本到帐已经冲减到应收帐款中，不能修改。"));
             return;
         }
-        m_windowEdits = true;
-        const bool editing = Object_Table_Payment->edit();
-        m_windowEdits = false;
+        bool editing = false;
+        {
+            const QScopedValueRollback<bool> edits(m_windowEdits, true);
+            editing = Object_Table_Payment->edit();
+        }
         if (!editing)
             return;
         EditingReceipt = true;
@@ -542,24 +547,25 @@ void TfCollection_Main::DeleteClick()
     cs::ui::runAction([&] {
         if (!hasReceipt() || Object_Table_Payment->isEditing())
             return;
+        bool held = false;
+        bool deleted = false;
         {
             cs::db::Transaction t;
-            if (receiptHasSettlements()) {
-                Messages::warning(QStringLiteral("本到帐已经冲减到应收帐款中，不能删除。"));
-                return;
+            held = receiptHasSettlements();
+            if (!held) {
+                const QScopedValueRollback<bool> edits(m_windowEdits, true);
+                deleted = Object_Table_Payment->deleteRecord();
+                t.commit();
             }
-            m_windowEdits = true;
-            const bool deleted = Object_Table_Payment->deleteRecord();
-            m_windowEdits = false;
-            if (!deleted)
-                return;
-            t.commit();
         }
+        if (held)
+            Messages::warning(QStringLiteral("本到帐已经冲减到应收帐款中，不能删除。"));
+        if (!deleted)
+            return;
         Save->setEnabled(false);
         Query_CustomerList->refresh();
         ShowCustomerBalance();
     });
-    m_windowEdits = false;
 }
 
 void TfCollection_Main::SaveClick()
@@ -632,11 +638,13 @@ void TfCollection_Main::reinstate(const QVariantHash& values, bool wasNew)
     cs::ui::runAction([&] {
         p->refresh();
         refreshLedger();
-        m_windowEdits = true;
-        AllowInsert = wasNew;
-        const bool editing = wasNew ? p->append() : p->edit();
-        AllowInsert = false;
-        m_windowEdits = false;
+        bool editing = false;
+        {
+            const QScopedValueRollback<bool> edits(m_windowEdits, true);
+            AllowInsert = wasNew;
+            editing = wasNew ? p->append() : p->edit();
+            AllowInsert = false;
+        }
         if (!editing)
             return;
         EditingReceipt = !wasNew;
