@@ -10,6 +10,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalHost.h"
 #include "masterdata/Openers.h"
+#include "sales/Openers.h"
 #include "reports/Report_MainBoard.h"
 #include "reports/TfExcelMain.h"
 #include "sales/Openers.h"
@@ -112,6 +113,10 @@ const QHash<QString, Opener>& openers()
         {"TfCollection_Main", [](Show) { cs::sales::OpenCollection_Main(MainBoard); }},
         {"TfContract_Main", [](Show s) { cs::sales::OpenContract_Main(MainBoard, s == Show::Modal); }},
         {"TfConsigment_Manager", [](Show) { cs::sales::OpenConsigment_Manager(MainBoard); }},
+        {"TfConsignment_Main", [](Show) { cs::sales::OpenConsignment_Main(MainBoard, 1, QString()); }},
+        {"TfCustomer_Manager", [](Show) { cs::masterdata::OpenCustomer_Manager(MainBoard); }},
+        {"TfCustomer_Group", [](Show) { cs::masterdata::OpenCustomer_Group(MainBoard); }},
+        {"TfCustomer_Area", [](Show) { cs::masterdata::OpenCustomer_Area(MainBoard); }},
     };
     return table;
 }

@@ -1,5 +1,6 @@
 #include "sales/TfCollection_Main.h"
 #include "frame/HelpList.h"
+#include "masterdata/Openers.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
 #include "platform/format/DateFormat.h"
@@ -452,7 +453,9 @@ void TfCollection_Main::Object_DBGrid_CustomerCellClick()
 
 void TfCollection_Main::Object_DBGrid_CustomerDblClick()
 {
-    // The customer analysis window is opened from here once it is built.
+    const QString customer = currentCustomer();
+    if (!customer.isEmpty())
+        cs::masterdata::OpenCustomer_View(this, customer);
 }
 
 void TfCollection_Main::DBGrid_Payment_InputCellClick()

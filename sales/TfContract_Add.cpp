@@ -83,13 +83,7 @@ private:
     std::function<bool()> m_refuse;
 };
 
-QString amountText(const QVariant& sum)
-{
-    // Totals are held to four decimals, as the currency values they were summed into.
-    return sum.isNull() ? QString::fromLatin1(cs::fmt::kEmptyTotal)
-                        : cs::fmt::formatFloat(QString::fromLatin1(cs::fmt::kAmountFormat),
-                                               cs::fmt::roundHalfUp(sum.toDouble(), 4));
-}
+QString amountText(const QVariant& sum) { return cs::fmt::totalText(sum); }
 
 QLineEdit* totalBox(const QString& name)
 {
@@ -625,7 +619,8 @@ bool TfContract_Add::saveContract()
     Dataset* c = Object_Table_Contract;
     if (!c->isEditing())
         return false;   // saved already: nothing to save
-    c->updateRecord();
+    if (!c->updateRecord())
+        return false;   // an edit's text is no value of its column; the edit has said so
     if (c->value(QStringLiteral("ContractID")).toString().isEmpty() || c->value(QStringLiteral("Title")).toString().isEmpty()) {
         Messages::warning(QStringLiteral("合同输入不完整，不能保存。"));
         return false;

@@ -5,6 +5,7 @@
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Opener.h"
+#include "platform/ui/ReadOnly.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -57,55 +58,10 @@ const char* const kInvoiceSql =
 
 const char* const kPaySql = "SELECT * FROM sale_ContractPay_1 WHERE ContractID = :cContractID ORDER BY UniqueID";
 
-struct Column {
-    const char* field;
-    const char* label;
-    bool amount;
-};
-
-Dataset* query(QObject* parent, const char* name, const char* sql, std::initializer_list<Column> columns)
-{
-    auto* ds = new Dataset(parent);
-    ds->setObjectName(QLatin1String(name));
-    ds->setSql(QLatin1String(sql));
-    QStringList visible;
-    for (const Column& c : columns) {
-        cs::db::Field& f = ds->field(QLatin1String(c.field));
-        f.label = QString::fromUtf8(c.label);
-        if (c.amount) {
-            f.displayFormat = QString::fromLatin1(cs::fmt::kAmountFormat);
-            f.titleAlignment = Qt::AlignRight | Qt::AlignVCenter;
-        }
-        visible << QLatin1String(c.field);
-    }
-    if (!visible.isEmpty())
-        ds->setVisibleFields(visible);
-    return ds;
-}
-
-QLineEdit* totalBox(const QString& name)
-{
-    auto* e = new QLineEdit;
-    e->setObjectName(name);
-    e->setReadOnly(true);
-    e->setAlignment(Qt::AlignRight);
-    return e;
-}
-
-cs::ui::DbEdit* dataBox(const QString& name, Dataset* ds, const QString& field)
-{
-    auto* e = new cs::ui::DbEdit;
-    e->setObjectName(name);
-    e->bind(ds, field);
-    e->setReadOnly(true);
-    return e;
-}
-
-// A sum as the window holds it: a fixed-point value of four decimals, shown as an amount.
-QString totalText(double sum)
-{
-    return cs::fmt::formatFloat(QString::fromLatin1(cs::fmt::kAmountFormat), cs::fmt::roundHalfUp(sum, 4));
-}
+constexpr auto query = cs::ui::readOnlyQuery;
+using cs::fmt::totalText;
+using cs::ui::dataBox;
+using cs::ui::totalBox;
 
 } // namespace
 

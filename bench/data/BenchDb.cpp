@@ -1,4 +1,5 @@
 #include "bench/data/BenchDb.h"
+#include "bench/data/gen_shipments.h"
 #include "platform/db/Database.h"
 
 #include <QElapsedTimer>
@@ -167,6 +168,9 @@ const std::vector<Stage>& stages()
         {"contracts", fillContracts},
         {"contract lines", fillContractLines},
         {"payment terms", fillContractTerms},
+        {"shipments", [](const QSqlDatabase& db, const Scale& s) {
+             fillShipments(db, ShipmentScale{s.contracts, s.lines, s.firstDay, s.days});
+         }},
     };
     return list;
 }

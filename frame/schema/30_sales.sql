@@ -148,6 +148,8 @@ CREATE INDEX sale_ConsignmentList_ContractID ON sale_ConsignmentList (ContractID
 CREATE INDEX sale_ConsignmentList_CustomerID ON sale_ConsignmentList (CustomerID);
 CREATE INDEX sale_ConsignmentList_SalesID ON sale_ConsignmentList (SalesID);
 CREATE INDEX sale_ConsignmentList_RecordDate ON sale_ConsignmentList (RecordDate);
+-- Covers the sales of each customer group and area without reading the lines themselves.
+CREATE INDEX sale_ConsignmentList_CustomerAmount ON sale_ConsignmentList (CustomerID, Num, Price);
 
 CREATE TABLE sale_ConsignmentTools (
   UniqueID INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -243,6 +245,8 @@ CREATE INDEX sale_ReckonCenter_SalesID ON sale_ReckonCenter (SalesID);
 CREATE INDEX sale_ReckonCenter_CustomerID ON sale_ReckonCenter (CustomerID);
 CREATE INDEX sale_ReckonCenter_ConsigID ON sale_ReckonCenter (ConsigID);
 CREATE INDEX sale_ReckonCenter_SendDate ON sale_ReckonCenter (SendDate);
+-- Covers each salesman's arrears in the customer centre.
+CREATE INDEX sale_ReckonCenter_SalesArrearage ON sale_ReckonCenter (SalesID, Arrearage);
 
 -- Settlements: which receipt paid how much of which ledger row.
 CREATE TABLE sale_ReckonCollection (

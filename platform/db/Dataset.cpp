@@ -1146,7 +1146,12 @@ QStringList Dataset::writableColumns()
     return m_writable;
 }
 
-void Dataset::updateRecord() { emit aboutToUpdateRecord(); }
+bool Dataset::updateRecord()
+{
+    m_updateRefused = false;
+    emit aboutToUpdateRecord();
+    return !m_updateRefused;
+}
 
 void Dataset::reloadRow(Row& row, const QVariant& key)
 {
@@ -1163,7 +1168,8 @@ bool Dataset::post()
 {
     if (!isEditing())
         return true;
-    updateRecord();
+    if (!updateRecord())
+        return false;
     try {
         if (beforePost)
             beforePost(*this);

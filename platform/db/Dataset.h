@@ -66,9 +66,15 @@ public:
     // takes the master's value.
     void setMasterLink(Dataset* master, const QString& masterField, const QString& detailField);
     QString tableName() const { return m_table; }
+    QString updateTableName() const { return m_updateTable; }
     void setReadOnly(bool ro) { m_readOnly = ro; }
     bool isReadOnly() const { return m_readOnly || (m_table.isEmpty() && m_updateTable.isEmpty()); }
     void setPageSize(int n) { m_pageSize = qMax(1, n); }
+    // Off: typing into a data-aware control never starts an edit or an insert; the controls
+    // change the record only while it is new or already in edit (view windows, records opened
+    // for reading). Windows still edit through edit(), insert() and setValue().
+    void setAutoEdit(bool on) { m_autoEdit = on; }
+    bool autoEdit() const { return m_autoEdit; }
 
     // ---- fields (data fields not declared are taken from the result as they come)
     Field& field(const QString& name);          // declares on first use
@@ -129,8 +135,11 @@ public:
     bool post();    // false when vetoed; throws DbError when the database refuses
     bool cancel();
     bool deleteRecord();
-    // Lets data-aware controls write pending text into the record (before a post).
-    void updateRecord();
+    // Lets data-aware controls write pending text into the record (before a post); false when
+    // a control's text cannot become its field's value (the control has said why).
+    bool updateRecord();
+    // Called by a control, while the record is updated, whose text cannot be stored.
+    void refuseUpdate() { m_updateRefused = true; }
 
     // ---- events (a handler throws Abort to veto)
     using Handler = std::function<void(Dataset&)>;
@@ -216,6 +225,8 @@ private:
     QPointer<Dataset> m_master;
     QString m_masterField, m_detailField;
     bool m_readOnly = false;
+    bool m_autoEdit = true;
+    bool m_updateRefused = false;
     int m_pageSize = 200;
 
     QStringList m_columns;            // result columns (for tables the first is rowid)

@@ -110,7 +110,10 @@ TEST_F(MainBoardTest, EveryItemWithABuiltWindowOpensItByTheProtocol)
         {"L1", "TInit_ProductDigit"}, {"P5", "TInit_Price"}, {"BtInt_CustomerGroup", "TInit_CustomerGroup"},
         {"BtInit_Fee", "TInit_Fee"}, {"S1", "TInit_ContractSample"}, {"P3", "TInit_PayDefault"},
         {"N21", "TInit_ContractGroup"}, {"BtInit_Area", "TInit_Area"}, {"BtInit_Depart", "TInit_Depart"},
-        {"BtInit_Sales", "TInit_Sales"}, {"BtManager_1", "TfConsigment_Manager"}, {"BtAcc_6", "TfCollection_Main"},
+        {"BtInit_Sales", "TInit_Sales"}, {"BtManager_1", "TfConsigment_Manager"},
+        {"BtAcc_3", "TfConsignment_Main"},
+        {"BtManager_3", "TfCustomer_Manager"}, {"BtProject_1", "TfCustomer_Manager"}, {"G2", "TfCustomer_Group"},
+        {"N4", "TfCustomer_Area"}, {"BtAcc_6", "TfCollection_Main"},
     };
     for (const auto& c : cases) {
         ModalScript modal;

@@ -339,6 +339,13 @@ TEST_F(Collection, DoubleClickOnTheShipmentOpensItsView)
     }
     doubleClick("K1", "SendAmount");   // other columns do nothing
     EXPECT_EQ(cs::test::ledgerImage(), before);
+
+    // A double-click in the customer list opens the customer's analysis window.
+    cs::test::ModalScript modal;
+    modal.then([](QDialog* d) { d->close(); });
+    w->Object_DBGrid_CustomerDblClick();
+    EXPECT_EQ(modal.shown(), QStringList{"TfCustomer_View"});
+    cs::test::settle();
 }
 
 TEST_F(Collection, ASettlementTypedDownToZeroNoLongerHoldsTheReceipt)
