@@ -1,5 +1,6 @@
 #include "masterdata/MasterForm.h"
 #include "platform/db/Dataset.h"
+#include "platform/format/NumberFormat.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalHost.h"

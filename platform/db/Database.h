@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 #include <stdexcept>
 
 namespace cs::db {
@@ -101,6 +102,12 @@ QString databaseFile();
 // Registers Year, Month, Day, DatePart, Left, Format, the local-date Date() and
 // RoundHalfUp(x[, digits]) (cs::fmt::roundHalfUp) on a connection.
 void registerFunctions(const QSqlDatabase& db);
+// A scalar SQL function that a subsystem gives the statements (a rule that must be computed the
+// same way in C++ and in SQL, such as a rounding). Registered on the open connection at once and
+// on every connection opened later; adding a name twice keeps the first. Arguments arrive as null,
+// integer, double or text; the result is returned as such.
+using SqlFunction = std::function<QVariant(const QVariantList& args)>;
+void addSqlFunction(const char* name, int argc, SqlFunction fn);
 // Week of the year with Sunday as the first day and week 1 holding 1 January (DatePart "ww").
 int sundayWeekOfYear(const QDate& d);
 
