@@ -110,6 +110,7 @@ const QHash<QString, Opener>& openers()
         {"TInit_Area", [](Show) { cs::masterdata::OpenInit_Area(MainBoard); }},
         {"TInit_Depart", [](Show) { cs::masterdata::OpenInit_Depart(MainBoard); }},
         {"TInit_Sales", [](Show) { cs::masterdata::OpenInit_Sales(MainBoard); }},
+        {"TfCollection_Main", [](Show) { cs::sales::OpenCollection_Main(MainBoard); }},
         {"TfContract_Main", [](Show s) { cs::sales::OpenContract_Main(MainBoard, s == Show::Modal); }},
         {"TfConsigment_Manager", [](Show) { cs::sales::OpenConsigment_Manager(MainBoard); }},
         {"TfConsignment_Main", [](Show) { cs::sales::OpenConsignment_Main(MainBoard, 1, QString()); }},
