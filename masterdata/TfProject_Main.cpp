@@ -63,7 +63,6 @@ TfProject_Main::TfProject_Main(QWidget* parent) : MasterForm(parent)
         return e;
     };
     ProjectID = edit("ProjectID", "ProjectID");
-    ProjectID->setAttribute(Qt::WA_InputMethodEnabled, false);
     Name = edit("Name", "Name");
     auto* Area = edit("Area", "Area");
     auto* BeginDate = edit("BeginDate", "Begindate");

@@ -11,6 +11,7 @@
 #include "platform/ui/DataControls.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -353,6 +354,8 @@ TEST_F(Letters, TheSearchCombinesTheFilledConditionsAndTakesDatesOnlyInPairs)
     db.exec(kLetters);
     TfLetterFind f;
     f.PrepareForm();
+    f.show();
+    QApplication::setActiveWindow(&f);
     auto edit = [&](const char* name) { return cs::test::find<QLineEdit>(&f, name); };
     struct Case {
         const char* id;
@@ -402,7 +405,9 @@ TEST_F(Letters, TheSearchCombinesTheFilledConditionsAndTakesDatesOnlyInPairs)
         edit("Item")->setText("合同");
         edit("Bdate")->setText(from);
         edit("Edate")->setText(to);
+        edit("Item")->setFocus();
         click(&f, "Button1");
+        EXPECT_TRUE(edit("Bdate")->hasFocus());
         EXPECT_EQ(msgs.texts(), QStringList{"请输入正确的开始结束日期"});
         EXPECT_EQ(msgs.records().back().kind, MsgKind::Warning);
         EXPECT_EQ(f.queryLetter()->rowCount(), 9);
