@@ -239,23 +239,23 @@ protected:
 TEST_F(Letters, TheRegisterPresetsNewRowsAndRefusesOnlyAMissingNumberOrAmount)
 {
     db.exec("INSERT INTO sale_LetterRegist (ID, Item, Amount, RecordDate) VALUES ('L1', '旧函', 3, '2024-01-02')");
-    TfLetterRegist w;
-    w.PrepareForm();
-    Dataset* t = w.tableLetter();
+    QPointer<TfLetterRegist> w = new TfLetterRegist;
+    w->PrepareForm();
+    Dataset* t = w->tableLetter();
     EXPECT_EQ(t->text("Amount"), "3.00");
 
     // Nothing happens with no row in edit.
-    click(&w, "Save");
+    click(w, "Save");
     EXPECT_EQ(t->state(), DsState::Browse);
 
-    click(&w, "Add");
+    click(w, "Add");
     ASSERT_EQ(t->state(), DsState::Insert);
     EXPECT_EQ(t->value("RecordDate").toString(), "2024-05-06");
     EXPECT_EQ(t->value("Amount").toInt(), 0);
     // 增加, 修改 and 删除 wait while a row is in edit.
-    click(&w, "Add");
-    click(&w, "Modify");
-    click(&w, "Delete");
+    click(w, "Add");
+    click(w, "Modify");
+    click(w, "Delete");
     EXPECT_EQ(t->rowCount(), 2);
     EXPECT_EQ(t->state(), DsState::Insert);
 
@@ -263,7 +263,7 @@ TEST_F(Letters, TheRegisterPresetsNewRowsAndRefusesOnlyAMissingNumberOrAmount)
     EXPECT_FALSE(t->setRecNo(0));
     t->setValue("ID", "L1");
     t->setValue("Amount", QVariant());
-    click(&w, "Save");
+    click(w, "Save");
     EXPECT_EQ(msgs.texts(), (QStringList{"编号必须填写才能保存。", "请填写涉及费用，无费用填0"}));
     for (const auto& r : msgs.records())
         EXPECT_EQ(r.kind, MsgKind::Information);
@@ -271,15 +271,25 @@ TEST_F(Letters, TheRegisterPresetsNewRowsAndRefusesOnlyAMissingNumberOrAmount)
 
     // The same number twice is fine.
     t->setValue("Amount", 0);
-    click(&w, "Save");
+    click(w, "Save");
     EXPECT_EQ(t->state(), DsState::Browse);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_LetterRegist WHERE ID = 'L1'").toInt(), 2);
 
-    click(&w, "Modify");
+    click(w, "Modify");
     EXPECT_EQ(t->state(), DsState::Edit);
     t->cancel();
-    click(&w, "Delete");
+    click(w, "Delete");
     EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_LetterRegist").toInt(), 1);
+
+    // Leaving discards a row still being entered.
+    msgs.clear();
+    click(w, "Add");
+    t->setValue("ID", "L9");
+    click(w, "Exit_Form");
+    cs::test::settle();
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_LetterRegist").toInt(), 1);
+    EXPECT_TRUE(msgs.texts().isEmpty());
 }
 
 TEST_F(Letters, ExportWritesEveryColumnFromRowOneOrSaysThereIsNothing)
