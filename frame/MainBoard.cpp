@@ -117,6 +117,8 @@ const QHash<QString, Opener>& openers()
         {"TfCustomer_Manager", [](Show) { cs::masterdata::OpenCustomer_Manager(MainBoard); }},
         {"TfCustomer_Group", [](Show) { cs::masterdata::OpenCustomer_Group(MainBoard); }},
         {"TfCustomer_Area", [](Show) { cs::masterdata::OpenCustomer_Area(MainBoard); }},
+        {"TfProject_Main", [](Show) { cs::masterdata::OpenProject_Main(MainBoard); }},
+        {"TfLetterRegist", [](Show) { cs::masterdata::OpenLetterRegist(MainBoard); }},
         {"TfInvoice_Main", [](Show) { cs::sales::OpenInvoice_Main(MainBoard); }},
         {"TfInvoice_Manager", [](Show) { cs::sales::OpenInvoice_Manager(MainBoard); }},
     };
