@@ -2,12 +2,12 @@
 #include "reports/Openers.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
-#include "platform/format/NumberFormat.h"
 #include "platform/report/WindowImage.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/KeyFilters.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Opener.h"
+#include "platform/ui/ReadOnly.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -71,16 +71,6 @@ void fillLine(QLineSeries* series, cs::db::Dataset* data, const QString& valueFi
         }
     }
     series->replace(points);
-}
-
-QLineSeries* lineSeries(const QString& objectName, const QString& name, const QColor& colour)
-{
-    auto* s = new QLineSeries;
-    s->setObjectName(objectName);
-    s->setName(name);
-    s->setColor(colour);
-    s->setPointLabelsVisible(false);
-    return s;
 }
 
 } // namespace
@@ -154,6 +144,49 @@ void TAnalyzeForm::closeEvent(QCloseEvent* e)
     cs::masterdata::MasterForm::closeEvent(e);
 }
 
+// ---- the year windows
+
+TYearAnalyzeForm::TYearAnalyzeForm(const QString& className, const QString& caption, QWidget* parent)
+    : TAnalyzeForm(className, caption, QStringLiteral("打印(&P)"), true, parent)
+{
+    connect(Refresh, &QPushButton::clicked, this, &TYearAnalyzeForm::RefreshClick);
+    m_x = monthAxis();
+    m_y = new QValueAxis;
+    m_y->setLabelFormat(QStringLiteral("%.0f"));
+    chart()->addAxis(m_x, Qt::AlignBottom);
+    chart()->addAxis(m_y, Qt::AlignLeft);
+    chart()->legend()->setVisible(true);
+    fitValues(0, 0);
+}
+
+void TYearAnalyzeForm::PrepareForm()
+{
+    Edit_Year->setText(QString::number(cs::Clock::today().year()));
+    RunQuery();
+}
+
+void TYearAnalyzeForm::RefreshClick()
+{
+    if (yearEmpty())
+        return;
+    cs::ui::runAction([this] { RunQuery(); });
+}
+
+QLineSeries* TYearAnalyzeForm::addLine(const QString& objectName, const QString& name, const QColor& colour)
+{
+    auto* s = new QLineSeries;
+    s->setObjectName(objectName);
+    s->setName(name);
+    s->setColor(colour);
+    s->setPointLabelsVisible(false);
+    chart()->addSeries(s);
+    s->attachAxis(m_x);
+    s->attachAxis(m_y);
+    return s;
+}
+
+void TYearAnalyzeForm::fitValues(double low, double high) { fitValueAxis(m_y, low, high); }
+
 // ---- the year's four lines
 
 namespace {
@@ -183,39 +216,20 @@ const CompanyLine kCompanyLines[4] = {
 } // namespace
 
 TAnalyze_Company::TAnalyze_Company(QWidget* parent)
-    : TAnalyzeForm(QStringLiteral("TAnalyze_Company"), QStringLiteral("年度销售综合分析"),
-                   QStringLiteral("打印(&P)"), true, parent)
+    : TYearAnalyzeForm(QStringLiteral("TAnalyze_Company"), QStringLiteral("年度销售综合分析"), parent)
 {
-    connect(Refresh, &QPushButton::clicked, this, &TAnalyze_Company::RefreshClick);
-    QChart* c = chart();
-    c->setTitle(QStringLiteral("企业销售情况综合分析曲线图"));
-    c->legend()->setAlignment(Qt::AlignTop);
-    c->legend()->setVisible(true);
-    m_x = monthAxis();
-    m_y = new QValueAxis;
-    m_y->setLabelFormat(QStringLiteral("%.0f"));
-    c->addAxis(m_x, Qt::AlignBottom);
-    c->addAxis(m_y, Qt::AlignLeft);
+    chart()->setTitle(QStringLiteral("企业销售情况综合分析曲线图"));
+    chart()->legend()->setAlignment(Qt::AlignTop);
     for (int i = 0; i < 4; ++i) {
         const CompanyLine& l = kCompanyLines[i];
         m_data[i] = addQuery(QLatin1String(l.query), QString::fromUtf8(l.sql));
-        m_series[i] = lineSeries(QStringLiteral("Series%1").arg(i + 1), QString::fromUtf8(l.legend), l.colour);
-        c->addSeries(m_series[i]);
-        m_series[i]->attachAxis(m_x);
-        m_series[i]->attachAxis(m_y);
+        m_series[i] = addLine(QStringLiteral("Series%1").arg(i + 1), QString::fromUtf8(l.legend), l.colour);
     }
-    fitValueAxis(m_y, 0, 0);
 
     auto* top = new QVBoxLayout(this);
     top->addLayout(m_bar);
     top->addWidget(DBChart1, 1);
     resize(860, 560);
-}
-
-void TAnalyze_Company::PrepareForm()
-{
-    Edit_Year->setText(QString::number(cs::Clock::today().year()));
-    RunQuery();
 }
 
 void TAnalyze_Company::RunQuery()
@@ -234,14 +248,7 @@ void TAnalyze_Company::redraw()
     double low = 0, high = 0;
     for (int i = 0; i < 4; ++i)
         fillLine(m_series[i], m_data[i], QLatin1String(kCompanyLines[i].valueField), &low, &high);
-    fitValueAxis(m_y, low, high);
-}
-
-void TAnalyze_Company::RefreshClick()
-{
-    if (yearEmpty())
-        return;
-    cs::ui::runAction([this] { RunQuery(); });
+    fitValues(low, high);
 }
 
 // ---- the ageing bars
@@ -337,27 +344,13 @@ void TAnalyze_Arrage::RefreshClick() { cs::ui::runAction([this] { PrepareForm();
 // ---- the product line
 
 TAnalyze_ProductLine::TAnalyze_ProductLine(QWidget* parent)
-    : TAnalyzeForm(QStringLiteral("TAnalyze_ProductLine"), QStringLiteral("产品销售走势图"),
-                   QStringLiteral("打印(&P)"), true, parent)
+    : TYearAnalyzeForm(QStringLiteral("TAnalyze_ProductLine"), QStringLiteral("产品销售走势图"), parent)
 {
-    connect(Refresh, &QPushButton::clicked, this, &TAnalyze_ProductLine::RefreshClick);
-    m_products = addQuery(QStringLiteral("Query_Product"),
-        QStringLiteral("SELECT OneID, Name, Sum(Num) AS NumSum, Sum(Num * Price) AS Amount "
-                       "FROM sale_ConsignmentList WHERE" CS_YEAR("RecordDate")
-                       "GROUP BY OneID, Name ORDER BY OneID, Name"));
-    const struct { const char* field; const char* title; } columns[] = {
-        {"Name", "产品名"}, {"NumSum", "发货数量"}, {"Amount", "发货总金额"}};
-    QStringList visible;
-    for (const auto& col : columns) {
-        cs::db::Field& f = m_products->field(QLatin1String(col.field));
-        f.label = QString::fromUtf8(col.title);
-        if (visible.size() > 0) {
-            f.displayFormat = QString::fromLatin1(cs::fmt::kAmountFormat);
-            f.titleAlignment = Qt::AlignRight | Qt::AlignVCenter;
-        }
-        visible << f.name;
-    }
-    m_products->setVisibleFields(visible);
+    m_products = cs::ui::readOnlyQuery(this, "Query_Product",
+        "SELECT OneID, Name, Sum(Num) AS NumSum, Sum(Num * Price) AS Amount "
+        "FROM sale_ConsignmentList WHERE" CS_YEAR("RecordDate") "GROUP BY OneID, Name ORDER BY OneID, Name",
+        {{"Name", "产品名", false}, {"NumSum", "发货数量", true}, {"Amount", "发货总金额", true}});
+    m_queries << m_products;
     // The line follows the level-1 code: every name shipped under the code counts.
     m_lineData = addQuery(QStringLiteral("Query_ProductLine"),
         QStringLiteral("SELECT " CS_MONTH("RecordDate") " AS CM, Sum(Num) AS NumSum FROM sale_ConsignmentList "
@@ -368,19 +361,8 @@ TAnalyze_ProductLine::TAnalyze_ProductLine(QWidget* parent)
     connect(DBGrid1, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& index) { DBGrid1CellClick(index.row()); });
 
-    QChart* c = chart();
-    c->setTitle(QStringLiteral("产品销售走势图"));
-    c->legend()->setVisible(true);
-    m_x = monthAxis();
-    m_y = new QValueAxis;
-    m_y->setLabelFormat(QStringLiteral("%.0f"));
-    c->addAxis(m_x, Qt::AlignBottom);
-    c->addAxis(m_y, Qt::AlignLeft);
-    m_line = lineSeries(QStringLiteral("Series1"), QStringLiteral("产品销售走势"), Qt::red);
-    c->addSeries(m_line);
-    m_line->attachAxis(m_x);
-    m_line->attachAxis(m_y);
-    fitValueAxis(m_y, 0, 0);
+    chart()->setTitle(QStringLiteral("产品销售走势图"));
+    m_line = addLine(QStringLiteral("Series1"), QStringLiteral("产品销售走势"), Qt::red);
 
     auto* body = new QHBoxLayout;
     body->addWidget(DBGrid1, 2);
@@ -389,12 +371,6 @@ TAnalyze_ProductLine::TAnalyze_ProductLine(QWidget* parent)
     top->addLayout(m_bar);
     top->addLayout(body, 1);
     resize(980, 540);
-}
-
-void TAnalyze_ProductLine::PrepareForm()
-{
-    Edit_Year->setText(QString::number(cs::Clock::today().year()));
-    RunQuery();
 }
 
 void TAnalyze_ProductLine::RunQuery()
@@ -433,14 +409,7 @@ void TAnalyze_ProductLine::redraw()
 {
     double low = 0, high = 0;
     fillLine(m_line, m_lineData, QStringLiteral("NumSum"), &low, &high);
-    fitValueAxis(m_y, low, high);
-}
-
-void TAnalyze_ProductLine::RefreshClick()
-{
-    if (yearEmpty())
-        return;
-    cs::ui::runAction([this] { RunQuery(); });
+    fitValues(low, high);
 }
 
 #undef CS_YEAR

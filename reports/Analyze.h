@@ -13,6 +13,7 @@ class QBarSeries;
 class QChart;
 class QChartView;
 class QLineSeries;
+class QColor;
 class QValueAxis;
 QT_END_NAMESPACE
 
@@ -51,26 +52,44 @@ protected:
     QList<cs::db::Dataset*> m_queries;
 };
 
+// The two windows of one year's month lines (January to December along the bottom).
+class TYearAnalyzeForm : public TAnalyzeForm {
+    Q_OBJECT
+public:
+    // Edit_Year := this year; then RunQuery.
+    void PrepareForm();
+    // Reopens the window's queries for the year in Edit_Year; the chart follows.
+    virtual void RunQuery() = 0;
+
+public slots:
+    // Nothing while Edit_Year is empty; else RunQuery.
+    void RefreshClick();
+
+protected:
+    TYearAnalyzeForm(const QString& className, const QString& caption, QWidget* parent);
+    // A month line of the chart, without value marks.
+    QLineSeries* addLine(const QString& objectName, const QString& name, const QColor& colour);
+    // The value axis from zero (or the lowest value below it) to a little above the highest.
+    void fitValues(double low, double high);
+
+private:
+    QValueAxis* m_x = nullptr;
+    QValueAxis* m_y = nullptr;
+};
+
 // "年度销售综合分析": four month lines of one year.
-class TAnalyze_Company : public TAnalyzeForm {
+class TAnalyze_Company : public TYearAnalyzeForm {
     Q_OBJECT
 public:
     explicit TAnalyze_Company(QWidget* parent = nullptr);
-    // Edit_Year := this year; then RunQuery.
-    void PrepareForm();
     // Reopens the four queries for the year in Edit_Year; the lines redraw from them.
-    void RunQuery();
+    void RunQuery() override;
     QLineSeries* series(int i) const { return m_series[i]; }
-
-public slots:
-    void RefreshClick();
 
 private:
     void redraw();
     cs::db::Dataset* m_data[4] = {};
     QLineSeries* m_series[4] = {};
-    QValueAxis* m_x = nullptr;
-    QValueAxis* m_y = nullptr;
 };
 
 // "应收帐款帐龄分析图": seven bars of the open receivables by the ageing bands of the last
@@ -95,18 +114,15 @@ private:
 };
 
 // "产品销售走势图": the products shipped in a year, and the month line of the one clicked.
-class TAnalyze_ProductLine : public TAnalyzeForm {
+class TAnalyze_ProductLine : public TYearAnalyzeForm {
     Q_OBJECT
 public:
     explicit TAnalyze_ProductLine(QWidget* parent = nullptr);
-    // Edit_Year := this year; then RunQuery.
-    void PrepareForm();
     // Reopens the product list for the year; the line shows its first product (none when empty).
-    void RunQuery();
+    void RunQuery() override;
     QLineSeries* line() const { return m_line; }
 
 public slots:
-    void RefreshClick();
     // The line of the clicked row's level-1 code, for the year now in Edit_Year.
     void DBGrid1CellClick(int row);
 
@@ -117,8 +133,6 @@ private:
     cs::db::Dataset* m_lineData = nullptr;
     cs::ui::DbGrid* DBGrid1 = nullptr;
     QLineSeries* m_line = nullptr;
-    QValueAxis* m_x = nullptr;
-    QValueAxis* m_y = nullptr;
 };
 
 inline QPointer<TAnalyze_Company> Analyze_Company;

@@ -62,7 +62,7 @@ std::vector<DistributionDef> makeFamily()
         "FROM sale_ConsignmentList AS l JOIN sale_Customer AS c ON c.CustomerID = l.CustomerID "
         "JOIN sale_CustomerGroup AS g ON g.GroupID = c.GroupID "
         "WHERE" CS_PERIOD("l.RecordDate") "GROUP BY g.GroupID, g.GroupName ORDER BY g.GroupID, g.GroupName",
-        {{"GroupID", nullptr, false}, {"GroupName", "客户分类", false}, {"NumSum", "销售数量", true},
+        {{"GroupName", "客户分类", false}, {"NumSum", "销售数量", true},
          {"Amount", "销售金额", true}},
         "Amount", "GroupName", false, false, "客户分类销售分析图"});
     // Grouped by the stored name, shown trimmed: names that differ only by surrounding blanks stay
@@ -119,22 +119,7 @@ TQDistribution::TQDistribution(const DistributionDef& def, QWidget* parent)
     setObjectName(QString::fromLatin1(def.className));
     setWindowTitle(QString::fromUtf8(def.caption));
 
-    m_query = new cs::db::Dataset(this);
-    m_query->setObjectName(QString::fromLatin1(def.queryName));
-    m_query->setSql(QString::fromUtf8(def.sql));
-    QStringList visible;
-    for (const DistributionColumn& c : def.columns) {
-        cs::db::Field& f = m_query->field(QLatin1String(c.field));
-        if (c.amount) {
-            f.displayFormat = QString::fromLatin1(cs::fmt::kAmountFormat);
-            f.titleAlignment = Qt::AlignRight | Qt::AlignVCenter;
-        }
-        if (c.title) {
-            f.label = QString::fromUtf8(c.title);
-            visible << f.name;
-        }
-    }
-    m_query->setVisibleFields(visible);
+    m_query = cs::ui::readOnlyQuery(this, def.queryName, def.sql, def.columns);
     // The pie follows the query whenever it is reopened.
     m_query->afterOpen = [this](cs::db::Dataset&) { showPie(); };
 

@@ -3,6 +3,7 @@
 // one grouping (areas, products, product categories, customer groups, fee items), as a grid of
 // the groups beside a pie of their amounts. One design, fed by a table of definitions.
 #include "masterdata/MasterForm.h"
+#include "platform/ui/ReadOnly.h"
 
 #include <QPointer>
 #include <vector>
@@ -18,18 +19,12 @@ namespace cs::ui { class DbGrid; }
 
 namespace cs::reports {
 
-struct DistributionColumn {
-    const char* field;
-    const char* title;      // UTF-8; null: kept in the query, not shown
-    bool amount;            // "#,###.00"
-};
-
 struct DistributionDef {
     const char* className;
     const char* caption;
     const char* queryName;
     const char* sql;        // :Bdate and :Edate, both days included
-    std::vector<DistributionColumn> columns;
+    std::vector<cs::ui::ListColumn> columns;   // the grid's; other fields stay in the query unseen
     const char* valueField; // the pie's value ...
     const char* labelField; // ... and label
     bool ascending;         // slices from the smallest amount up; else in the query's order

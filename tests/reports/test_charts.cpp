@@ -383,6 +383,10 @@ TEST_F(ChartsTest, TheProductLineFollowsTheClickedCodeForTheTypedYear)
     w->DBGrid1CellClick(0);
     EXPECT_TRUE(line->points().isEmpty());
     EXPECT_TRUE(messages.texts().isEmpty());
+    // Esc in the list presses 退出.
+    QTest::keyClick(grid, Qt::Key_Escape);
+    cs::test::settle();
+    EXPECT_TRUE(w.isNull());
     delete w;
 }
 
