@@ -11,6 +11,7 @@
 #include "platform/ui/ModalHost.h"
 #include "masterdata/Openers.h"
 #include "sales/Openers.h"
+#include "reports/Openers.h"
 #include "reports/Report_MainBoard.h"
 #include "reports/TfExcelMain.h"
 #include "sales/Openers.h"
@@ -121,6 +122,14 @@ const QHash<QString, Opener>& openers()
         {"TfLetterRegist", [](Show) { cs::masterdata::OpenLetterRegist(MainBoard); }},
         {"TfInvoice_Main", [](Show) { cs::sales::OpenInvoice_Main(MainBoard); }},
         {"TfInvoice_Manager", [](Show) { cs::sales::OpenInvoice_Manager(MainBoard); }},
+        {"TQAreaSend", [](Show) { cs::reports::OpenQAreaSend(MainBoard); }},
+        {"TQProduct", [](Show) { cs::reports::OpenQProduct(MainBoard); }},
+        {"TQProductGroup", [](Show) { cs::reports::OpenQProductGroup(MainBoard); }},
+        {"TQCustomerGroupSend", [](Show) { cs::reports::OpenQCustomerGroupSend(MainBoard); }},
+        {"TQFee", [](Show) { cs::reports::OpenQFee(MainBoard); }},
+        {"TAnalyze_Company", [](Show) { cs::reports::OpenAnalyze_Company(MainBoard); }},
+        {"TAnalyze_Arrage", [](Show) { cs::reports::OpenAnalyze_Arrage(MainBoard); }},
+        {"TAnalyze_ProductLine", [](Show) { cs::reports::OpenAnalyze_ProductLine(MainBoard); }},
     };
     return table;
 }
