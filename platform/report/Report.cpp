@@ -197,7 +197,7 @@ private:
         const Band* band = nullptr;
         std::vector<ElementRT> items;
         bool aggregates = false;
-        int printWhen = -1;
+        int printWhen = -1;   // column that must hold a value for the band to print
     };
     struct GroupRT {
         std::optional<Expression> key;
@@ -471,9 +471,8 @@ private:
     void emitBand(BandRT& b, const QVariantList* row, bool resetAfter)
     {
         const Band& band = *b.band;
-        const bool absent = b.printWhen >= 0 && (!row || row->value(b.printWhen).isNull()
-                                                 || row->value(b.printWhen).toString().isEmpty());
-        if (!band.isEnabled() || band.isEmpty() || absent) {
+        const bool unwanted = b.printWhen >= 0 && (!row || plainText(row->at(b.printWhen)).isEmpty());
+        if (!band.isEnabled() || band.isEmpty() || unwanted) {
             if (resetAfter)
                 resetAggregates(b);
             return;

@@ -138,8 +138,8 @@ public:
     Band& setFrame(int sides, double widthMm = 0.2) { m_frame = sides; m_framePen = widthMm; return *this; }
     // Starts a new page before this band (not on an empty page).
     Band& setForceNewPage(bool on) { m_forceNewPage = on; return *this; }
-    // Prints the band only for rows whose column holds a value (a detail line of an outer join
-    // that found nothing prints no line).
+    // Prints the band only for rows whose column holds a value: the detail of an outer join
+    // whose master row has no details prints nothing for it.
     Band& setPrintWhen(const QString& column) { m_printWhen = column; return *this; }
 
     Element& label(const QString& text, const QRectF& r);

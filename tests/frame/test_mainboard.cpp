@@ -6,6 +6,7 @@
 #include "platform/report/PrinterSetup.h"
 #include "platform/report/Render.h"
 #include "platform/shell/Launch.h"
+#include "reports/Analyze.h"
 #include "reports/Report_MainBoard.h"
 #include "sales/TfContract_Main.h"
 
@@ -113,9 +114,13 @@ TEST_F(MainBoardTest, EveryItemWithABuiltWindowOpensItByTheProtocol)
         {"BtInit_Sales", "TInit_Sales"}, {"BtManager_1", "TfConsigment_Manager"},
         {"BtAcc_3", "TfConsignment_Main"},
         {"BtManager_3", "TfCustomer_Manager"}, {"BtProject_1", "TfCustomer_Manager"}, {"G2", "TfCustomer_Group"},
-        {"N4", "TfCustomer_Area"},
+        {"N4", "TfCustomer_Area"}, {"BtProject_2", "TfProject_Main"}, {"R2", "TfLetterRegist"},
         {"BtAcc_4", "TfInvoice_Main"}, {"BtManager_2", "TfInvoice_Manager"},
         {"BtQuery_3", "TQGrade"}, {"BtQuery_5", "TQCollageInfo"}, {"P4", "TQDepartGrade"},
+        {"BtAcc_6", "TfCollection_Main"},
+        {"BtQuery_6", "TQAreaSend"}, {"BtQuery_7", "TQFee"}, {"BtQuery_8", "TQProduct"},
+        {"L2", "TQProductGroup"}, {"T1", "TQCustomerGroupSend"},
+        {"BtAnalyze_1", "TAnalyze_Company"}, {"BtAnalyze_3", "TAnalyze_ProductLine"},
     };
     for (const auto& c : cases) {
         ModalScript modal;
@@ -150,6 +155,23 @@ TEST_F(MainBoardTest, TheReportBoardOpensModelessAndClosesWithTheMainWindow)
     MainBoard->close();
     cs::test::settle();
     EXPECT_TRUE(cs::reports::Report_Main.isNull());
+}
+
+TEST_F(MainBoardTest, TheAgeingChartOpensModelessOnceAndClosesWithTheMainWindow)
+{
+    ModalScript modal; // nothing modal may show
+    action("BtAnalyze_2")->trigger();
+    QPointer<cs::reports::TAnalyze_Arrage> first = cs::reports::Analyze_Arrage;
+    ASSERT_FALSE(first.isNull());
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(first->isModal());
+    action("BtAnalyze_2")->trigger();
+    EXPECT_EQ(cs::reports::Analyze_Arrage, first);
+    EXPECT_EQ(MainBoard->findChildren<cs::reports::TAnalyze_Arrage*>().size(), 1);
+    EXPECT_TRUE(modal.shown().isEmpty());
+    MainBoard->close();
+    cs::test::settle();
+    EXPECT_TRUE(cs::reports::Analyze_Arrage.isNull());
 }
 
 TEST_F(MainBoardTest, TheContractCentreOpensModelessOnceAndModalFromTheHighlight)

@@ -212,26 +212,6 @@ TEST(ReportLayout, GroupsBreakOnlyWhenTheKeyChangesBetweenRows)
                            "合计 15", "行 4"}));
 }
 
-TEST(ReportLayout, ABandWithAPrintConditionSkipsRowsWithoutTheValue)
-{
-    // An outer join's header without lines: the header prints, no empty line under it, and the
-    // sums still see every row.
-    Report rep;
-    DataSet ds({"Head", "Line", "Num"});
-    ds.addRow({"F1", 1, 2.0});
-    ds.addRow({"F2", QVariant(), QVariant()});
-    ds.addRow({"F3", 3, 4.0});
-    rep.setData(ds);
-    rep.detail().setHeight(5).setPrintWhen("Line");
-    rep.detail().label("行", {0, 0, 10, 5});
-    rep.detail().field("Num", {10, 0, 20, 5});
-    rep.addGroup("Head").header().setHeight(5).field("Head", {0, 0, 20, 5});
-    rep.summary().setHeight(5).expr("SUM(Num)", {0, 0, 20, 5}).prefix("合计 ");
-    EXPECT_EQ(rep.prepare().pages[0].texts(), QStringList({"F1", "行", "2", "F2", "F3", "行", "4", "合计 6"}));
-    rep.detail().setPrintWhen("Missing");
-    EXPECT_THROW(rep.prepare(), ReportError);
-}
-
 TEST(ReportLayout, ExpressionsNeverAbortOnEmptyOrZero)
 {
     Report rep;
@@ -436,4 +416,36 @@ TEST(ReportLayout, DataFromTheDatabase)
         "ON sale_Sales.SalesID = sale_Customer.SalesID");
     EXPECT_EQ(joined.columns(), QStringList({"Title", "RecordDate"}));
     EXPECT_EQ(joined.value(0, "RecordDate").toString(), "2024-02-03");
+}
+
+// A master with no details (an outer join's empty row) prints its header and no detail line;
+// the details that exist print one line each, and the totals still count every row.
+TEST(ReportLayout, ADetailWithAPrintConditionSkipsRowsWithoutItsValue)
+{
+    DataSet data({"Master", "Detail", "Qty"});
+    data.addRow({"甲", "一号", 2});
+    data.addRow({"乙", QVariant(), 0});
+    data.addRow({"丙", "三号", 5});
+    Report rep;
+    rep.setData(std::move(data));
+    rep.addGroup("Master").header().setHeight(8);
+    rep.group(0).header().field("Master", {0, 0, 40, 6});
+    rep.detail().setHeight(6).setPrintWhen("Detail");
+    rep.detail().field("Detail", {10, 0, 40, 6}).frame(FrameAll);
+    rep.summary().setHeight(6);
+    rep.summary().expr("SUM(Qty)", {0, 0, 40, 6});
+    const Document doc = rep.prepare();
+    ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_EQ(doc.pages[0].texts(), (QStringList{"甲", "一号", "乙", "丙", "三号", "7"}));
+    // Nothing is drawn between 乙 and 丙: no empty ruled cell.
+    const double from = doc.pages[0].findText("乙")->rect.top(), to = doc.pages[0].findText("丙")->rect.top();
+    int between = 0;
+    for (const Primitive& p : doc.pages[0].items)
+        if (p.rect.top() > from + 1e-6 && p.rect.top() < to - 1e-6)
+            ++between;
+    EXPECT_EQ(between, 0);
+    EXPECT_NEAR(to - from, 8, 1e-6);
+
+    rep.detail().setPrintWhen("NoSuchColumn");
+    EXPECT_THROW(rep.prepare(), ReportError);
 }
