@@ -14,7 +14,6 @@
 #include "platform/ui/Opener.h"
 #include "sales/Numbering.h"
 #include "sales/Openers.h"
-#include "sales/TfConsignment_Main.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -37,17 +36,6 @@ namespace {
 const char* kChoosePriceList = "选择产品价格表";
 // The payment-term column is a small integer.
 constexpr int kLargestPayDay = 32767;
-
-QLineEdit* lineEdit(const QString& name, int maxLength = 0)
-{
-    auto* e = new QLineEdit;
-    e->setObjectName(name);
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    return e;
-}
-
-QString orDash(const QLineEdit* e) { return e->text().trimmed().isEmpty() ? QStringLiteral("-") : e->text(); }
 
 QLabel* caption(const char* text) { return new QLabel(QString::fromUtf8(text)); }
 
@@ -138,71 +126,34 @@ TfConsigment_Direct::TfConsigment_Direct(QWidget* parent) : cs::ui::Form(parent)
     connect(Object_DBGrid_Three, &QAbstractItemView::doubleClicked, this, &TfConsigment_Direct::MoveLeftClick);
 
     // ---- the scratch table
-    Object_Table_SendList = new cs::db::Dataset(this);
-    Object_Table_SendList->setObjectName(QStringLiteral("Object_Table_SendList"));
-    Object_Table_SendList->setTable(QStringLiteral("Temp_ConsignmentList"), QStringLiteral("UniqueID"));
-    const struct { const char* field; const char* title; } sendColumns[] = {
-        {"Name", "品名"}, {"Model", "型号"}, {"Spec", "规格"}, {"Unit", "单位"}, {"Num", "数量"}, {"Price", "单价"}};
-    QStringList sendFields;
-    for (const auto& c : sendColumns) {
-        sendFields << QString::fromLatin1(c.field);
-        Object_Table_SendList->field(QString::fromLatin1(c.field)).label = QString::fromUtf8(c.title);
-    }
-    for (const char* f : {"Num", "Price"}) {
-        Object_Table_SendList->field(QString::fromLatin1(f)).displayFormat = QString::fromLatin1(cs::fmt::kAmountFormat);
-        Object_Table_SendList->field(QString::fromLatin1(f)).editFormat = QString::fromLatin1(cs::fmt::kEditFormat);
-    }
-    Object_Table_SendList
-        ->addCalculated(QStringLiteral("Amount"), QStringLiteral("金额"),
-                        [](const cs::db::Dataset& ds) { return QVariant(ds.number("Num") * ds.number("Price")); })
-        .displayFormat = QString::fromLatin1(cs::fmt::kAmountFormat);
-    Object_Table_SendList->setVisibleFields(sendFields << QStringLiteral("Amount"));
-    // Rows enter the scratch only through ">>".
-    Object_Table_SendList->beforeInsert = [](cs::db::Dataset&) { throw cs::db::Abort{}; };
+    Object_Table_SendList = newScratchTable(this, {QStringLiteral("Name"), QStringLiteral("Model"),
+                                                   QStringLiteral("Spec"), QStringLiteral("Unit"),
+                                                   QStringLiteral("Num"), QStringLiteral("Price")});
     Object_Table_SendList->afterPost = [this](cs::db::Dataset&) { ShowSendTotals(); };
-    Object_DBGrid_InvoiceList = new cs::ui::DbGrid;
-    Object_DBGrid_InvoiceList->setObjectName(QStringLiteral("Object_DBGrid_InvoiceList"));
-    Object_DBGrid_InvoiceList->setDataset(Object_Table_SendList);
-    Object_DBGrid_InvoiceList->setAppendOnDown(false);
-    cs::masterdata::limitCellText(Object_DBGrid_InvoiceList);
-    cs::masterdata::setGridExitHandler(Object_DBGrid_InvoiceList, [this] { Object_DBGrid_InvoiceListExit(); });
+    Object_DBGrid_InvoiceList = newScratchGrid(Object_Table_SendList, [this] { Object_DBGrid_InvoiceListExit(); });
 
     // ---- price and customer
     PriceID = new QComboBox;
     PriceID->setObjectName(QStringLiteral("PriceID"));
-    Discount = lineEdit(QStringLiteral("Discount"), 12);
+    Discount = newLineEdit(QStringLiteral("Discount"), 12);
     Discount->setText(QStringLiteral("0.00"));
     cs::ui::decimalOnly(Discount);
-    ID = lineEdit(QStringLiteral("ID"), 20);
+    ID = newLineEdit(QStringLiteral("ID"), 20);
     Sales = new QComboBox;
     Sales->setObjectName(QStringLiteral("Sales"));
     Sales->setEditable(true);
     Sales->setInsertPolicy(QComboBox::NoInsert);
     Sales->lineEdit()->setMaxLength(8);
-    CustomerTitle = lineEdit(QStringLiteral("CustomerTitle"), 40);
+    CustomerTitle = newLineEdit(QStringLiteral("CustomerTitle"), 40);
 
-    // ---- shipment header (widths of the shipment header's columns)
-    ConsigID = lineEdit(QStringLiteral("ConsigID"), 20);
-    RecordDate = lineEdit(QStringLiteral("RecordDate"), 10);
-    RecordDate->setFocusPolicy(Qt::ClickFocus);
-    Target = lineEdit(QStringLiteral("Target"), 40);
-    Days = lineEdit(QStringLiteral("Days"), 9);
-    PayDay = lineEdit(QStringLiteral("PayDay"), 5);
+    // ---- shipment header
+    static_cast<ShipmentEdits&>(*this) = newShipmentEdits();
+    PayDay = newLineEdit(QStringLiteral("PayDay"), 5);
     PayDay->setText(QStringLiteral("1"));
-    // Digits and a point, as typed in the other amount edits; whole days are checked at save.
-    cs::ui::decimalOnly(Days);
     cs::ui::decimalOnly(PayDay);
-    Addr = lineEdit(QStringLiteral("Addr"), 200);
     Addr->setToolTip(QStringLiteral("双点收货地址可以自动将客户地址作为收货地址"));
-    Rel = lineEdit(QStringLiteral("Rel"), 40);
-    Tel = lineEdit(QStringLiteral("Tel"), 40);
-    Remark = lineEdit(QStringLiteral("Remark"), 255);
-    TotalSendListNum = lineEdit(QStringLiteral("TotalSendListNum"));
-    TotalSendListAmount = lineEdit(QStringLiteral("TotalSendListAmount"));
-    for (QLineEdit* e : {TotalSendListNum, TotalSendListAmount}) {
-        e->setReadOnly(true);
-        e->setAlignment(Qt::AlignRight);
-    }
+    TotalSendListNum = newTotalBox(QStringLiteral("TotalSendListNum"));
+    TotalSendListAmount = newTotalBox(QStringLiteral("TotalSendListAmount"));
 
     using cs::masterdata::pushButton;
     CustomerOld = pushButton(QStringLiteral("CustomerOld"), QStringLiteral("老客户(&O)"));
@@ -333,8 +284,6 @@ void TfConsigment_Direct::PrepareForm()
     for (cs::db::Dataset* ds : {Object_Table_One, Object_Table_Two, Object_Table_Three, Object_Table_SendList})
         ds->close();
     Object_Table_One->open();
-    for (const char* f : {"UniqueID", "ContractID", "UniqueOrderID", "UniqueConsigID"})
-        Object_Table_SendList->field(QString::fromLatin1(f)).readOnly = true;
     SetPriceFormat(*Object_Table_SendList);
     Object_Table_SendList->open();
     ShowSendTotals();
@@ -504,16 +453,7 @@ void TfConsigment_Direct::reopenScratch()
     ShowSendTotals();
 }
 
-bool TfConsigment_Direct::postScratch()
-{
-    cs::db::Dataset* ds = Object_Table_SendList;
-    if (!ds->isEditing())
-        return true;
-    ds->updateRecord();
-    bool posted = false;
-    cs::ui::runAction([&] { posted = ds->post(); });
-    return posted;
-}
+bool TfConsigment_Direct::postScratch() { return cs::ui::postPendingEdit(*Object_Table_SendList); }
 
 void TfConsigment_Direct::Object_DBGrid_InvoiceListExit()
 {
@@ -521,16 +461,7 @@ void TfConsigment_Direct::Object_DBGrid_InvoiceListExit()
         cs::ui::runAction([&] { ShowSendTotals(); });
 }
 
-void TfConsigment_Direct::ShowSendTotals()
-{
-    cs::db::Query q(QStringLiteral("SELECT Sum(Num), Sum(Num * Price) FROM Temp_ConsignmentList"));
-    q.exec();
-    q.next();
-    const QVariant num = q.value(0);
-    TotalSendListNum->setText(num.isNull() ? QString::fromLatin1(cs::fmt::kEmptyTotal)
-                                           : cs::fmt::formatFloat(PriceFormat, cs::fmt::roundHalfUp(num.toDouble(), 4)));
-    TotalSendListAmount->setText(cs::fmt::totalText(q.value(1)));
-}
+void TfConsigment_Direct::ShowSendTotals() { showScratchTotals(TotalSendListNum, TotalSendListAmount, PriceFormat); }
 
 // ---- the customer
 
@@ -589,18 +520,7 @@ void TfConsigment_Direct::ConsigIDDblClick() { cs::ui::runAction([&] { NextConsi
 
 void TfConsigment_Direct::AddrDblClick() { cs::ui::runAction([&] { FillAddress(); }); }
 
-void TfConsigment_Direct::FillAddress()
-{
-    cs::db::Query q(QStringLiteral("SELECT Addr, Rel, Tel FROM sale_Customer WHERE CustomerID = :c LIMIT 1"),
-                    Params{{"c", ID->text()}});
-    q.exec();
-    if (!q.next())
-        return;
-    QLineEdit* edits[] = {Addr, Rel, Tel};
-    for (int i = 0; i < 3; ++i)
-        if (!q.value(i).isNull())
-            edits[i]->setText(q.value(i).toString());
-}
+void TfConsigment_Direct::FillAddress() { fillAddress(ID->text(), *this); }
 
 // A typed customer that does not exist yet is created here, on its own: it stays even when the
 // shipment is refused later.
@@ -635,45 +555,13 @@ bool TfConsigment_Direct::EnsureCustomer()
 
 bool TfConsigment_Direct::CheckInput()
 {
-    if (ConsigID->text().isEmpty()) {
-        Messages::warning(QStringLiteral("请输入发货单号"));
+    if (!checkShipmentInput(*this, true))
         return false;
-    }
-    // The column holds whole days: "2.5" would not be stored as typed.
-    if (!wholeDays(Days->text())) {
-        Messages::warning(QStringLiteral("请输入在途天数"));
-        return false;
-    }
-    if (cs::db::exists(QStringLiteral("SELECT 1 FROM sale_Consignment WHERE ConsigID = :n"),
-                       Params{{"n", ConsigID->text()}})) {
-        Messages::warning(QStringLiteral("发货单号重复，请重新输入"));
-        ConsigID->setFocus();
-        return false;
-    }
-    if (RecordDate->text().isEmpty()) {
-        Messages::warning(QStringLiteral("请输入发货日期"));
-        RecordDate->setFocus();
-        return false;
-    }
-    if (!cs::fmt::normalizeDate(RecordDate->text())) {
-        Messages::warning(QStringLiteral("请输入正确的发货日期"));
-        RecordDate->setFocus();
-        return false;
-    }
-    if (!cs::db::exists(QStringLiteral("SELECT 1 FROM Temp_ConsignmentList"))) {
-        Messages::warning(QStringLiteral("请选择要发货的产品"));
-        return false;
-    }
     if (m_salesId.isEmpty() || m_customerId.isEmpty()) {
         Messages::warning(QStringLiteral("没有输入客户信息，请先选择客户。"));
         return false;
     }
-    // A line without a quantity would be a contract line and a shipment line of nothing.
-    if (cs::db::exists(QStringLiteral("SELECT 1 FROM Temp_ConsignmentList WHERE Num IS NULL"))) {
-        Messages::warning(QStringLiteral("请输入发货数量"));
-        return false;
-    }
-    return true;
+    return checkScratchQuantities();
 }
 
 bool TfConsigment_Direct::CheckCustomerSalesman()
@@ -684,28 +572,6 @@ bool TfConsigment_Direct::CheckCustomerSalesman()
         return false;
     }
     return true;
-}
-
-std::vector<ShipmentLine> TfConsigment_Direct::scratchLines() const
-{
-    std::vector<ShipmentLine> lines;
-    cs::db::Query q(QStringLiteral("SELECT Name, Model, Spec, OneID, TwoID, ThreeID, Unit, Num, Price"
-                                   " FROM Temp_ConsignmentList ORDER BY UniqueID"));
-    q.exec();
-    while (q.next()) {
-        ShipmentLine l;
-        l.name = q.value(0).toString();
-        l.model = q.value(1).toString();
-        l.spec = q.value(2).toString();
-        l.oneId = q.value(3).toString();
-        l.twoId = q.value(4).toString();
-        l.threeId = q.value(5).toString();
-        l.unit = q.value(6).toString();
-        l.num = scratchNumber(q.value(7)).value_or(0);
-        l.price = scratchNumber(q.value(8)).value_or(0);
-        lines.push_back(l);
-    }
-    return lines;
 }
 
 void TfConsigment_Direct::ConsignmentSendClick()
@@ -726,18 +592,8 @@ void TfConsigment_Direct::ConsignmentSendClick()
             return;
         }
         DirectShipment s;
-        ShipmentHeader& h = s.header;
-        h.consigId = ConsigID->text();
-        h.salesId = m_salesId;
-        h.customerId = m_customerId;
-        h.recordDate = *cs::fmt::normalizeDate(RecordDate->text());
-        h.days = *wholeDays(Days->text());
-        h.target = orDash(Target);
-        h.addr = orDash(Addr);
-        h.tel = orDash(Tel);
-        h.rel = orDash(Rel);
-        h.remark = orDash(Remark);
-        s.lines = scratchLines();
+        s.header = headerFrom(*this, m_salesId, m_customerId);
+        s.lines = readScratchLines(m_nextConsig);
         s.contractId = m_contractId;
         s.payDay = *payDay;
         s.nextOrderId = m_nextOrder;

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/ui/Form.h"
-#include "sales/ShipmentStore.h"
+#include "sales/ShippingScratch.h"
 
 #include <QPointer>
 #include <QString>
@@ -40,7 +40,7 @@ void saveDirectShipment(DirectShipment& shipment);
 // "直接发货": ships products to a customer without a contract. The products are picked from the
 // product tree into the scratch table Temp_ConsignmentList, priced from a price list, and saved
 // as a contract made for the shipment together with the shipment.
-class TfConsigment_Direct : public cs::ui::Form {
+class TfConsigment_Direct : public cs::ui::Form, private ShipmentEdits {
     Q_OBJECT
 public:
     explicit TfConsigment_Direct(QWidget* parent = nullptr);
@@ -88,13 +88,12 @@ private:
     bool CheckInput();
     bool CheckCustomerSalesman();
     void FillAddress();
+    bool postScratch();
     void fillChoices();
     void filterTwo();
     void filterThree();
     void reopenScratch();
     void resetHeader();
-    bool postScratch();
-    std::vector<ShipmentLine> scratchLines() const;
     void chooseCustomer(const QString& salesId, const QString& customerId);
 
     QString m_salesId;
@@ -116,15 +115,7 @@ private:
     QLineEdit* ID = nullptr;
     QComboBox* Sales = nullptr;
     QLineEdit* CustomerTitle = nullptr;
-    QLineEdit* ConsigID = nullptr;
-    QLineEdit* RecordDate = nullptr;
-    QLineEdit* Target = nullptr;
-    QLineEdit* Days = nullptr;
     QLineEdit* PayDay = nullptr;
-    QLineEdit* Addr = nullptr;
-    QLineEdit* Rel = nullptr;
-    QLineEdit* Tel = nullptr;
-    QLineEdit* Remark = nullptr;
     QLineEdit* TotalSendListNum = nullptr;
     QLineEdit* TotalSendListAmount = nullptr;
     QPushButton* CustomerOld = nullptr;
