@@ -93,19 +93,7 @@ public:
         setNum(0, 2);
     }
 
-    QString table(const QString& sql)
-    {
-        QStringList out;
-        cs::db::Query q(sql);
-        q.exec();
-        while (q.next()) {
-            QStringList row;
-            for (int i = 0; i < q.raw().record().count(); ++i)
-                row << q.value(i).toString();
-            out << row.join('/');
-        }
-        return out.join('\n');
-    }
+    QString table(const QString& sql) { return cs::test::rowsOf(sql); }
     // Every table a direct shipment writes, as it stands.
     QString everything()
     {
