@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
@@ -92,7 +93,7 @@ void saveDirectShipment(DirectShipment& s)
     insertShipment(h, s.lines);
 }
 
-TfConsigment_Direct::TfConsigment_Direct(QWidget* parent) : cs::ui::Form(parent)
+TfConsigment_Direct::TfConsigment_Direct(QWidget* parent) : cs::masterdata::MasterForm(parent)
 {
     setObjectName(QStringLiteral("TfConsigment_Direct"));
     setWindowTitle(QStringLiteral("直接发货"));
@@ -123,6 +124,16 @@ TfConsigment_Direct::TfConsigment_Direct(QWidget* parent) : cs::ui::Form(parent)
     connect(Object_DBGrid_One, &QAbstractItemView::clicked, this, &TfConsigment_Direct::Object_DBGrid_OneCellClick);
     connect(Object_DBGrid_Two, &QAbstractItemView::clicked, this, &TfConsigment_Direct::Object_DBGrid_TwoCellClick);
     connect(Object_DBGrid_Two, &QAbstractItemView::doubleClicked, this, &TfConsigment_Direct::MoveLeftClick);
+    // Moving by the keyboard filters as a click does, so ">>" never joins a product to the
+    // models of another.
+    connect(Object_Table_One, &cs::db::Dataset::currentChanged, this, [this] {
+        if (!m_filtering)
+            Object_DBGrid_OneCellClick();
+    });
+    connect(Object_Table_Two, &cs::db::Dataset::currentChanged, this, [this] {
+        if (!m_filtering)
+            Object_DBGrid_TwoCellClick();
+    });
     connect(Object_DBGrid_Three, &QAbstractItemView::doubleClicked, this, &TfConsigment_Direct::MoveLeftClick);
 
     // ---- the scratch table
@@ -172,6 +183,8 @@ TfConsigment_Direct::TfConsigment_Direct(QWidget* parent) : cs::ui::Form(parent)
     connect(ConsignmentSend, &QPushButton::clicked, this, &TfConsigment_Direct::ConsignmentSendClick);
     connect(ExitForm, &QPushButton::clicked, this, &TfConsigment_Direct::ExitFormClick);
     connect(Help, &QPushButton::clicked, this, &TfConsigment_Direct::HelpClick);
+    // Esc is the exit button's key (a grid's own Esc cancels its pending edit first).
+    setCancelButton(ExitForm);
 
     // ---- layout
     auto* trees = new QHBoxLayout;
@@ -283,12 +296,15 @@ void TfConsigment_Direct::PrepareForm()
 
     for (cs::db::Dataset* ds : {Object_Table_One, Object_Table_Two, Object_Table_Three, Object_Table_SendList})
         ds->close();
-    Object_Table_One->open();
     SetPriceFormat(*Object_Table_SendList);
     Object_Table_SendList->open();
     ShowSendTotals();
-    if (!Object_Table_One->isEmpty())
-        Object_Table_One->first();
+    {
+        const QScopedValueRollback<bool> filtering(m_filtering, true);
+        Object_Table_One->open();
+        if (!Object_Table_One->isEmpty())
+            Object_Table_One->first();
+    }
     filterTwo();
     filterThree();
 }
@@ -343,6 +359,7 @@ void TfConsigment_Direct::NextLineNumbers()
 
 void TfConsigment_Direct::filterTwo()
 {
+    const QScopedValueRollback<bool> filtering(m_filtering, true);
     Object_Table_Two->close();
     Object_Table_Two->setFilter(QStringLiteral("OneID"), Object_Table_One->isEmpty()
                                                              ? QVariant(QString())
@@ -354,6 +371,7 @@ void TfConsigment_Direct::filterTwo()
 // it without model and spec.
 void TfConsigment_Direct::filterThree()
 {
+    const QScopedValueRollback<bool> filtering(m_filtering, true);
     Object_Table_Three->close();
     Object_Table_Three->setFilter(QStringLiteral("TwoID"), Object_Table_Two->isEmpty()
                                                                ? QVariant(QString())
@@ -654,20 +672,10 @@ void TfConsigment_Direct::FormClose()
         ds->close();
 }
 
-void TfConsigment_Direct::keyPressEvent(QKeyEvent* e)
-{
-    // Esc is the exit button's key (a grid's own Esc cancels its pending edit first).
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-        ExitFormClick();
-        return;
-    }
-    cs::ui::Form::keyPressEvent(e);
-}
-
 void TfConsigment_Direct::closeEvent(QCloseEvent* e)
 {
     FormClose();
-    cs::ui::Form::closeEvent(e);
+    cs::masterdata::MasterForm::closeEvent(e);
 }
 
 bool TfConsigment_Direct::eventFilter(QObject* watched, QEvent* event)
@@ -688,7 +696,7 @@ bool TfConsigment_Direct::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return cs::ui::Form::eventFilter(watched, event);
+    return cs::masterdata::MasterForm::eventFilter(watched, event);
 }
 
 void OpenConsigment_Direct(QWidget* owner) { cs::ui::openModal(fConsigment_Direct, owner); }

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/ui/Form.h"
+#include "masterdata/MasterForm.h"
 #include "sales/ShippingScratch.h"
 
 #include <QPointer>
@@ -40,7 +40,7 @@ void saveDirectShipment(DirectShipment& shipment);
 // "直接发货": ships products to a customer without a contract. The products are picked from the
 // product tree into the scratch table Temp_ConsignmentList, priced from a price list, and saved
 // as a contract made for the shipment together with the shipment.
-class TfConsigment_Direct : public cs::ui::Form, private ShipmentEdits {
+class TfConsigment_Direct : public cs::masterdata::MasterForm, private ShipmentEdits {
     Q_OBJECT
 public:
     explicit TfConsigment_Direct(QWidget* parent = nullptr);
@@ -74,7 +74,6 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
@@ -101,6 +100,7 @@ private:
     QString m_contractId;
     int m_nextConsig = 1;
     int m_nextOrder = 1;
+    bool m_filtering = false;   // while a product list is refiltered
 
     cs::db::Dataset* Object_Table_SendList = nullptr;
     cs::db::Dataset* Object_Table_One = nullptr;

@@ -9,7 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlRecord>
+#include <QTest>
 
 using namespace cs::sales;
 using cs::test::MessageScript;
@@ -221,11 +221,18 @@ TEST_F(DirectShipping, ThePriceComesFromTheListChosenByTitleLessTheDiscount)
         EXPECT_EQ(table("SELECT quote(Price) FROM Temp_ConsignmentList ORDER BY UniqueID DESC LIMIT 1"), p.price)
             << p.list << " " << p.product;
     }
+    // Moved to by the keyboard, a product comes with its own model and spec.
+    combo("PriceID")->setCurrentText("标准价");
+    edit("Discount")->setText("0");
+    ASSERT_TRUE(grid("Object_DBGrid_One")->dataset()->locate("OneID", "101"));
+    click("MoveLeft");
+    EXPECT_EQ(table("SELECT OneID, TwoID, ThreeID, Price FROM Temp_ConsignmentList ORDER BY UniqueID DESC LIMIT 1"),
+              "101/10101/1010101/10");
     // A discount that is no number adds nothing.
     edit("Discount")->setText(".");
     click("MoveLeft");
     EXPECT_EQ(msgs.texts(), QStringList({"请输入正确的折扣"}));
-    EXPECT_EQ(table("SELECT count(*) FROM Temp_ConsignmentList"), "4");
+    EXPECT_EQ(table("SELECT count(*) FROM Temp_ConsignmentList"), "5");
 }
 
 TEST_F(DirectShipping, EachRefusalInTurnWritesNothing)
@@ -360,6 +367,12 @@ TEST_F(DirectShipping, TheCustomerComesFromThePickerTheFindOrTheCard)
     w->AddrDblClick();
     EXPECT_EQ(edit("Addr")->text() + edit("Rel")->text() + edit("Tel")->text(), "甲地址甲联系人原电话");
     EXPECT_TRUE(msgs.texts().isEmpty());
+
+    // Esc is the exit button.
+    w->show();
+    QTest::keyClick(w, Qt::Key_Escape);
+    cs::test::settle();
+    EXPECT_TRUE(w.isNull());
 }
 
 TEST_F(DirectShipping, PrintingRunsTheChecksAndSavesOnlyTheNewCustomer)
