@@ -15,6 +15,8 @@
 
 using namespace cs::masterdata;
 using cs::db::Dataset;
+using cs::test::allTexts;
+using cs::test::column;
 using cs::test::MessageScript;
 using cs::test::ModalScript;
 using cs::test::TestDb;
@@ -57,15 +59,6 @@ const char* kFixture =
     "INSERT INTO sale_Contract (ContractID, SalesID, CustomerID, Title, RecordDate) VALUES"
     " ('C1', 'S1', 'K1', '购销合同', '2024-01-10'), ('C2', 'S1', 'K1', '空合同', '2024-01-20');";
 
-QStringList column(Dataset* ds, const QString& field)
-{
-    ds->fetchAll();
-    QStringList out;
-    for (int r = 0; r < ds->fetchedCount(); ++r)
-        out << ds->valueAt(r, field).toString();
-    return out;
-}
-
 QStringList shownTexts(Dataset* ds, const QString& field)
 {
     QStringList out;
@@ -86,14 +79,6 @@ void selectLeft(TCustomerCentre& w, int row)
 void selectCustomer(TCustomerCentre& w, const QString& id)
 {
     ASSERT_TRUE(w.customerList()->locate("CustomerID", id)) << id.toStdString();
-}
-
-QStringList allTexts(const cs::report::Document& doc)
-{
-    QStringList out;
-    for (const auto& p : doc.pages)
-        out << p.texts();
-    return out;
 }
 
 class CustomerCentre : public ::testing::Test {

@@ -9,6 +9,7 @@
 using namespace cs::masterdata;
 using cs::report::Document;
 using cs::report::Primitive;
+using cs::test::allTexts;
 using cs::test::MessageScript;
 using cs::test::TestDb;
 
@@ -26,14 +27,6 @@ const char* kFixture =
     "INSERT INTO sale_ReckonCenter (CustomerID, ConsigID, SendDate, SendNum, SendAmount, Payment, Arrearage) VALUES"
     " ('K1', 'InitK1', '2024-01-01', 0, 120.5, 0, 120.5), ('K1', 'X1', '2024-02-01', 2, 100, 120, -20),"
     " ('K1', 'X2', '2024-02-03', 1, 80, 80, 0);";
-
-QStringList allTexts(const Document& doc)
-{
-    QStringList out;
-    for (const auto& p : doc.pages)
-        out << p.texts();
-    return out;
-}
 
 class CustomerPrints : public ::testing::Test {
 protected:

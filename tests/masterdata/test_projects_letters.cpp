@@ -21,21 +21,14 @@ using cs::db::Dataset;
 using cs::db::DsState;
 using cs::report::Document;
 using cs::report::Primitive;
+using cs::test::allTexts;
+using cs::test::column;
 using cs::test::MessageScript;
 using cs::test::ModalScript;
 using cs::test::TestDb;
 using cs::ui::MsgKind;
 
 namespace {
-
-QStringList column(Dataset* ds, const char* field)
-{
-    QStringList out;
-    ds->fetchAll();
-    for (int i = 0; i < ds->rowCount(); ++i)
-        out << ds->valueAt(i, field).toString();
-    return out;
-}
 
 void click(QWidget* w, const char* name) { cs::test::find<QAbstractButton>(w, name)->click(); }
 
@@ -74,14 +67,6 @@ protected:
     MessageScript msgs;
     QPointer<TfProject_Main> w;
 };
-
-QStringList allTexts(const Document& doc)
-{
-    QStringList out;
-    for (const auto& p : doc.pages)
-        out << p.texts();
-    return out;
-}
 
 } // namespace
 

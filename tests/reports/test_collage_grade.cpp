@@ -23,26 +23,13 @@ using namespace cs::reports;
 using cs::db::Dataset;
 using cs::report::Document;
 using cs::report::PreviewDialog;
+using cs::test::after;
+using cs::test::allTexts;
 using cs::test::find;
 using cs::test::MessageScript;
 using cs::test::TestDb;
 
 namespace {
-
-QStringList allTexts(const Document& doc)
-{
-    QStringList out;
-    for (const auto& p : doc.pages)
-        out << p.texts();
-    return out;
-}
-
-// The runs that follow a caption, up to the next n.
-QStringList after(const QStringList& t, const QString& caption, int n, int from = 0)
-{
-    const qsizetype at = t.indexOf(caption, from);
-    return at < 0 ? QStringList() : t.mid(at + 1, n);
-}
 
 // Rows of a dataset as "field=value" texts of the given fields.
 QStringList rows(Dataset* ds, const QStringList& fields)

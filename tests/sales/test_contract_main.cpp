@@ -17,6 +17,7 @@
 #include <QTest>
 
 using namespace cs::sales;
+using cs::test::column;
 using cs::test::find;
 using cs::test::MessageScript;
 using cs::test::ModalScript;
@@ -48,15 +49,6 @@ const char* kSeed =
     " ('HT-004', 30, 0), ('HT-004', 70, 30), ('HT-001', 100, 0);"
     "INSERT INTO sale_PlanList (ContractID, Name, PlanSendNum) VALUES ('HT-004', '泵', 5), ('HT-001', '泵', 10);"
     "INSERT INTO sale_Manufacture (ContractID, Name, Num) VALUES ('HT-004', '泵', 5), ('HT-001', '泵', 10);";
-
-QStringList column(cs::db::Dataset* ds, const QString& field)
-{
-    ds->fetchAll();
-    QStringList out;
-    for (int r = 0; r < ds->rowCount(); ++r)
-        out << ds->valueAt(r, field).toString();
-    return out;
-}
 
 int rowOf(cs::db::Dataset* ds, const QString& contractId)
 {

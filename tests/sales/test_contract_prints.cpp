@@ -10,6 +10,7 @@
 
 using namespace cs::sales;
 using cs::report::Document;
+using cs::test::allTexts;
 using cs::test::MessageScript;
 using cs::test::TestDb;
 
@@ -42,13 +43,6 @@ protected:
     }
     void TearDown() override { cs::Clock::setToday(QDate()); }
 
-    static QStringList allTexts(const Document& doc)
-    {
-        QStringList out;
-        for (const auto& p : doc.pages)
-            out << p.texts();
-        return out;
-    }
     static QString richTexts(const Document& doc)
     {
         QString out;

@@ -18,7 +18,8 @@
 #include <QTest>
 
 using namespace cs::sales;
-using cs::report::Document;
+using cs::test::allTexts;
+using cs::test::column;
 using cs::test::find;
 using cs::test::MessageScript;
 using cs::test::ModalScript;
@@ -53,23 +54,6 @@ const char* kFixture =
     " ('FP1', '2026-03-01', 'S2', 'K1', 'C1', 'A', 1, '01', '阀门', 4, 12),"
     " ('FP1', '2026-03-01', '0', '0', '0', '0', 0, '0', '运费', 1, 20),"
     " ('FP2', '2026-04-01', 'S2', 'K1', 'C1', 'A', 3, '02', '水泵', 5, 10);";
-
-QStringList column(cs::db::Dataset* ds, const char* field)
-{
-    QStringList out;
-    ds->fetchAll();
-    for (int i = 0; i < ds->rowCount(); ++i)
-        out << ds->valueAt(i, QString::fromLatin1(field)).toString();
-    return out;
-}
-
-QStringList allTexts(const Document& doc)
-{
-    QStringList out;
-    for (const auto& p : doc.pages)
-        out << p.texts();
-    return out;
-}
 
 class InvoiceTest : public ::testing::Test {
 protected:

@@ -18,6 +18,8 @@
 
 using namespace cs::sales;
 using cs::report::Document;
+using cs::test::allTexts;
+using cs::test::column;
 using cs::test::MessageScript;
 using cs::test::ModalScript;
 using cs::test::TestDb;
@@ -51,23 +53,6 @@ const char* kFixture =
     " ('C', 4, 'S2', 'K1', 'C1', 1, '阀门', '', '', '个', 3, 10, '2026-02-08'),"
     " ('D', 5, 'S2', 'K1', 'C1', 1, '阀门', '', '', '个', 7, 10, '2026-03-05'),"
     " ('E', 6, 'S2', 'K1', 'C1', 1, '阀门', '', '', '个', 1, 10, '2025-12-30');";
-
-QStringList column(cs::db::Dataset* ds, const char* field)
-{
-    QStringList out;
-    ds->fetchAll();
-    for (int i = 0; i < ds->rowCount(); ++i)
-        out << ds->valueAt(i, QString::fromLatin1(field)).toString();
-    return out;
-}
-
-QStringList allTexts(const Document& doc)
-{
-    QStringList out;
-    for (const auto& p : doc.pages)
-        out << p.texts();
-    return out;
-}
 
 class ShipmentManager : public ::testing::Test {
 protected:

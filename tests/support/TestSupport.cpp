@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 #include "platform/db/Clock.h"
+#include "platform/db/Dataset.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -100,6 +101,29 @@ QString rowsOf(const QString& sql)
         out << row.join('/');
     }
     return out.join('\n');
+}
+
+QStringList column(cs::db::Dataset* ds, const QString& field)
+{
+    QStringList out;
+    ds->fetchAll();
+    for (int i = 0; i < ds->rowCount(); ++i)
+        out << ds->valueAt(i, field).toString();
+    return out;
+}
+
+QStringList allTexts(const cs::report::Document& doc)
+{
+    QStringList out;
+    for (const auto& p : doc.pages)
+        out << p.texts();
+    return out;
+}
+
+QStringList after(const QStringList& texts, const QString& caption, int n, int from)
+{
+    const qsizetype at = texts.indexOf(caption, from);
+    return at < 0 ? QStringList() : texts.mid(at + 1, n);
 }
 
 void settle()

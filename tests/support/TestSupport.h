@@ -2,6 +2,7 @@
 // Shared fixtures of the test programs: a real database built from frame/schema/, scripted
 // message boxes and scripted modal windows.
 #include "platform/db/Database.h"
+#include "platform/report/Document.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalHost.h"
 
@@ -13,6 +14,10 @@
 #include <memory>
 #include <vector>
 #include <gtest/gtest.h>
+
+namespace cs::db {
+class Dataset;
+}
 
 namespace cs::test {
 
@@ -82,5 +87,14 @@ void settle();
 // The rows a statement returns, columns joined by '/' and rows by '\n': a table's state in one
 // comparable text.
 QString rowsOf(const QString& sql);
+
+// One field of every row of a dataset, all rows fetched.
+QStringList column(cs::db::Dataset* ds, const QString& field);
+
+// The texts of a prepared report, page after page.
+QStringList allTexts(const cs::report::Document& doc);
+
+// The n texts that follow a caption (searched from index from on); empty when it is missing.
+QStringList after(const QStringList& texts, const QString& caption, int n, int from = 0);
 
 } // namespace cs::test
