@@ -3,6 +3,11 @@
 #include "platform/format/NumberFormat.h"
 
 #include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace cs::sales {
 
@@ -33,6 +38,64 @@ bool yearMonthRange(const QString& yearText, int month, QString* from, QString* 
     *from = start.toString(Qt::ISODate);
     *to = end.toString(Qt::ISODate);
     return true;
+}
+
+void openDateRange(cs::db::Dataset* ds, const QString& from, const QString& to)
+{
+    ds->close();
+    ds->setParam(QStringLiteral("From"), from);
+    ds->setParam(QStringLiteral("To"), to);
+    ds->open();
+}
+
+bool openYear(cs::db::Dataset* months, const QString& yearText)
+{
+    QString from, to;
+    if (!yearMonthRange(yearText, 0, &from, &to))
+        return false;
+    openDateRange(months, from, to);
+    return true;
+}
+
+void reopenList(cs::db::Dataset* ds, const QString& select, const QString& where, const QString& order,
+                const QVariantMap& params)
+{
+    ds->close();
+    ds->setSql(select + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) + QStringLiteral(" ORDER BY ")
+               + order);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        ds->setParam(it.key(), it.value());
+    ds->open();
+}
+
+void layOutManager(QWidget* window, const ManagerParts& parts)
+{
+    auto* yearRow = new QHBoxLayout;
+    yearRow->addWidget(new QLabel(QStringLiteral("年度：")));
+    yearRow->addWidget(parts.year);
+    yearRow->addWidget(parts.refresh);
+    auto* left = new QVBoxLayout;
+    left->addLayout(yearRow);
+    for (QWidget* grid : parts.periods)
+        left->addWidget(grid, 1);
+
+    auto* findRow = new QHBoxLayout;
+    findRow->addWidget(new QLabel(parts.findCaption));
+    findRow->addWidget(parts.find, 1);
+    findRow->addWidget(parts.findButton);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : parts.buttons)
+        buttons->addWidget(b);
+    buttons->addStretch();
+    auto* right = new QVBoxLayout;
+    right->addLayout(findRow);
+    right->addWidget(parts.list, 3);
+    right->addWidget(parts.lines, 2);
+    right->addLayout(buttons);
+
+    auto* top = new QHBoxLayout(window);
+    top->addLayout(left, 1);
+    top->addLayout(right, 3);
 }
 
 } // namespace cs::sales

@@ -1,12 +1,17 @@
 #pragma once
-// What the browsing windows of sales share: queries shown by column headings, and the date range
-// of a year or one of its months for their month grids.
+// What the browsing windows of sales share: queries shown by column headings, the date range
+// of a year or one of its months for their month grids, and the layout of the managing windows.
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <utility>
 #include <vector>
 
+class QLineEdit;
 class QObject;
+class QPushButton;
+class QWidget;
 namespace cs::db { class Dataset; }
 
 namespace cs::sales {
@@ -20,5 +25,30 @@ cs::db::Dataset* headedQuery(QObject* parent, const QString& objectName,
 // The days of the year in yearText (month 0) or of one of its months as the date texts
 // [from, to); false when the text is no year.
 bool yearMonthRange(const QString& yearText, int month, QString* from, QString* to);
+
+// Reopens a dataset on the dates [from, to) as its :From and :To. Throws cs::db::DbError.
+void openDateRange(cs::db::Dataset* ds, const QString& from, const QString& to);
+// Reopens a month grid on the year in yearText; false, and nothing done, when it is no year.
+// Throws cs::db::DbError.
+bool openYear(cs::db::Dataset* months, const QString& yearText);
+// Reopens a list on select, narrowed by where (none when empty), in the given order.
+// Throws cs::db::DbError.
+void reopenList(cs::db::Dataset* ds, const QString& select, const QString& where, const QString& order,
+                const QVariantMap& params);
+
+// The managing windows: the year with its refresh button over the period grids on the left; the
+// search, the list of documents, the chosen document's lines and the buttons on the right.
+struct ManagerParts {
+    QLineEdit* year = nullptr;
+    QPushButton* refresh = nullptr;
+    QList<QWidget*> periods;
+    QString findCaption;
+    QLineEdit* find = nullptr;
+    QPushButton* findButton = nullptr;
+    QWidget* list = nullptr;
+    QWidget* lines = nullptr;
+    QList<QPushButton*> buttons;
+};
+void layOutManager(QWidget* window, const ManagerParts& parts);
 
 } // namespace cs::sales

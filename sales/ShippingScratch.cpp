@@ -7,6 +7,7 @@
 #include "platform/ui/DataControls.h"
 #include "platform/ui/KeyFilters.h"
 #include "platform/ui/Messages.h"
+#include "sales/Openers.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -129,6 +130,20 @@ std::vector<ShipmentLine> readScratchLines(int firstLine)
         lines.push_back(l);
     }
     return lines;
+}
+
+ShippingNoteHeader noteHeader(const ShipmentEdits& e, const QString& customerTitle, const QString& salesName)
+{
+    ShippingNoteHeader h;
+    h.customerTitle = customerTitle;
+    h.salesName = salesName;
+    h.consigId = e.ConsigID->text();
+    h.remark = e.Remark->text();
+    h.addr = e.Addr->text();
+    h.tel = e.Tel->text();
+    h.rel = e.Rel->text();
+    h.dateText = e.RecordDate->text();
+    return h;
 }
 
 ShipmentEdits newShipmentEdits()

@@ -18,6 +18,8 @@ namespace cs::ui { class DbGrid; }
 
 namespace cs::sales {
 
+struct ShippingNoteHeader;
+
 // Days in transit and payment days: a whole number (the columns hold one); blanks around are
 // allowed.
 std::optional<int> wholeDays(const QString& text);
@@ -49,6 +51,9 @@ struct ShipmentEdits {
 ShipmentEdits newShipmentEdits();
 // The header as stored, from edits that passed checkShipmentInput: empty texts as "-".
 ShipmentHeader headerFrom(const ShipmentEdits& e, const QString& salesId, const QString& customerId);
+
+// The head of the note of the shipment in the edits, to the given customer by the given salesman.
+ShippingNoteHeader noteHeader(const ShipmentEdits& e, const QString& customerTitle, const QString& salesName);
 
 // The checks of a shipment's number, days, date and lines, in this order, each with its warning:
 // number empty, days empty (or not whole), number taken (only when numberMustBeNew), date empty,

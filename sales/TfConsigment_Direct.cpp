@@ -648,16 +648,7 @@ void TfConsigment_Direct::ConsignmentViewClick()
     cs::ui::runAction([&] { checked = EnsureCustomer() && CheckInput(); });
     if (!checked)
         return;
-    ShippingNoteHeader h;
-    h.customerTitle = CustomerTitle->text();
-    h.consigId = ConsigID->text();
-    h.salesName = Sales->currentText();
-    h.remark = Remark->text();
-    h.addr = Addr->text();
-    h.tel = Tel->text();
-    h.rel = Rel->text();
-    h.dateText = RecordDate->text();
-    PrintConsigMain(this, h);
+    PrintConsigMain(this, noteHeader(*this, CustomerTitle->text(), Sales->currentText()));
 }
 
 void TfConsigment_Direct::HelpClick() { ShowHelp(QStringLiteral("Consignment001")); }

@@ -13,12 +13,8 @@
 
 #include <QCloseEvent>
 #include <QDate>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace cs::sales {
 using cs::ui::Answer;
@@ -140,32 +136,9 @@ TfConsigment_Manager::TfConsigment_Manager(QWidget* parent) : cs::ui::Form(paren
     connect(Tool, &QPushButton::clicked, this, &TfConsigment_Manager::ToolClick);
     connect(Send_Exit, &QPushButton::clicked, this, &TfConsigment_Manager::Send_ExitClick);
 
-    auto* yearRow = new QHBoxLayout;
-    yearRow->addWidget(new QLabel(QStringLiteral("年度：")));
-    yearRow->addWidget(Edit_CY);
-    yearRow->addWidget(Refresh);
-    auto* left = new QVBoxLayout;
-    left->addLayout(yearRow);
-    left->addWidget(DBGrid_Month, 1);
-    left->addWidget(DBGrid_Week, 1);
-
-    auto* findRow = new QHBoxLayout;
-    findRow->addWidget(new QLabel(QStringLiteral("销售员姓名或客户名称或发货单号：")));
-    findRow->addWidget(Edit_ConsigID, 1);
-    findRow->addWidget(Consig_Find);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {Print_Rep1, Print_Rep2, Send_Modify, Send_Delete, Tool, Send_Exit})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    auto* right = new QVBoxLayout;
-    right->addLayout(findRow);
-    right->addWidget(DBGrid_Consig, 3);
-    right->addWidget(DBGrid2, 2);
-    right->addLayout(buttons);
-
-    auto* top = new QHBoxLayout(this);
-    top->addLayout(left, 1);
-    top->addLayout(right, 3);
+    layOutManager(this, {Edit_CY, Refresh, {DBGrid_Month, DBGrid_Week},
+                         QStringLiteral("销售员姓名或客户名称或发货单号："), Edit_ConsigID, Consig_Find,
+                         DBGrid_Consig, DBGrid2, {Print_Rep1, Print_Rep2, Send_Modify, Send_Delete, Tool, Send_Exit}});
     resize(960, 600);
 }
 
@@ -183,21 +156,12 @@ void TfConsigment_Manager::PrepareForm()
 {
     openList({}, QString::fromLatin1(kNewestFirst), {});
     Edit_CY->setText(QString::number(cs::Clock::today().year()));
-    QString from, to;
-    yearMonthRange(Edit_CY->text(), 0, &from, &to);
-    Query_Month->setParam(QStringLiteral("From"), from);
-    Query_Month->setParam(QStringLiteral("To"), to);
-    Query_Month->open();
+    openYear(Query_Month, Edit_CY->text());
 }
 
 void TfConsigment_Manager::openList(const QString& where, const QString& order, const QVariantMap& params)
 {
-    Object_Query_Consig->close();
-    Object_Query_Consig->setSql(QString::fromLatin1(kListSelect) + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where)
-                                + QStringLiteral(" ORDER BY ") + order);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        Object_Query_Consig->setParam(it.key(), it.value());
-    Object_Query_Consig->open();
+    reopenList(Object_Query_Consig, QString::fromLatin1(kListSelect), where, order, params);
     DBGrid_ConsigCellClick();
 }
 
@@ -242,10 +206,7 @@ void TfConsigment_Manager::DBGrid_MonthCellClick()
                  {{"From", from}, {"To", to}});
         m_weekYear = Edit_CY->text().toInt();
         m_weekMonth = month;
-        Query_Week->close();
-        Query_Week->setParam(QStringLiteral("From"), from);
-        Query_Week->setParam(QStringLiteral("To"), to);
-        Query_Week->open();
+        openDateRange(Query_Week, from, to);
     });
 }
 
@@ -266,15 +227,7 @@ void TfConsigment_Manager::DBGrid_WeekCellClick()
 
 void TfConsigment_Manager::RefreshClick()
 {
-    QString from, to;
-    if (!yearMonthRange(Edit_CY->text(), 0, &from, &to))
-        return;
-    cs::ui::runAction([&] {
-        Query_Month->close();
-        Query_Month->setParam(QStringLiteral("From"), from);
-        Query_Month->setParam(QStringLiteral("To"), to);
-        Query_Month->open();
-    });
+    cs::ui::runAction([&] { openYear(Query_Month, Edit_CY->text()); });
 }
 
 void TfConsigment_Manager::DBGrid2DblClick()

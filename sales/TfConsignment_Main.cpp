@@ -582,16 +582,7 @@ void TfConsignment_Main::ConsignmentViewClick()
     const std::optional<ShipmentParty> party = checkedParty();
     if (!party)
         return;
-    ShippingNoteHeader h;
-    h.customerTitle = party->customerTitle;
-    h.salesName = party->salesName;
-    h.consigId = ConsigID->text();
-    h.remark = Remark->text();
-    h.addr = Addr->text();
-    h.tel = Tel->text();
-    h.rel = Rel->text();
-    h.dateText = RecordDate->text();
-    PrintConsigMain(this, h);
+    PrintConsigMain(this, noteHeader(*this, party->customerTitle, party->salesName));
 }
 
 void TfConsignment_Main::ToolsClick()

@@ -15,12 +15,9 @@
 
 #include <QCloseEvent>
 #include <QDate>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
-#include <QVBoxLayout>
 
 namespace cs::sales {
 using cs::ui::Answer;
@@ -112,31 +109,9 @@ TfInvoice_Manager::TfInvoice_Manager(QWidget* parent) : cs::ui::Form(parent)
     connect(Anngel, &QPushButton::clicked, this, &TfInvoice_Manager::AnngelClick);
     connect(Exit_Form, &QPushButton::clicked, this, &TfInvoice_Manager::Exit_FormClick);
 
-    auto* yearRow = new QHBoxLayout;
-    yearRow->addWidget(new QLabel(QStringLiteral("年度：")));
-    yearRow->addWidget(Edit_CY);
-    yearRow->addWidget(Refresh);
-    auto* left = new QVBoxLayout;
-    left->addLayout(yearRow);
-    left->addWidget(DBGrid_Month, 1);
-
-    auto* findRow = new QHBoxLayout;
-    findRow->addWidget(new QLabel(QStringLiteral("销售员姓名或客户名称或发票号码：")));
-    findRow->addWidget(Edit_InvoiceID, 1);
-    findRow->addWidget(Invoice_Find);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {Print_RepList, Delete_Invoice, Anngel, Exit_Form})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    auto* right = new QVBoxLayout;
-    right->addLayout(findRow);
-    right->addWidget(DBGrid_Invoice, 3);
-    right->addWidget(DBGrid2, 2);
-    right->addLayout(buttons);
-
-    auto* top = new QHBoxLayout(this);
-    top->addLayout(left, 1);
-    top->addLayout(right, 3);
+    layOutManager(this, {Edit_CY, Refresh, {DBGrid_Month}, QStringLiteral("销售员姓名或客户名称或发票号码："),
+                         Edit_InvoiceID, Invoice_Find, DBGrid_Invoice, DBGrid2,
+                         {Print_RepList, Delete_Invoice, Anngel, Exit_Form}});
     resize(960, 600);
 }
 
@@ -144,21 +119,12 @@ void TfInvoice_Manager::PrepareForm()
 {
     openList({}, QString::fromLatin1(kNewestFirst), {});
     Edit_CY->setText(QString::number(cs::Clock::today().year()));
-    QString from, to;
-    yearMonthRange(Edit_CY->text(), 0, &from, &to);
-    Query_Month->setParam(QStringLiteral("From"), from);
-    Query_Month->setParam(QStringLiteral("To"), to);
-    Query_Month->open();
+    openYear(Query_Month, Edit_CY->text());
 }
 
 void TfInvoice_Manager::openList(const QString& where, const QString& order, const QVariantMap& params)
 {
-    Object_Query_Invoice->close();
-    Object_Query_Invoice->setSql(QString::fromLatin1(kListSelect) + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
-                                 QStringLiteral(" ORDER BY ") + order);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        Object_Query_Invoice->setParam(it.key(), it.value());
-    Object_Query_Invoice->open();
+    reopenList(Object_Query_Invoice, QString::fromLatin1(kListSelect), where, order, params);
     DBGrid_InvoiceCellClick();
 }
 
@@ -208,15 +174,7 @@ void TfInvoice_Manager::DBGrid_MonthCellClick()
 
 void TfInvoice_Manager::RefreshClick()
 {
-    QString from, to;
-    if (!yearMonthRange(Edit_CY->text(), 0, &from, &to))
-        return;
-    cs::ui::runAction([&] {
-        Query_Month->close();
-        Query_Month->setParam(QStringLiteral("From"), from);
-        Query_Month->setParam(QStringLiteral("To"), to);
-        Query_Month->open();
-    });
+    cs::ui::runAction([&] { openYear(Query_Month, Edit_CY->text()); });
 }
 
 void TfInvoice_Manager::DBGrid2DblClick()
