@@ -487,12 +487,31 @@ DbEdit::DbEdit(QWidget* parent) : QLineEdit(parent)
     connect(this, &QLineEdit::editingFinished, this, [this] { flush(); });
 }
 
-void DbEdit::bind(Dataset* ds, const QString& field)
+void FieldBinding::rebind(QObject* control, Dataset* ds, const QString& field)
 {
     if (m_ds)
-        disconnect(m_ds, nullptr, this, nullptr);
+        QObject::disconnect(m_ds, nullptr, control, nullptr);
     m_ds = ds;
     m_field = field;
+}
+
+bool FieldBinding::store(QWidget* control, const QString& text, bool updating)
+{
+    const cs::db::TypedValue v = cs::db::readTyped(cs::db::fieldRule(*m_ds, m_field), text);
+    if (!v.ok) {
+        m_refusal.say(control, v.message, updating);
+        return false;
+    }
+    m_dirty = false;
+    m_loading = true;
+    m_ds->setValue(m_field, v.value);
+    m_loading = false;
+    return true;
+}
+
+void DbEdit::bind(Dataset* ds, const QString& field)
+{
+    rebind(this, ds, field);
     followDataset(this, ds, m_dirty, [this] { load(); }, [this] { updateAccess(); }, [this] { return write(true); });
     load();
 }
@@ -527,21 +546,7 @@ void DbEdit::updateAccess()
     setReadOnly(!typingAllowed(m_ds) || (f && f->readOnly) || property("forceReadOnly").toBool());
 }
 
-bool DbEdit::write(bool updating)
-{
-    if (!m_dirty || !m_ds || !m_ds->isEditing())
-        return true;
-    const cs::db::TypedValue v = cs::db::readTyped(cs::db::fieldRule(*m_ds, m_field), text());
-    if (!v.ok) {
-        m_refusal.say(this, v.message, updating);
-        return false;
-    }
-    m_dirty = false;
-    m_loading = true;
-    m_ds->setValue(m_field, v.value);
-    m_loading = false;
-    return true;
-}
+bool DbEdit::write(bool updating) { return !pending() || store(this, text(), updating); }
 
 void DbEdit::focusInEvent(QFocusEvent* e)
 {
@@ -571,10 +576,7 @@ DbMemo::DbMemo(QWidget* parent) : QTextEdit(parent)
 
 void DbMemo::bind(Dataset* ds, const QString& field, bool rich)
 {
-    if (m_ds)
-        disconnect(m_ds, nullptr, this, nullptr);
-    m_ds = ds;
-    m_field = field;
+    rebind(this, ds, field);
     m_rich = rich;
     setAcceptRichText(rich);
     followDataset(this, ds, m_dirty, [this] { load(); }, [this] { updateAccess(); }, [this] { return write(true); });
@@ -604,20 +606,10 @@ void DbMemo::updateAccess()
 
 bool DbMemo::write(bool updating)
 {
-    if (!m_dirty || !m_ds || !m_ds->isEditing())
+    if (!pending())
         return true;
     const bool empty = toPlainText().isEmpty();
-    const cs::db::TypedValue v =
-        cs::db::readTyped(cs::db::fieldRule(*m_ds, m_field), empty ? QString() : (m_rich ? toHtml() : toPlainText()));
-    if (!v.ok) {
-        m_refusal.say(this, v.message, updating);
-        return false;
-    }
-    m_dirty = false;
-    m_loading = true;
-    m_ds->setValue(m_field, v.value);
-    m_loading = false;
-    return true;
+    return store(this, empty ? QString() : (m_rich ? toHtml() : toPlainText()), updating);
 }
 
 void DbMemo::focusInEvent(QFocusEvent* e)

@@ -79,13 +79,29 @@ private:
     bool m_said = false;
 };
 
+// The field a text control is bound to, and the text typed into it not yet stored.
+class FieldBinding {
+protected:
+    // Binds to another field; the control no longer follows the dataset it was bound to.
+    void rebind(QObject* control, cs::db::Dataset* ds, const QString& field);
+    // Typed text waits for the record in edit.
+    bool pending() const { return m_dirty && m_ds && m_ds->isEditing(); }
+    // Stores the text into the field; false, with the refusal said, when the field cannot take it.
+    bool store(QWidget* control, const QString& text, bool updating);
+    QPointer<cs::db::Dataset> m_ds;
+    QString m_field;
+    Refusal m_refusal;
+    bool m_dirty = false;
+    bool m_loading = false;
+};
+
 // A line edit bound to one field of the current record. Shows the display format, and the edit
 // format while it has the focus. Typing puts the dataset into edit (or starts a record in an
 // empty table) and keeps the key typed; with the dataset's auto edit off, the edit is read-only
 // unless the record is new or in edit. Text takes at most the column's width; numbers and dates
 // are read when the edit is left or before the record is posted, and a text that is no number
 // or date of the column refuses the post with a message, keeping the record in edit.
-class DbEdit : public QLineEdit {
+class DbEdit : public QLineEdit, private FieldBinding {
     Q_OBJECT
 public:
     explicit DbEdit(QWidget* parent = nullptr);
@@ -102,17 +118,12 @@ private:
     void load();
     void updateAccess();
     bool write(bool updating);
-    QPointer<cs::db::Dataset> m_ds;
-    QString m_field;
-    Refusal m_refusal;
-    bool m_dirty = false;
-    bool m_loading = false;
 };
 
 // A memo bound to a field. Rich text is stored as Qt rich text (HTML); a stored value that is
 // plain text still displays as it is. Typing and auto edit as DbEdit; a text longer than the
 // column takes refuses the post with a message.
-class DbMemo : public QTextEdit {
+class DbMemo : public QTextEdit, private FieldBinding {
     Q_OBJECT
 public:
     explicit DbMemo(QWidget* parent = nullptr);
@@ -127,12 +138,7 @@ private:
     void load();
     void updateAccess();
     bool write(bool updating);
-    QPointer<cs::db::Dataset> m_ds;
-    QString m_field;
-    Refusal m_refusal;
     bool m_rich = false;
-    bool m_dirty = false;
-    bool m_loading = false;
 };
 
 // A drop-down bound to a key field, listing (key, caption) pairs from a statement such as
