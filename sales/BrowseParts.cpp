@@ -1,7 +1,10 @@
 #include "sales/BrowseParts.h"
+#include "masterdata/MasterForm.h"
+#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/format/NumberFormat.h"
 
+#include <QCheckBox>
 #include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -96,6 +99,28 @@ void layOutManager(QWidget* window, const ManagerParts& parts)
     auto* top = new QHBoxLayout(window);
     top->addLayout(left, 1);
     top->addLayout(right, 3);
+}
+
+void newMoveButtons(QPushButton** right, QPushButton** left, QCheckBox** all)
+{
+    *right = cs::masterdata::pushButton(QStringLiteral("SendRight"), QStringLiteral(">>"));
+    (*right)->setToolTip(QStringLiteral("发出"));
+    *left = cs::masterdata::pushButton(QStringLiteral("SendLeft"), QStringLiteral("<<"));
+    (*left)->setToolTip(QStringLiteral("取消发出"));
+    *all = new QCheckBox(QStringLiteral("全部"));
+    (*all)->setObjectName(QStringLiteral("SendAll"));
+    (*all)->setToolTip(QStringLiteral("打上勾，然后点>>或者<<可成批发货"));
+}
+
+void removeScratchRows(cs::db::Dataset* scratch, const QString& table, bool all)
+{
+    if (scratch->isEditing())
+        scratch->cancel();
+    if (all)
+        cs::db::execute(QStringLiteral("DELETE FROM %1").arg(table));
+    else
+        cs::db::execute(QStringLiteral("DELETE FROM %1 WHERE UniqueID = :id").arg(table),
+                        cs::db::Params{{"id", scratch->value(QStringLiteral("UniqueID"))}});
 }
 
 } // namespace cs::sales

@@ -1,6 +1,7 @@
 #pragma once
 // What the browsing windows of sales share: queries shown by column headings, the date range
-// of a year or one of its months for their month grids, and the layout of the managing windows.
+// of a year or one of its months for their month grids, the layout of the managing windows, and
+// the moves between a list and the scratch table a document is put together in.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -8,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+class QCheckBox;
 class QLineEdit;
 class QObject;
 class QPushButton;
@@ -50,5 +52,12 @@ struct ManagerParts {
     QList<QPushButton*> buttons;
 };
 void layOutManager(QWidget* window, const ManagerParts& parts);
+
+// The ">>" and "<<" buttons moving rows into a scratch table and back, and 全部 that makes them
+// move every row at once.
+void newMoveButtons(QPushButton** right, QPushButton** left, QCheckBox** all);
+// Takes the current row of a scratch table out, or every row with all; a pending edit is dropped.
+// table is the scratch's own name, never user text. Throws cs::db::DbError.
+void removeScratchRows(cs::db::Dataset* scratch, const QString& table, bool all);
 
 } // namespace cs::sales

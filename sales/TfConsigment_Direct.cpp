@@ -12,6 +12,7 @@
 #include "platform/ui/KeyFilters.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Opener.h"
+#include "sales/BrowseParts.h"
 #include "sales/Numbering.h"
 #include "sales/Openers.h"
 
@@ -456,10 +457,7 @@ void TfConsigment_Direct::MoveRightClick()
     if (!ds->isActive() || ds->isEmpty())
         return;
     cs::ui::runAction([&] {
-        if (ds->isEditing())
-            ds->cancel();
-        cs::db::execute(QStringLiteral("DELETE FROM Temp_ConsignmentList WHERE UniqueID = :id"),
-                        Params{{"id", ds->value("UniqueID")}});
+        removeScratchRows(ds, QStringLiteral("Temp_ConsignmentList"), false);
         reopenScratch();
     });
 }

@@ -9,6 +9,7 @@
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
+#include "sales/BrowseParts.h"
 #include "sales/Numbering.h"
 #include "sales/Openers.h"
 
@@ -127,13 +128,7 @@ TfConsignment_Main::TfConsignment_Main(QWidget* parent) : cs::ui::Form(parent)
 
     using cs::masterdata::pushButton;
     Customer_Find = pushButton(QStringLiteral("Customer_Find"), QStringLiteral("查找(&F)"));
-    SendRight = pushButton(QStringLiteral("SendRight"), QStringLiteral(">>"));
-    SendRight->setToolTip(QStringLiteral("发出"));
-    SendLeft = pushButton(QStringLiteral("SendLeft"), QStringLiteral("<<"));
-    SendLeft->setToolTip(QStringLiteral("取消发出"));
-    SendAll = new QCheckBox(QStringLiteral("全部"));
-    SendAll->setObjectName(QStringLiteral("SendAll"));
-    SendAll->setToolTip(QStringLiteral("打上勾，然后点>>或者<<可成批发货"));
+    newMoveButtons(&SendRight, &SendLeft, &SendAll);
     Tools = pushButton(QStringLiteral("Tools"), QStringLiteral("附带工具类"));
     ConsignmentView = pushButton(QStringLiteral("ConsignmentView"), QStringLiteral("打印发货单"));
     ConsignmentSend = pushButton(QStringLiteral("ConsignmentSend"), QStringLiteral("保存发货单"));
@@ -437,13 +432,7 @@ void TfConsignment_Main::SendLeftClick()
     if (!ds->isActive() || ds->isEmpty())
         return;
     cs::ui::runAction([&] {
-        if (ds->isEditing())
-            ds->cancel();
-        if (SendAll->isChecked())
-            cs::db::execute(QStringLiteral("DELETE FROM Temp_ConsignmentList"));
-        else
-            cs::db::execute(QStringLiteral("DELETE FROM Temp_ConsignmentList WHERE UniqueID = :id"),
-                            Params{{"id", ds->value("UniqueID")}});
+        removeScratchRows(ds, QStringLiteral("Temp_ConsignmentList"), SendAll->isChecked());
         reopenScratch();
     });
 }

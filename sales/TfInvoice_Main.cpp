@@ -175,13 +175,7 @@ TfInvoice_Main::TfInvoice_Main(QWidget* parent) : cs::ui::Form(parent)
     using cs::masterdata::pushButton;
     Customer_Find = pushButton(QStringLiteral("Customer_Find"), QStringLiteral("查找(&F)"));
     Contract_Find = pushButton(QStringLiteral("Contract_Find"), QStringLiteral("查找(&L)"));
-    SendRight = pushButton(QStringLiteral("SendRight"), QStringLiteral(">>"));
-    SendRight->setToolTip(QStringLiteral("发出"));
-    SendLeft = pushButton(QStringLiteral("SendLeft"), QStringLiteral("<<"));
-    SendLeft->setToolTip(QStringLiteral("取消发出"));
-    SendAll = new QCheckBox(QStringLiteral("全部"));
-    SendAll->setObjectName(QStringLiteral("SendAll"));
-    SendAll->setToolTip(QStringLiteral("打上勾，然后点>>或者<<可成批发货"));
+    newMoveButtons(&SendRight, &SendLeft, &SendAll);
     Tools = pushButton(QStringLiteral("Tools"), QStringLiteral("附带开票"));
     InvoiceSend = pushButton(QStringLiteral("InvoiceSend"), QStringLiteral("保存开票"));
     InvoiceView = pushButton(QStringLiteral("InvoiceView"), QStringLiteral("开票清单"));
@@ -418,13 +412,7 @@ void TfInvoice_Main::SendLeftClick()
     if (!ds->isActive() || ds->isEmpty())
         return;
     cs::ui::runAction([&] {
-        if (ds->isEditing())
-            ds->cancel();
-        if (SendAll->isChecked())
-            cs::db::execute(QStringLiteral("DELETE FROM Temp_InvoiceList"));
-        else
-            cs::db::execute(QStringLiteral("DELETE FROM Temp_InvoiceList WHERE UniqueID = :id"),
-                            Params{{"id", ds->value(QStringLiteral("UniqueID"))}});
+        removeScratchRows(ds, QStringLiteral("Temp_InvoiceList"), SendAll->isChecked());
         ReopenInvoiceList();
     });
 }
