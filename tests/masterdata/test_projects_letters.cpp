@@ -32,7 +32,7 @@ namespace {
 
 void click(QWidget* w, const char* name) { cs::test::find<QAbstractButton>(w, name)->click(); }
 
-class Projects : public ::testing::Test {
+class Projects : public cs::test::WindowTest<TfProject_Main> {
 protected:
     void SetUp() override
     {
@@ -47,9 +47,7 @@ protected:
     }
     void TearDown() override
     {
-        if (w)
-            w->close();
-        cs::test::settle();
+        WindowTest::TearDown();
         cs::report::PreviewDialog::setWaitingDriver({});
     }
     Dataset* project() { return w->tableProject(); }
@@ -62,10 +60,6 @@ protected:
         project()->setValue("ProjectID", code);
         project()->setValue("Name", name);
     }
-
-    TestDb db;
-    MessageScript msgs;
-    QPointer<TfProject_Main> w;
 };
 
 } // namespace

@@ -29,7 +29,7 @@ const char* kFixture =
     "INSERT INTO sale_Contract (ContractID, PriceID, Discount) VALUES ('C1', 'P1', 12.5), ('C2', 'P1', NULL), ('C3', NULL, 0);"
     "INSERT INTO sale_ContractList (ContractID, UniqueOrderID, Name, Num, Price) VALUES ('OTHER', 41, '旧', 1, 1);";
 
-class ContractLines : public ::testing::Test {
+class ContractLines : public cs::test::WindowTest<TfOrderProductAdd> {
 protected:
     void SetUp() override { db.exec(kFixture); }
 
@@ -39,12 +39,6 @@ protected:
         w->SetParams(contract, addFlag, uniqueId);
         w->PrepareForm();
         return w;
-    }
-    void TearDown() override
-    {
-        if (w)
-            w->close();
-        cs::test::settle();
     }
 
     QString text(const char* name) { return cs::test::find<QLineEdit>(w, name)->text(); }
@@ -79,10 +73,6 @@ protected:
         }
         return out;
     }
-
-    TestDb db;
-    MessageScript msgs;
-    QPointer<TfOrderProductAdd> w;
 };
 
 } // namespace

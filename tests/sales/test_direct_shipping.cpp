@@ -39,19 +39,15 @@ const char* kFixture =
     "INSERT INTO sale_ConsignmentList (ConsigID, UniqueConsigID, ContractID, UniqueOrderID, Num) VALUES"
     " ('20260305-004', 70, '20260305-001', 40, 1);";
 
-class DirectShipping : public ::testing::Test {
+class DirectShipping : public cs::test::WindowTest<TfConsigment_Direct> {
 public:
+    // The cases' steps reach the window.
+    using WindowTest::w;
+
     void SetUp() override
     {
         cs::Clock::setToday(QDate(2026, 3, 5));
         db.exec(kFixture);
-    }
-    void TearDown() override
-    {
-        if (w)
-            w->close();
-        cs::test::settle();
-        cs::Clock::setToday(QDate());
     }
 
     TfConsigment_Direct* open()
@@ -108,10 +104,6 @@ public:
         return table("SELECT ContractID, OneID, TwoID, ThreeID, Name, Model, Spec, Unit, quote(Num), Price"
                      " FROM Temp_ConsignmentList ORDER BY UniqueID");
     }
-
-    TestDb db;
-    MessageScript msgs;
-    QPointer<TfConsigment_Direct> w;
 };
 
 TEST_F(DirectShipping, ANewCustomerIsCreatedAndShippedToWithAContractOfItsOwn)

@@ -55,7 +55,7 @@ const char* kFixture =
     " ('FP1', '2026-03-01', '0', '0', '0', '0', 0, '0', '运费', 1, 20),"
     " ('FP2', '2026-04-01', 'S2', 'K1', 'C1', 'A', 3, '02', '水泵', 5, 10);";
 
-class InvoiceTest : public ::testing::Test {
+class InvoiceTest : public cs::test::WindowTest<TfInvoice_Main> {
 protected:
     void SetUp() override
     {
@@ -64,13 +64,11 @@ protected:
     }
     void TearDown() override
     {
-        if (w)
-            w->close();
+        WindowTest::TearDown();
         if (m)
             m->close();
         cs::test::settle();
         cs::report::PreviewDialog::setWaitingDriver({});
-        cs::Clock::setToday(QDate());
     }
     void openMain()
     {
@@ -117,9 +115,6 @@ protected:
         EXPECT_EQ(modal.shown(), QStringList{"TfInvoice_Attachment"});
     }
 
-    TestDb db;
-    MessageScript msgs;
-    QPointer<TfInvoice_Main> w;
     QPointer<TfInvoice_Manager> m;
 };
 

@@ -54,7 +54,7 @@ const char* kFixture =
     " ('D', 5, 'S2', 'K1', 'C1', 1, '阀门', '', '', '个', 7, 10, '2026-03-05'),"
     " ('E', 6, 'S2', 'K1', 'C1', 1, '阀门', '', '', '个', 1, 10, '2025-12-30');";
 
-class ShipmentManager : public ::testing::Test {
+class ShipmentManager : public cs::test::WindowTest<TfConsigment_Manager> {
 protected:
     void SetUp() override
     {
@@ -62,13 +62,6 @@ protected:
         cs::Clock::setToday(QDate(2026, 5, 6));
         w = new TfConsigment_Manager;
         w->PrepareForm();
-    }
-    void TearDown() override
-    {
-        if (w)
-            w->close();
-        cs::test::settle();
-        cs::Clock::setToday(QDate());
     }
     cs::db::Dataset* ds(const char* name) { return w->findChild<cs::db::Dataset*>(QString::fromLatin1(name)); }
     QStringList listed() { return column(ds("Object_Query_Consig"), "ConsigID"); }
@@ -82,10 +75,6 @@ protected:
         return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ConsigID = :id").arg(QString::fromLatin1(table)),
                          {{"id", QString::fromLatin1(consigId)}}).toInt();
     }
-
-    TestDb db;
-    MessageScript msgs;
-    QPointer<TfConsigment_Manager> w;
 };
 
 } // namespace

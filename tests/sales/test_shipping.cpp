@@ -46,19 +46,12 @@ const char* kFixture =
 
 const char* kOld = "20260101-001";
 
-class Shipping : public ::testing::Test {
+class Shipping : public cs::test::WindowTest<TfConsignment_Main> {
 protected:
     void SetUp() override
     {
         cs::Clock::setToday(QDate(2026, 3, 5));
         db.exec(kFixture);
-    }
-    void TearDown() override
-    {
-        if (w)
-            w->close();
-        cs::test::settle();
-        cs::Clock::setToday(QDate());
     }
 
     TfConsignment_Main* open(int mode = 1, const QString& id = {})
@@ -120,10 +113,6 @@ protected:
     {
         return db.scalar("SELECT HaveSend FROM sale_ContractList WHERE UniqueOrderID = :o", {{"o", order}}).toDouble();
     }
-
-    TestDb db;
-    MessageScript msgs;
-    QPointer<TfConsignment_Main> w;
 };
 
 TEST_F(Shipping, ContractListShowsTheCustomersSalesmanAndOnlyWhatIsLeftToShip)

@@ -7,6 +7,7 @@
 #include "platform/ui/ModalHost.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <QTemporaryDir>
 #include <deque>
@@ -96,5 +97,21 @@ QStringList allTexts(const cs::report::Document& doc);
 
 // The n texts that follow a caption (searched from index from on); empty when it is missing.
 QStringList after(const QStringList& texts, const QString& caption, int n, int from = 0);
+
+// A test of one window on a fresh database, its messages recorded. The window a test opens into
+// w is closed after the test, and the deletes of closed windows run.
+template <typename W>
+class WindowTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (w)
+            w->close();
+        settle();
+    }
+    TestDb db;
+    MessageScript msgs;
+    QPointer<W> w;
+};
 
 } // namespace cs::test
