@@ -4,6 +4,7 @@
 // account statement of a customer with 500 rows (fill and layout).
 // Usage: bench_collage [contracts lines]
 #include "bench/data/BenchDb.h"
+#include "bench/data/BenchUtil.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -21,16 +22,7 @@
 #include <cstdio>
 
 namespace {
-
-template <typename F>
-long long timed(F&& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    QApplication::processEvents();
-    return t.elapsed();
-}
+using cs::bench::timed;
 
 void paint(QWidget* w)
 {

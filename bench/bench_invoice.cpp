@@ -3,6 +3,7 @@
 // 50 open lines. Times opening the invoicing centre and the invoice manager (first rows on
 // screen), and saving an invoice of the 50 lines. Usage: bench_invoice [shipments]
 #include "data/BenchDb.h"
+#include "data/BenchUtil.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 
 namespace {
+using cs::bench::timed;
 
 void fill(int shipments)
 {
@@ -56,16 +58,6 @@ void fill(int shipments)
                     "Num, Price, RecordDate) SELECT 'BIG', 10000000 + i, 'S2', 'K7', 'HT7', '01', '阀门' || i, i, 9.99, "
                     "'2026-11-30' FROM n");
     t.commit();
-}
-
-template <typename F>
-long long timed(F&& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    QApplication::processEvents();
-    return t.elapsed();
 }
 
 template <typename W>

@@ -2,6 +2,7 @@
 // spread over ten years. Times opening the window (first rows and this year's month totals on
 // screen), a month click (the month's shipments and its weeks), a week click, a find by part of a
 // customer's title, and filling the scratch table for a note. Usage: bench_shipment_manager [shipments]
+#include "bench/data/BenchUtil.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 
 namespace {
+using cs::bench::timed;
 
 void fill(int shipments)
 {
@@ -60,16 +62,6 @@ void fill(int shipments)
         }
     }
     db.commit();
-}
-
-template <typename F>
-long long timed(F&& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    QApplication::processEvents();
-    return t.elapsed();
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #pragma once
-// Small helpers of the window benchmarks: the median of timed rounds and components by name.
+// Small helpers of the window benchmarks: timing a step, the median of timed rounds and
+// components by name.
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <algorithm>
@@ -8,6 +11,17 @@
 #include <vector>
 
 namespace cs::bench {
+
+// Milliseconds a step takes, the events it posted (painting the window) included.
+template <typename F>
+long long timed(F&& f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    QApplication::processEvents();
+    return t.elapsed();
+}
 
 inline double median(std::vector<double> v)
 {
