@@ -123,4 +123,23 @@ void removeScratchRows(cs::db::Dataset* scratch, const QString& table, bool all)
                         cs::db::Params{{"id", scratch->value(QStringLiteral("UniqueID"))}});
 }
 
+cs::db::Dataset* productLevel(QObject* parent, const QString& objectName, const QString& table, const QString& key,
+                              const QString& column, const QString& heading)
+{
+    auto* ds = new cs::db::Dataset(parent);
+    ds->setObjectName(objectName);
+    ds->setTable(table, key);
+    ds->setReadOnly(true);
+    ds->field(column).label = heading;
+    ds->setVisibleFields({column});
+    return ds;
+}
+
+void showUnder(cs::db::Dataset* level, cs::db::Dataset* upper, const QString& upperKey)
+{
+    level->close();
+    level->setFilter(upperKey, upper->isEmpty() ? QVariant(QString()) : upper->value(upperKey));
+    level->open();
+}
+
 } // namespace cs::sales

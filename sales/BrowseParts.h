@@ -1,7 +1,8 @@
 #pragma once
 // What the browsing windows of sales share: queries shown by column headings, the date range
 // of a year or one of its months for their month grids, the layout of the managing windows, and
-// the moves between a list and the scratch table a document is put together in.
+// the moves between a list and the scratch table a document is put together in, and the product
+// tree products are picked from.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -59,5 +60,13 @@ void newMoveButtons(QPushButton** right, QPushButton** left, QCheckBox** all);
 // Takes the current row of a scratch table out, or every row with all; a pending edit is dropped.
 // table is the scratch's own name, never user text. Throws cs::db::DbError.
 void removeScratchRows(cs::db::Dataset* scratch, const QString& table, bool all);
+
+// A level of the product tree (the table in the order of its key), read only, showing one column
+// under a heading.
+cs::db::Dataset* productLevel(QObject* parent, const QString& objectName, const QString& table, const QString& key,
+                              const QString& column, const QString& heading);
+// Reopens a level of the product tree on the rows under the current row of the level above it
+// (none when that is empty); upperKey is the upper level's key. Throws cs::db::DbError.
+void showUnder(cs::db::Dataset* level, cs::db::Dataset* upper, const QString& upperKey);
 
 } // namespace cs::sales

@@ -106,19 +106,12 @@ TfConsigment_Direct::TfConsigment_Direct(QWidget* parent) : cs::masterdata::Mast
     heading->setFont(hf);
 
     // ---- the product tree
-    auto makeTable = [this](const char* name, const char* table, const char* order, const char* column,
-                            const char* title) {
-        auto* ds = new cs::db::Dataset(this);
-        ds->setObjectName(QString::fromLatin1(name));
-        ds->setTable(QString::fromLatin1(table), QString::fromLatin1(order));
-        ds->setReadOnly(true);
-        ds->field(QString::fromLatin1(column)).label = QString::fromUtf8(title);
-        ds->setVisibleFields({QString::fromLatin1(column)});
-        return ds;
-    };
-    Object_Table_One = makeTable("Object_Table_One", "sale_ProductOne", "OneID", "Name", "产品名称");
-    Object_Table_Two = makeTable("Object_Table_Two", "sale_ProductTwo", "TwoID", "Model", "型号");
-    Object_Table_Three = makeTable("Object_Table_Three", "sale_ProductThree", "ThreeID", "Spec", "规格");
+    Object_Table_One = productLevel(this, QStringLiteral("Object_Table_One"), QStringLiteral("sale_ProductOne"),
+                                    QStringLiteral("OneID"), QStringLiteral("Name"), QStringLiteral("产品名称"));
+    Object_Table_Two = productLevel(this, QStringLiteral("Object_Table_Two"), QStringLiteral("sale_ProductTwo"),
+                                    QStringLiteral("TwoID"), QStringLiteral("Model"), QStringLiteral("型号"));
+    Object_Table_Three = productLevel(this, QStringLiteral("Object_Table_Three"), QStringLiteral("sale_ProductThree"),
+                                      QStringLiteral("ThreeID"), QStringLiteral("Spec"), QStringLiteral("规格"));
     Object_DBGrid_One = cs::masterdata::browseGrid(QStringLiteral("Object_DBGrid_One"), Object_Table_One);
     Object_DBGrid_Two = cs::masterdata::browseGrid(QStringLiteral("Object_DBGrid_Two"), Object_Table_Two);
     Object_DBGrid_Three = cs::masterdata::browseGrid(QStringLiteral("Object_DBGrid_Three"), Object_Table_Three);
@@ -361,11 +354,7 @@ void TfConsigment_Direct::NextLineNumbers()
 void TfConsigment_Direct::filterTwo()
 {
     const QScopedValueRollback<bool> filtering(m_filtering, true);
-    Object_Table_Two->close();
-    Object_Table_Two->setFilter(QStringLiteral("OneID"), Object_Table_One->isEmpty()
-                                                             ? QVariant(QString())
-                                                             : Object_Table_One->value("OneID"));
-    Object_Table_Two->open();
+    showUnder(Object_Table_Two, Object_Table_One, QStringLiteral("OneID"));
 }
 
 // A product without models shows no specifications of the product chosen before, so ">>" takes
@@ -373,11 +362,7 @@ void TfConsigment_Direct::filterTwo()
 void TfConsigment_Direct::filterThree()
 {
     const QScopedValueRollback<bool> filtering(m_filtering, true);
-    Object_Table_Three->close();
-    Object_Table_Three->setFilter(QStringLiteral("TwoID"), Object_Table_Two->isEmpty()
-                                                               ? QVariant(QString())
-                                                               : Object_Table_Two->value("TwoID"));
-    Object_Table_Three->open();
+    showUnder(Object_Table_Three, Object_Table_Two, QStringLiteral("TwoID"));
 }
 
 void TfConsigment_Direct::Object_DBGrid_OneCellClick()

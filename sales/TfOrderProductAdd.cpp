@@ -6,6 +6,7 @@
 #include "platform/ui/DataControls.h"
 #include "platform/ui/KeyFilters.h"
 #include "platform/ui/Messages.h"
+#include "sales/BrowseParts.h"
 #include "sales/Numbering.h"
 #include "sales/Openers.h"
 
@@ -96,33 +97,16 @@ TfOrderProductAdd::TfOrderProductAdd(QWidget* parent) : cs::ui::Form(parent)
     hf.setBold(true);
     heading->setFont(hf);
 
-    auto makeTable = [this](const QString& name, const QString& table, const QString& order, const QString& column,
-                            const QString& title) {
-        auto* ds = new cs::db::Dataset(this);
-        ds->setObjectName(name);
-        ds->setTable(table, order);
-        ds->setReadOnly(true);
-        ds->field(column).label = title;
-        ds->setVisibleFields({column});
-        return ds;
-    };
-    Table_One = makeTable(QStringLiteral("Table_One"), QStringLiteral("sale_ProductOne"), QStringLiteral("OneID"),
-                          QStringLiteral("Name"), QStringLiteral("产品名称"));
-    Table_Two = makeTable(QStringLiteral("Table_Two"), QStringLiteral("sale_ProductTwo"), QStringLiteral("TwoID"),
-                          QStringLiteral("Model"), QStringLiteral("型 号"));
-    Table_Three = makeTable(QStringLiteral("Table_Three"), QStringLiteral("sale_ProductThree"), QStringLiteral("ThreeID"),
-                            QStringLiteral("Spec"), QStringLiteral("规 格"));
+    Table_One = productLevel(this, QStringLiteral("Table_One"), QStringLiteral("sale_ProductOne"), QStringLiteral("OneID"),
+                             QStringLiteral("Name"), QStringLiteral("产品名称"));
+    Table_Two = productLevel(this, QStringLiteral("Table_Two"), QStringLiteral("sale_ProductTwo"), QStringLiteral("TwoID"),
+                             QStringLiteral("Model"), QStringLiteral("型 号"));
+    Table_Three = productLevel(this, QStringLiteral("Table_Three"), QStringLiteral("sale_ProductThree"),
+                               QStringLiteral("ThreeID"), QStringLiteral("Spec"), QStringLiteral("规 格"));
 
-    auto makeGrid = [](const QString& name, cs::db::Dataset* ds) {
-        auto* g = new cs::ui::DbGrid;
-        g->setObjectName(name);
-        g->setEditing(false);
-        g->setDataset(ds);
-        return g;
-    };
-    Object_DBGrid_One = makeGrid(QStringLiteral("Object_DBGrid_One"), Table_One);
-    Object_DBGrid_Two = makeGrid(QStringLiteral("Object_DBGrid_Two"), Table_Two);
-    Object_DBGrid_Three = makeGrid(QStringLiteral("Object_DBGrid_Three"), Table_Three);
+    Object_DBGrid_One = cs::masterdata::browseGrid(QStringLiteral("Object_DBGrid_One"), Table_One);
+    Object_DBGrid_Two = cs::masterdata::browseGrid(QStringLiteral("Object_DBGrid_Two"), Table_Two);
+    Object_DBGrid_Three = cs::masterdata::browseGrid(QStringLiteral("Object_DBGrid_Three"), Table_Three);
     connect(Object_DBGrid_One, &QAbstractItemView::clicked, this, &TfOrderProductAdd::Object_DBGrid_OneCellClick);
     connect(Object_DBGrid_Two, &QAbstractItemView::clicked, this, &TfOrderProductAdd::Object_DBGrid_TwoCellClick);
     connect(Object_DBGrid_Three, &QAbstractItemView::clicked, this, &TfOrderProductAdd::Object_DBGrid_ThreeCellClick);
@@ -313,20 +297,9 @@ void TfOrderProductAdd::setGridsEnabled(bool on)
     Object_DBGrid_Three->setEnabled(on);
 }
 
-void TfOrderProductAdd::filterTwo()
-{
-    Table_Two->close();
-    Table_Two->setFilter(QStringLiteral("OneID"), Table_One->isEmpty() ? QVariant(QString()) : Table_One->value("OneID"));
-    Table_Two->open();
-}
+void TfOrderProductAdd::filterTwo() { showUnder(Table_Two, Table_One, QStringLiteral("OneID")); }
 
-void TfOrderProductAdd::filterThree()
-{
-    Table_Three->close();
-    Table_Three->setFilter(QStringLiteral("TwoID"),
-                           Table_Two->isEmpty() ? QVariant(QString()) : Table_Two->value("TwoID"));
-    Table_Three->open();
-}
+void TfOrderProductAdd::filterThree() { showUnder(Table_Three, Table_Two, QStringLiteral("TwoID")); }
 
 void TfOrderProductAdd::Object_DBGrid_OneCellClick()
 {
