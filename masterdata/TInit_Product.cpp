@@ -32,6 +32,33 @@ void declare(Dataset* t, const QString& name, const QString& label, int size, bo
 
 // Name columns show a typical product name (a dozen Chinese characters) whole.
 constexpr int kNameWidth = 26;
+
+// A new row of a level, in its grid with the cursor on its code.
+void startRow(Dataset* t, cs::ui::DbGrid* grid, const QString& key)
+{
+    cs::ui::runAction([&] {
+        if (!t->append())
+            return;
+        grid->setFocus();
+        grid->setCurrentField(key);
+    });
+}
+
+// A level's row is written only complete, and a new one only under a code no row of the level
+// has yet; table and key are the level's own names.
+void checkLevelRow(Dataset* t, bool complete, const QString& table, const QString& key, const QString& incomplete,
+                   const QString& taken)
+{
+    if (!complete) {
+        Messages::warning(incomplete);
+        throw Abort{};
+    }
+    if (t->state() == DsState::Insert
+        && cs::db::exists(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :c LIMIT 1").arg(table, key), {{"c", t->value(key)}})) {
+        Messages::warning(taken);
+        throw Abort{};
+    }
+}
 } // namespace
 
 TInit_Product::TInit_Product(QWidget* parent) : MasterForm(parent)
@@ -225,12 +252,7 @@ void TInit_Product::One_AddClick()
 {
     if (!postPending(Table_Three) || !postPending(Table_Two))
         return;
-    cs::ui::runAction([&] {
-        if (!Table_One->append())
-            return;
-        DBGrid_One->setFocus();
-        DBGrid_One->setCurrentField(QStringLiteral("OneID"));
-    });
+    startRow(Table_One, DBGrid_One, QStringLiteral("OneID"));
 }
 
 void TInit_Product::Two_AddClick()
@@ -242,12 +264,7 @@ void TInit_Product::Two_AddClick()
     // A new product is saved first, as leaving its grid does, so that its models have a parent.
     if (!postPending(Table_Three) || !postPending(Table_One))
         return;
-    cs::ui::runAction([&] {
-        if (!Table_Two->append())
-            return;
-        DBGrid_Two->setFocus();
-        DBGrid_Two->setCurrentField(QStringLiteral("TwoID"));
-    });
+    startRow(Table_Two, DBGrid_Two, QStringLiteral("TwoID"));
 }
 
 void TInit_Product::Three_AddClick()
@@ -258,12 +275,7 @@ void TInit_Product::Three_AddClick()
     }
     if (!postPending(Table_One) || !postPending(Table_Two))
         return;
-    cs::ui::runAction([&] {
-        if (!Table_Three->append())
-            return;
-        DBGrid_Three->setFocus();
-        DBGrid_Three->setCurrentField(QStringLiteral("ThreeID"));
-    });
+    startRow(Table_Three, DBGrid_Three, QStringLiteral("ThreeID"));
 }
 
 void TInit_Product::Table_OneAfterInsert()
@@ -303,41 +315,31 @@ void TInit_Product::Table_ThreeAfterInsert()
 
 void TInit_Product::Table_OneBeforePost()
 {
-    if (blank(Table_One->value("OneID")) || blank(Table_One->value("Name"))) {
-        Messages::warning(QStringLiteral("输入的一级编码和产品名称不完整，不能保存，请按ESC退出。"));
-        throw Abort{};
-    }
-    if (Table_One->state() == DsState::Insert
-        && cs::db::exists(QStringLiteral("SELECT 1 FROM sale_ProductOne WHERE OneID = :c LIMIT 1"), {{"c", Table_One->value("OneID")}})) {
-        Messages::warning(QStringLiteral("输入的一级编码重复了，不能保存。"));
-        throw Abort{};
-    }
+    const bool complete = !blank(Table_One->value("OneID"))
+        && !blank(Table_One->value("Name"));
+    checkLevelRow(Table_One, complete, QStringLiteral("sale_ProductOne"), QStringLiteral("OneID"),
+                  QStringLiteral("输入的一级编码和产品名称不完整，不能保存，请按ESC退出。"),
+                  QStringLiteral("输入的一级编码重复了，不能保存。"));
 }
 
 void TInit_Product::Table_TwoBeforePost()
 {
-    if (Table_Two->value("OneID").isNull() || blank(Table_Two->value("TwoID")) || blank(Table_Two->value("Model"))) {
-        Messages::warning(QStringLiteral("输入的二级编码和规格不完整，不能保存，请按ESC退出。"));
-        throw Abort{};
-    }
-    if (Table_Two->state() == DsState::Insert
-        && cs::db::exists(QStringLiteral("SELECT 1 FROM sale_ProductTwo WHERE TwoID = :c LIMIT 1"), {{"c", Table_Two->value("TwoID")}})) {
-        Messages::warning(QStringLiteral("输入的二级编码重复了，不能保存。"));
-        throw Abort{};
-    }
+    const bool complete = !Table_Two->value("OneID").isNull()
+        && !blank(Table_Two->value("TwoID"))
+        && !blank(Table_Two->value("Model"));
+    checkLevelRow(Table_Two, complete, QStringLiteral("sale_ProductTwo"), QStringLiteral("TwoID"),
+                  QStringLiteral("输入的二级编码和规格不完整，不能保存，请按ESC退出。"),
+                  QStringLiteral("输入的二级编码重复了，不能保存。"));
 }
 
 void TInit_Product::Table_ThreeBeforePost()
 {
-    if (Table_Three->value("TwoID").isNull() || blank(Table_Three->value("ThreeID")) || blank(Table_Three->value("Spec"))) {
-        Messages::warning(QStringLiteral("输入的三级编码和规格不完整，不能保存，请按ESC退出。"));
-        throw Abort{};
-    }
-    if (Table_Three->state() == DsState::Insert
-        && cs::db::exists(QStringLiteral("SELECT 1 FROM sale_ProductThree WHERE ThreeID = :c LIMIT 1"), {{"c", Table_Three->value("ThreeID")}})) {
-        Messages::warning(QStringLiteral("输入的三级编码重复了，不能保存。"));
-        throw Abort{};
-    }
+    const bool complete = !Table_Three->value("TwoID").isNull()
+        && !blank(Table_Three->value("ThreeID"))
+        && !blank(Table_Three->value("Spec"));
+    checkLevelRow(Table_Three, complete, QStringLiteral("sale_ProductThree"), QStringLiteral("ThreeID"),
+                  QStringLiteral("输入的三级编码和规格不完整，不能保存，请按ESC退出。"),
+                  QStringLiteral("输入的三级编码重复了，不能保存。"));
 }
 
 void TInit_Product::Table_OneAfterPost() { selectLevelOne(); }
