@@ -1,6 +1,7 @@
 #pragma once
 // Shared fixtures of the test programs: a real database built from frame/schema/, scripted
-// message boxes and scripted modal windows.
+// message boxes and scripted modal windows, the window under test, and the texts of tables,
+// datasets and prepared reports as comparable lists.
 #include "platform/db/Database.h"
 #include "platform/report/Document.h"
 #include "platform/ui/Messages.h"
@@ -16,9 +17,7 @@
 #include <vector>
 #include <gtest/gtest.h>
 
-namespace cs::db {
-class Dataset;
-}
+namespace cs::db { class Dataset; }
 
 namespace cs::test {
 
