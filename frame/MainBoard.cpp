@@ -118,6 +118,8 @@ const QHash<QString, Opener>& openers()
         {"TfCustomer_Area", [](Show) { cs::masterdata::OpenCustomer_Area(MainBoard); }},
         {"TfInvoice_Main", [](Show) { cs::sales::OpenInvoice_Main(MainBoard); }},
         {"TfInvoice_Manager", [](Show) { cs::sales::OpenInvoice_Manager(MainBoard); }},
+        {"TfTrafficList_Main", [](Show) { cs::sales::OpenTrafficList_Main(MainBoard); }},
+        {"TfFeeManager_Main", [](Show) { cs::sales::OpenFeeManager_Main(MainBoard); }},
     };
     return table;
 }

@@ -1,0 +1,93 @@
+#pragma once
+#include "masterdata/MasterForm.h"
+#include "sales/OneShot.h"
+
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace cs::db { class Dataset; }
+namespace cs::ui { class DbGrid; }
+
+namespace cs::sales {
+
+// "运输费用处理中心": freight rows per shipment of a customer, each customer's freight total, the
+// lines of a shipment and all freight rows of the company. Rows are added and stored only
+// through 增加 and 保存.
+class TfTrafficList_Main : public cs::masterdata::MasterForm {
+    Q_OBJECT
+public:
+    explicit TfTrafficList_Main(QWidget* parent = nullptr);
+    // Throws cs::db::DbError.
+    void PrepareForm();
+
+public slots:
+    void Object_DBGrid_CustomerCellClick();
+    void Object_DBGrid_ConsigCellClick();
+    void Find_CustomerClick();
+    void Find_ConsigClick();
+    void AddClick();
+    void ModifyClick();
+    void SaveClick();
+    void UndoClick();
+    void DeleteClick();
+    void ExitFormClick();
+    void HelpClick();
+    void Object_DBGrid_ListDblClick();
+    void Object_DBGrid_CustomerDblClick();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    // Enter on the last column of a row being edited or added saves it as 保存 does.
+    bool Object_DBGrid_TrafficKeyPress();
+    void Object_Table_TrafficBeforeInsert();
+    void Object_Table_TrafficBeforePost();
+    void Object_Table_TrafficAfterCancel();
+
+    bool save();
+    void setBrowsing(bool on);
+    void openCustomers(const QString& where, const QVariantMap& params);
+    void openShipments(const QString& where, const QVariantMap& params);
+    void showCustomerFreight();
+    void refreshTotals();
+    bool customersEmpty() const;
+    bool shipmentsEmpty() const;
+
+    cs::db::Dataset* Object_Query_Customer = nullptr;
+    cs::db::Dataset* Object_Query_Consig = nullptr;
+    cs::db::Dataset* Object_Query_List = nullptr;
+    cs::db::Dataset* Object_Table_Traffic = nullptr;
+    cs::db::Dataset* Object_Query_All = nullptr;
+    cs::ui::DbGrid* Object_DBGrid_Customer = nullptr;
+    cs::ui::DbGrid* Object_DBGrid_Consig = nullptr;
+    cs::ui::DbGrid* Object_DBGrid_List = nullptr;
+    cs::ui::DbGrid* Object_DBGrid_Traffic = nullptr;
+    cs::ui::DbGrid* Object_DBGrid_All = nullptr;
+    QLineEdit* Edit_Customer = nullptr;
+    QLineEdit* Edit_Consig = nullptr;
+    QPushButton* Find_Customer = nullptr;
+    QPushButton* Find_Consig = nullptr;
+    QLabel* CustomerName = nullptr;
+    QPushButton* Add = nullptr;
+    QPushButton* Modify = nullptr;
+    QPushButton* Save = nullptr;
+    QPushButton* Undo = nullptr;
+    QPushButton* Delete = nullptr;
+    QPushButton* ExitForm = nullptr;
+    QPushButton* Help = nullptr;
+
+    OneShot m_insertAllowed, m_postAllowed;
+    QString m_customerWhere;        // the customer list's current restriction
+    QVariantMap m_customerParams;
+    bool m_quiet = false;           // the lists are being reopened: selections do not follow
+};
+
+inline QPointer<TfTrafficList_Main> fTrafficList_Main;
+
+} // namespace cs::sales
