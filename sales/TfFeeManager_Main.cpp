@@ -29,9 +29,10 @@ using cs::ui::Messages;
 namespace {
 
 const char* kCustomerSelect =
-    "SELECT c.SalesID, c.CustomerID, c.Title, Sum(f.FeeFund) AS FeeFundSum "
-    "FROM sale_Customer AS c LEFT JOIN sale_FeeManager AS f ON f.CustomerID = c.CustomerID";
-const char* kCustomerGroup = " GROUP BY c.SalesID, c.CustomerID, c.Title ORDER BY c.SalesID, c.CustomerID";
+    "SELECT c.SalesID, c.CustomerID, c.Title, "
+    "(SELECT Sum(f.FeeFund) FROM sale_FeeManager AS f WHERE f.CustomerID = c.CustomerID) AS FeeFundSum "
+    "FROM sale_Customer AS c";
+const char* kCustomerOrder = " ORDER BY c.SalesID, c.CustomerID";
 
 // Two blanks match no salesman and no customer.
 const QString kNone = QStringLiteral("  ");
@@ -72,12 +73,14 @@ TfFeeManager_Main::TfFeeManager_Main(QWidget* parent) : cs::masterdata::MasterFo
     Query_Item2->setObjectName(QStringLiteral("Query_Item2"));
     Query_Item2->setSql(QStringLiteral("select * from sale_FeeType"));
 
+    // The totals per salesman, customer and fee item read the indexes alone, which hold the
+    // amounts too.
     Object_Query_Sales = headedQuery(this, QStringLiteral("Object_Query_Sales"), {{"Name", "销售员"}, {"FeeFundSum", "费用总额"}},
                                      {"FeeFundSum"});
     Object_Query_Sales->setSql(QStringLiteral(
-        "SELECT s.SalesID, s.Name, Sum(f.FeeFund) AS FeeFundSum "
-        "FROM sale_Sales AS s LEFT JOIN sale_FeeManager AS f ON f.SalesID = s.SalesID "
-        "GROUP BY s.SalesID, s.Name ORDER BY s.SalesID, s.Name"));
+        "SELECT s.SalesID, s.Name, x.FeeFundSum FROM sale_Sales AS s "
+        "LEFT JOIN (SELECT SalesID, Sum(FeeFund) AS FeeFundSum FROM sale_FeeManager GROUP BY SalesID) AS x "
+        "ON x.SalesID = s.SalesID ORDER BY s.SalesID, s.Name"));
     Object_Query_Customer = headedQuery(this, QStringLiteral("Object_Query_Customer"),
                                         {{"CustomerID", "客户编号"}, {"Title", "名称"}, {"FeeFundSum", "费用总额"}}, {"FeeFundSum"});
     Object_Table_ListCustomer = expenseList(this, QStringLiteral("Object_Table_ListCustomer"));
@@ -112,8 +115,9 @@ TfFeeManager_Main::TfFeeManager_Main(QWidget* parent) : cs::masterdata::MasterFo
     Object_Query_CompanyTotal = headedQuery(this, QStringLiteral("Object_Query_CompanyTotal"),
                                             {{"FeeName", "费用项目"}, {"FeeFundSum", "汇总金额"}}, {"FeeFundSum"});
     Object_Query_CompanyTotal->setSql(QStringLiteral(
-        "SELECT t.Name AS FeeName, Sum(f.FeeFund) AS FeeFundSum "
-        "FROM sale_FeeManager AS f LEFT JOIN sale_FeeType AS t ON t.FeeID = f.FeeID GROUP BY t.Name ORDER BY t.Name"));
+        "SELECT t.Name AS FeeName, Sum(x.FeeFundSum) AS FeeFundSum "
+        "FROM (SELECT FeeID, Sum(FeeFund) AS FeeFundSum FROM sale_FeeManager GROUP BY FeeID) AS x "
+        "LEFT JOIN sale_FeeType AS t ON t.FeeID = x.FeeID GROUP BY t.Name ORDER BY t.Name"));
 
     using cs::masterdata::browseGrid;
     Object_DBGrid_Sales = browseGrid(QStringLiteral("Object_DBGrid_Sales"), Object_Query_Sales);
@@ -244,7 +248,7 @@ void TfFeeManager_Main::openCustomers(const QString& where, const QVariantMap& p
     m_customerWhere = where;
     m_customerParams = params;
     reopenQuery(Object_Query_Customer, QString::fromLatin1(kCustomerSelect) + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where)
-                                           + QString::fromLatin1(kCustomerGroup),
+                                           + QString::fromLatin1(kCustomerOrder),
                 params);
 }
 

@@ -27,12 +27,13 @@ using cs::ui::Messages;
 
 namespace {
 
-// Customers whose salesman exists, with their freight totals.
+// Customers whose salesman exists, with their freight totals (read from the customer index,
+// which holds the amounts too).
 const char* kCustomerSelect =
-    "SELECT s.Name, c.CustomerID, c.Title, Sum(t.Fee) AS FeeSum "
-    "FROM sale_Customer AS c INNER JOIN sale_Sales AS s ON s.SalesID = c.SalesID "
-    "LEFT JOIN sale_TrafficList AS t ON t.CustomerID = c.CustomerID";
-const char* kCustomerGroup = " GROUP BY s.Name, c.CustomerID, c.Title ORDER BY s.Name, c.CustomerID";
+    "SELECT s.Name, c.CustomerID, c.Title, "
+    "(SELECT Sum(t.Fee) FROM sale_TrafficList AS t WHERE t.CustomerID = c.CustomerID) AS FeeSum "
+    "FROM sale_Customer AS c INNER JOIN sale_Sales AS s ON s.SalesID = c.SalesID";
+const char* kCustomerOrder = " ORDER BY s.Name, c.CustomerID";
 
 // One row per shipment, newest first; its amount is read per row as the grid fetches it, so all
 // shipments open at once.
@@ -205,7 +206,7 @@ void TfTrafficList_Main::openCustomers(const QString& where, const QVariantMap& 
     m_customerWhere = where;
     m_customerParams = params;
     reopenQuery(Object_Query_Customer, QString::fromLatin1(kCustomerSelect) + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where)
-                                           + QString::fromLatin1(kCustomerGroup),
+                                           + QString::fromLatin1(kCustomerOrder),
                 params);
 }
 
