@@ -1,3 +1,4 @@
+#include "frame/HelpList.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataControls.h"
@@ -17,6 +18,7 @@ using cs::db::Dataset;
 using cs::db::DsState;
 using cs::test::find;
 using cs::test::MessageScript;
+using cs::test::ModalScript;
 using cs::test::TestDb;
 
 namespace {
@@ -282,6 +284,33 @@ TEST_F(CostsTest, TrafficFindsAndACustomerWithoutShipments)
     click(t, "Undo");
     EXPECT_EQ(freight->state(), DsState::Browse);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_TrafficList").toInt(), 1);
+}
+
+TEST_F(CostsTest, CallOutsOpenTheAnalysesAndTheHelp)
+{
+    openTraffic();
+    openFee();
+    {
+        // A shipment line opens its contract, a customer its analysis.
+        ModalScript modal;
+        modal.then([](QDialog* d) { d->close(); }).then([](QDialog* d) { d->close(); }).then([](QDialog* d) { d->close(); });
+        in(t, "Object_Query_Consig")->locate("ConsigID", "D1");
+        t->Object_DBGrid_ListDblClick();
+        t->Object_DBGrid_CustomerDblClick();
+        f->Object_DBGrid_CustomerDblClick();
+        EXPECT_EQ(modal.shown(), (QStringList{"TfContract_View", "TfCustomer_View", "TfCustomer_View"}));
+        cs::test::settle();
+    }
+    // The help shows without waiting.
+    for (const auto& [window, text] : {std::pair<QWidget*, const char*>{t, "运输费用处理中心"}, {f, "销售费用管理"}}) {
+        ModalScript modal;
+        click(window, "Help");
+        EXPECT_TRUE(modal.shown().isEmpty());
+        ASSERT_FALSE(HelpList.isNull());
+        EXPECT_TRUE(HelpList->isVisible());
+        EXPECT_TRUE(HelpList->text().startsWith(QString::fromUtf8(text)));
+        delete HelpList.data();
+    }
 }
 
 // ---------------------------------------------------------------- sales expenses
