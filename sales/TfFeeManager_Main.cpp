@@ -61,7 +61,8 @@ Dataset* expenseList(QObject* parent, const QString& name)
 
 } // namespace
 
-TfFeeManager_Main::TfFeeManager_Main(QWidget* parent) : cs::masterdata::MasterForm(parent)
+TfFeeManager_Main::TfFeeManager_Main(QWidget* parent)
+    : CostEntryForm(QStringLiteral("帮助"), QStringLiteral("Fee001"), parent)
 {
     setObjectName(QStringLiteral("TfFeeManager_Main"));
     setWindowTitle(QStringLiteral("销售费用管理"));
@@ -154,22 +155,11 @@ TfFeeManager_Main::TfFeeManager_Main(QWidget* parent) : cs::masterdata::MasterFo
     TotalFee->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     TotalFee->setFrameShape(QFrame::StyledPanel);
     TotalFee->setMinimumWidth(140);
-    Add = pushButton(QStringLiteral("Add"), QStringLiteral("增加"));
-    Modify = pushButton(QStringLiteral("Modify"), QStringLiteral("修改"));
-    Save = pushButton(QStringLiteral("Save"), QStringLiteral("保存"));
-    Undo = pushButton(QStringLiteral("Undo"), QStringLiteral("取消"));
-    Delete = pushButton(QStringLiteral("Delete"), QStringLiteral("删除"));
-    ExitForm = pushButton(QStringLiteral("ExitForm"), QStringLiteral("退出"));
-    Help = pushButton(QStringLiteral("Help"), QStringLiteral("帮助"));
-    setCancelButton(ExitForm);
     connect(Find_Customer, &QPushButton::clicked, this, &TfFeeManager_Main::Find_CustomerClick);
     connect(Add, &QPushButton::clicked, this, &TfFeeManager_Main::AddClick);
-    connect(Modify, &QPushButton::clicked, this, &TfFeeManager_Main::ModifyClick);
-    connect(Save, &QPushButton::clicked, this, &TfFeeManager_Main::SaveClick);
-    connect(Undo, &QPushButton::clicked, this, &TfFeeManager_Main::UndoClick);
-    connect(Delete, &QPushButton::clicked, this, &TfFeeManager_Main::DeleteClick);
-    connect(ExitForm, &QPushButton::clicked, this, &TfFeeManager_Main::ExitFormClick);
-    connect(Help, &QPushButton::clicked, this, &TfFeeManager_Main::HelpClick);
+    setEntry(Object_Table_ListCustomer, Object_DBGrid_ListCustomer, {"RecordDate", "FeeID", "FeeFund"},
+             {Query_Item, Query_Item2, Object_Query_Sales, Object_Query_Customer, Object_Table_ListCustomer,
+              Object_Table_ListSales, Object_Query_List, Object_Query_CompanyTotal, Object_Query_FeeTotal});
 
     auto* findRow = new QHBoxLayout;
     findRow->addWidget(new QLabel(QStringLiteral("关键字：")));
@@ -199,14 +189,10 @@ TfFeeManager_Main::TfFeeManager_Main(QWidget* parent) : cs::masterdata::MasterFo
     body->addWidget(pages);
     body->setStretchFactor(1, 2);
 
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {Add, Modify, Save, Undo, Delete, ExitForm, Help})
-        buttons->addWidget(b);
-    buttons->addStretch();
     auto* top = new QVBoxLayout(this);
     top->addLayout(findRow);
     top->addWidget(body, 1);
-    top->addLayout(buttons);
+    top->addLayout(buttonRow());
     resize(1000, 640);
 }
 
@@ -315,7 +301,7 @@ void TfFeeManager_Main::Find_CustomerClick()
     });
 }
 
-void TfFeeManager_Main::refreshTotals()
+void TfFeeManager_Main::entryStored()
 {
     QScopedValueRollback<bool> quiet(m_quiet, true);
     const QVariant salesId = salesEmpty() ? QVariant() : Object_Query_Sales->value(QStringLiteral("SalesID"));
@@ -328,21 +314,12 @@ void TfFeeManager_Main::refreshTotals()
         Object_Query_Customer->locate(QStringLiteral("CustomerID"), customer, true);
     Object_Table_ListSales->refresh();
     openFeeTotal(salesEmpty() ? QVariant(kNone) : Object_Query_Sales->value(QStringLiteral("SalesID")), kNone);
-    setBrowsing(true);
     reopenQuery(Object_Query_CompanyTotal);
     reopenQuery(Object_Query_List);
     ShowTotals();
 }
 
 // ---------------------------------------------------------------- buttons
-
-void TfFeeManager_Main::setBrowsing(bool on)
-{
-    Add->setEnabled(on);
-    Modify->setEnabled(on);
-    Delete->setEnabled(on);
-    Save->setEnabled(!on);
-}
 
 void TfFeeManager_Main::AddClick()
 {
@@ -354,75 +331,14 @@ void TfFeeManager_Main::AddClick()
         Dataset& t = *Object_Table_ListCustomer;
         if (t.isEmpty() || t.value(QStringLiteral("CustomerID")).toString().compare(customer.toString(), Qt::CaseInsensitive) != 0)
             filterTable(&t, QStringLiteral("CustomerID"), customer);
-        if (!m_insertAllowed.grantFor([&] { return t.append(); }))
+        if (!appendEntry())
             return;
         t.setValue(QStringLiteral("SalesID"), salesId);
         t.setValue(QStringLiteral("CustomerID"), customer.toString().trimmed());
         t.setValue(QStringLiteral("RecordDate"), cs::Clock::today());
-        Object_DBGrid_ListCustomer->setFocus();
-        Object_DBGrid_ListCustomer->setCurrentField(QStringLiteral("FeeFund"));
-        setBrowsing(false);
+        startEditing(QStringLiteral("FeeFund"));
     });
 }
-
-void TfFeeManager_Main::ModifyClick()
-{
-    Dataset& t = *Object_Table_ListCustomer;
-    if (!t.isActive() || t.isEmpty() || t.isEditing())
-        return;
-    cs::ui::runAction([&] {
-        if (!t.edit())
-            return;
-        Object_DBGrid_ListCustomer->setFocus();
-        setBrowsing(false);
-    });
-}
-
-void TfFeeManager_Main::SaveClick() { save(); }
-
-bool TfFeeManager_Main::save()
-{
-    bool saved = false;
-    cs::ui::runAction([&] {
-        Dataset& t = *Object_Table_ListCustomer;
-        if (!t.isEditing() || !t.updateRecord())
-            return;
-        if (!hasValues(t, {"RecordDate", "FeeID", "FeeFund"})) {
-            Messages::warning(QStringLiteral("输入不完整，不能保存。"));
-            return;
-        }
-        if (!m_postAllowed.grantFor([&] { return t.post(); }))
-            return;
-        saved = true;
-        t.refresh();
-        t.last();
-        refreshTotals();
-    });
-    return saved;
-}
-
-void TfFeeManager_Main::UndoClick()
-{
-    cs::ui::runAction([&] { Object_Table_ListCustomer->cancel(); });
-    setBrowsing(true);
-}
-
-void TfFeeManager_Main::DeleteClick()
-{
-    Dataset& t = *Object_Table_ListCustomer;
-    if (!t.isActive() || t.isEmpty())
-        return;
-    cs::ui::runAction([&] {
-        if (!t.deleteRecord())
-            return;
-        Save->setEnabled(false);
-        refreshTotals();
-    });
-}
-
-void TfFeeManager_Main::ExitFormClick() { close(); }
-
-void TfFeeManager_Main::HelpClick() { ShowHelp(QStringLiteral("Fee001")); }
 
 void TfFeeManager_Main::Object_DBGrid_CustomerDblClick()
 {
@@ -435,24 +351,11 @@ bool TfFeeManager_Main::Object_DBGrid_ListCustomerKeyPress() { return save(); }
 
 // ---------------------------------------------------------------- dataset events
 
-void TfFeeManager_Main::Object_Table_ListCustomerBeforeInsert() { m_insertAllowed.consume(); }
+void TfFeeManager_Main::Object_Table_ListCustomerBeforeInsert() { insertAllowed.consume(); }
 
-void TfFeeManager_Main::Object_Table_ListCustomerBeforePost() { m_postAllowed.consume(); }
+void TfFeeManager_Main::Object_Table_ListCustomerBeforePost() { postAllowed.consume(); }
 
 void TfFeeManager_Main::Object_Table_ListCustomerAfterCancel() { setBrowsing(true); }
-
-void TfFeeManager_Main::closeEvent(QCloseEvent* e)
-{
-    // A pending row is discarded.
-    {
-        QScopedValueRollback<bool> quiet(m_quiet, true);
-        cs::ui::runAction([&] { Object_Table_ListCustomer->cancel(); });
-        for (Dataset* ds : {Query_Item, Query_Item2, Object_Query_Sales, Object_Query_Customer, Object_Table_ListCustomer,
-                            Object_Table_ListSales, Object_Query_List, Object_Query_CompanyTotal, Object_Query_FeeTotal})
-            ds->close();
-    }
-    cs::masterdata::MasterForm::closeEvent(e);
-}
 
 void OpenFeeManager_Main(QWidget* owner) { cs::ui::openModal(fFeeManager_Main, owner); }
 

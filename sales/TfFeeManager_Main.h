@@ -1,6 +1,5 @@
 #pragma once
-#include "masterdata/MasterForm.h"
-#include "sales/OneShot.h"
+#include "sales/CostParts.h"
 
 #include <QPointer>
 #include <QString>
@@ -18,7 +17,7 @@ namespace cs::sales {
 // "销售费用管理": expenses booked to a customer and its salesman with the company's and the
 // salesman's shares; totals per salesman, per customer, per fee item and for the company. Rows
 // are added and stored only through 增加 and 保存.
-class TfFeeManager_Main : public cs::masterdata::MasterForm {
+class TfFeeManager_Main : public CostEntryForm {
     Q_OBJECT
 public:
     explicit TfFeeManager_Main(QWidget* parent = nullptr);
@@ -32,16 +31,7 @@ public slots:
     void Object_DBGrid_CustomerCellClick();
     void Find_CustomerClick();
     void AddClick();
-    void ModifyClick();
-    void SaveClick();
-    void UndoClick();
-    void DeleteClick();
-    void ExitFormClick();
-    void HelpClick();
     void Object_DBGrid_CustomerDblClick();
-
-protected:
-    void closeEvent(QCloseEvent* e) override;
 
 private:
     // Enter on the last column of a row being edited or added saves it as 保存 does.
@@ -50,9 +40,7 @@ private:
     void Object_Table_ListCustomerBeforePost();
     void Object_Table_ListCustomerAfterCancel();
 
-    bool save();
-    void refreshTotals();
-    void setBrowsing(bool on);
+    void entryStored() override;
     void openCustomers(const QString& where, const QVariantMap& params);
     void openFeeTotal(const QVariant& salesId, const QVariant& customerId);
     void filterTable(cs::db::Dataset* ds, const QString& column, const QVariant& value);
@@ -78,18 +66,9 @@ private:
     QLineEdit* Edit_Customer = nullptr;
     QPushButton* Find_Customer = nullptr;
     QLabel* TotalFee = nullptr;
-    QPushButton* Add = nullptr;
-    QPushButton* Modify = nullptr;
-    QPushButton* Save = nullptr;
-    QPushButton* Undo = nullptr;
-    QPushButton* Delete = nullptr;
-    QPushButton* ExitForm = nullptr;
-    QPushButton* Help = nullptr;
 
-    OneShot m_insertAllowed, m_postAllowed;
     QString m_customerWhere;        // the customer list's current restriction
     QVariantMap m_customerParams;
-    bool m_quiet = false;           // the lists are being reopened: selections do not follow
 };
 
 inline QPointer<TfFeeManager_Main> fFeeManager_Main;

@@ -48,7 +48,8 @@ const QStringList kTrafficKinds{QStringLiteral("供方负担"), QStringLiteral("
 
 } // namespace
 
-TfTrafficList_Main::TfTrafficList_Main(QWidget* parent) : cs::masterdata::MasterForm(parent)
+TfTrafficList_Main::TfTrafficList_Main(QWidget* parent)
+    : CostEntryForm(QStringLiteral("帮助(&H)"), QStringLiteral("Traffic001"), parent)
 {
     setObjectName(QStringLiteral("TfTrafficList_Main"));
     setWindowTitle(QStringLiteral("运输费用处理中心"));
@@ -127,23 +128,12 @@ TfTrafficList_Main::TfTrafficList_Main(QWidget* parent) : cs::masterdata::Master
     Find_Consig->setToolTip(QStringLiteral("输入发货单号查找"));
     CustomerName = new QLabel(QStringLiteral("单位名称："));
     CustomerName->setObjectName(QStringLiteral("CustomerName"));
-    Add = pushButton(QStringLiteral("Add"), QStringLiteral("增加"));
-    Modify = pushButton(QStringLiteral("Modify"), QStringLiteral("修改"));
-    Save = pushButton(QStringLiteral("Save"), QStringLiteral("保存"));
-    Undo = pushButton(QStringLiteral("Undo"), QStringLiteral("取消"));
-    Delete = pushButton(QStringLiteral("Delete"), QStringLiteral("删除"));
-    ExitForm = pushButton(QStringLiteral("ExitForm"), QStringLiteral("退出"));
-    Help = pushButton(QStringLiteral("Help"), QStringLiteral("帮助(&H)"));
-    setCancelButton(ExitForm);
     connect(Find_Customer, &QPushButton::clicked, this, &TfTrafficList_Main::Find_CustomerClick);
     connect(Find_Consig, &QPushButton::clicked, this, &TfTrafficList_Main::Find_ConsigClick);
     connect(Add, &QPushButton::clicked, this, &TfTrafficList_Main::AddClick);
-    connect(Modify, &QPushButton::clicked, this, &TfTrafficList_Main::ModifyClick);
-    connect(Save, &QPushButton::clicked, this, &TfTrafficList_Main::SaveClick);
-    connect(Undo, &QPushButton::clicked, this, &TfTrafficList_Main::UndoClick);
-    connect(Delete, &QPushButton::clicked, this, &TfTrafficList_Main::DeleteClick);
-    connect(ExitForm, &QPushButton::clicked, this, &TfTrafficList_Main::ExitFormClick);
-    connect(Help, &QPushButton::clicked, this, &TfTrafficList_Main::HelpClick);
+    setEntry(Object_Table_Traffic, Object_DBGrid_Traffic,
+             {"SalesID", "CustomerID", "ConsigID", "Fee", "RecordDate", "TrafficType", "TrafficKind"},
+             {Object_Query_Customer, Object_Table_Traffic, Object_Query_Consig, Object_Query_List, Object_Query_All});
 
     auto* findRow = new QHBoxLayout;
     findRow->addWidget(new QLabel(QStringLiteral("客户编号或名称：")));
@@ -169,15 +159,10 @@ TfTrafficList_Main::TfTrafficList_Main(QWidget* parent) : cs::masterdata::Master
     body->addWidget(right);
     body->setStretchFactor(1, 2);
 
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {Add, Modify, Save, Undo, Delete, ExitForm, Help})
-        buttons->addWidget(b);
-    buttons->addStretch();
-
     auto* top = new QVBoxLayout(this);
     top->addLayout(findRow);
     top->addWidget(body, 1);
-    top->addLayout(buttons);
+    top->addLayout(buttonRow());
     resize(1000, 640);
 }
 
@@ -283,7 +268,7 @@ void TfTrafficList_Main::Find_ConsigClick()
     });
 }
 
-void TfTrafficList_Main::refreshTotals()
+void TfTrafficList_Main::entryStored()
 {
     const QVariant customer = customersEmpty() ? QVariant() : Object_Query_Customer->value(QStringLiteral("CustomerID"));
     QScopedValueRollback<bool> quiet(m_quiet, true);
@@ -294,14 +279,6 @@ void TfTrafficList_Main::refreshTotals()
 }
 
 // ---------------------------------------------------------------- buttons
-
-void TfTrafficList_Main::setBrowsing(bool on)
-{
-    Add->setEnabled(on);
-    Modify->setEnabled(on);
-    Delete->setEnabled(on);
-    Save->setEnabled(!on);
-}
 
 void TfTrafficList_Main::AddClick()
 {
@@ -320,77 +297,15 @@ void TfTrafficList_Main::AddClick()
         if (Object_Table_Traffic->value(QStringLiteral("CustomerID")).toString().compare(customer, Qt::CaseInsensitive) != 0)
             showCustomerFreight();
         Dataset& t = *Object_Table_Traffic;
-        if (!m_insertAllowed.grantFor([&] { return t.append(); }))
+        if (!appendEntry())
             return;
         t.setValue(QStringLiteral("CustomerID"), customer);
         t.setValue(QStringLiteral("SalesID"), salesId);
         t.setValue(QStringLiteral("ConsigID"), shipment);
         t.setValue(QStringLiteral("RecordDate"), Object_Query_Consig->value(QStringLiteral("RecordDate")));
-        Object_DBGrid_Traffic->setFocus();
-        Object_DBGrid_Traffic->setCurrentField(QStringLiteral("Fee"));
-        setBrowsing(false);
+        startEditing(QStringLiteral("Fee"));
     });
 }
-
-void TfTrafficList_Main::ModifyClick()
-{
-    Dataset& t = *Object_Table_Traffic;
-    if (!t.isActive() || t.isEmpty() || t.isEditing())
-        return;
-    cs::ui::runAction([&] {
-        if (!t.edit())
-            return;
-        Object_DBGrid_Traffic->setFocus();
-        setBrowsing(false);
-    });
-}
-
-void TfTrafficList_Main::SaveClick() { save(); }
-
-bool TfTrafficList_Main::save()
-{
-    bool saved = false;
-    cs::ui::runAction([&] {
-        Dataset& t = *Object_Table_Traffic;
-        if (!t.isEditing() || !t.updateRecord())
-            return;
-        if (!hasValues(t, {"SalesID", "CustomerID", "ConsigID", "Fee", "RecordDate", "TrafficType", "TrafficKind"})) {
-            Messages::warning(QStringLiteral("输入不完整，不能保存。"));
-            return;
-        }
-        if (!m_postAllowed.grantFor([&] { return t.post(); }))
-            return;
-        saved = true;
-        t.refresh();
-        t.last();
-        setBrowsing(true);
-        refreshTotals();
-    });
-    return saved;
-}
-
-void TfTrafficList_Main::UndoClick()
-{
-    cs::ui::runAction([&] { Object_Table_Traffic->cancel(); });
-    setBrowsing(true);
-}
-
-void TfTrafficList_Main::DeleteClick()
-{
-    Dataset& t = *Object_Table_Traffic;
-    if (!t.isActive() || t.isEmpty())
-        return;
-    cs::ui::runAction([&] {
-        if (!t.deleteRecord())
-            return;
-        Save->setEnabled(false);
-        refreshTotals();
-    });
-}
-
-void TfTrafficList_Main::ExitFormClick() { close(); }
-
-void TfTrafficList_Main::HelpClick() { ShowHelp(QStringLiteral("Traffic001")); }
 
 void TfTrafficList_Main::Object_DBGrid_ListDblClick()
 {
@@ -410,23 +325,11 @@ bool TfTrafficList_Main::Object_DBGrid_TrafficKeyPress() { return save(); }
 
 // ---------------------------------------------------------------- dataset events
 
-void TfTrafficList_Main::Object_Table_TrafficBeforeInsert() { m_insertAllowed.consume(); }
+void TfTrafficList_Main::Object_Table_TrafficBeforeInsert() { insertAllowed.consume(); }
 
-void TfTrafficList_Main::Object_Table_TrafficBeforePost() { m_postAllowed.consume(); }
+void TfTrafficList_Main::Object_Table_TrafficBeforePost() { postAllowed.consume(); }
 
 void TfTrafficList_Main::Object_Table_TrafficAfterCancel() { setBrowsing(true); }
-
-void TfTrafficList_Main::closeEvent(QCloseEvent* e)
-{
-    // A pending row is discarded.
-    {
-        QScopedValueRollback<bool> quiet(m_quiet, true);
-        cs::ui::runAction([&] { Object_Table_Traffic->cancel(); });
-        for (Dataset* ds : {Object_Query_Customer, Object_Table_Traffic, Object_Query_Consig, Object_Query_List, Object_Query_All})
-            ds->close();
-    }
-    cs::masterdata::MasterForm::closeEvent(e);
-}
 
 void OpenTrafficList_Main(QWidget* owner) { cs::ui::openModal(fTrafficList_Main, owner); }
 

@@ -1,6 +1,5 @@
 #pragma once
-#include "masterdata/MasterForm.h"
-#include "sales/OneShot.h"
+#include "sales/CostParts.h"
 
 #include <QPointer>
 #include <QString>
@@ -18,7 +17,7 @@ namespace cs::sales {
 // "运输费用处理中心": freight rows per shipment of a customer, each customer's freight total, the
 // lines of a shipment and all freight rows of the company. Rows are added and stored only
 // through 增加 and 保存.
-class TfTrafficList_Main : public cs::masterdata::MasterForm {
+class TfTrafficList_Main : public CostEntryForm {
     Q_OBJECT
 public:
     explicit TfTrafficList_Main(QWidget* parent = nullptr);
@@ -31,17 +30,8 @@ public slots:
     void Find_CustomerClick();
     void Find_ConsigClick();
     void AddClick();
-    void ModifyClick();
-    void SaveClick();
-    void UndoClick();
-    void DeleteClick();
-    void ExitFormClick();
-    void HelpClick();
     void Object_DBGrid_ListDblClick();
     void Object_DBGrid_CustomerDblClick();
-
-protected:
-    void closeEvent(QCloseEvent* e) override;
 
 private:
     // Enter on the last column of a row being edited or added saves it as 保存 does.
@@ -50,12 +40,10 @@ private:
     void Object_Table_TrafficBeforePost();
     void Object_Table_TrafficAfterCancel();
 
-    bool save();
-    void setBrowsing(bool on);
+    void entryStored() override;
     void openCustomers(const QString& where, const QVariantMap& params);
     void openShipments(const QString& where, const QVariantMap& params);
     void showCustomerFreight();
-    void refreshTotals();
     bool customersEmpty() const;
     bool shipmentsEmpty() const;
 
@@ -74,18 +62,9 @@ private:
     QPushButton* Find_Customer = nullptr;
     QPushButton* Find_Consig = nullptr;
     QLabel* CustomerName = nullptr;
-    QPushButton* Add = nullptr;
-    QPushButton* Modify = nullptr;
-    QPushButton* Save = nullptr;
-    QPushButton* Undo = nullptr;
-    QPushButton* Delete = nullptr;
-    QPushButton* ExitForm = nullptr;
-    QPushButton* Help = nullptr;
 
-    OneShot m_insertAllowed, m_postAllowed;
     QString m_customerWhere;        // the customer list's current restriction
     QVariantMap m_customerParams;
-    bool m_quiet = false;           // the lists are being reopened: selections do not follow
 };
 
 inline QPointer<TfTrafficList_Main> fTrafficList_Main;
