@@ -47,6 +47,9 @@ void OpenConsignment_View(QWidget* owner, const QString& consigId);
 void OpenConsigment_Tools(QWidget* owner, const QString& consigId, const QString& dateText, const QString& customerTitle,
                           const QString& tel, const QString& rel, const QString& addr);
 
+// The collection centre (receipts and their settlement), modal.
+void OpenCollection_Main(QWidget* owner);
+
 // The head of a shipping note, as SetHeader takes it.
 struct ShippingNoteHeader {
     QString customerTitle, consigId, salesName, remark, addr, tel, rel, dateText;

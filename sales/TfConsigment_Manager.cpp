@@ -334,7 +334,7 @@ void TfConsigment_Manager::Send_ModifyClick()
     bool allowed = false;
     cs::ui::runAction([&] {
         const cs::db::Params key{{"id", id}};
-        if (cs::db::exists(QStringLiteral("SELECT 1 FROM sale_ReckonCollection WHERE ConsigID = :id AND ReckonAmount <> 0"),
+        if (cs::db::exists(QStringLiteral("SELECT 1 FROM sale_ReckonCollection WHERE ConsigID = :id AND abs(ReckonAmount) >= 0.005"),
                            key)) {
             Messages::warning(QStringLiteral("本发货已经有到帐进行冲减，不能进行修改。"));
             return;

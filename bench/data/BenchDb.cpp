@@ -1,5 +1,6 @@
 #include "bench/data/BenchDb.h"
 #include "bench/data/gen_costs.h"
+#include "bench/data/gen_receipts.h"
 #include "bench/data/gen_shipments.h"
 #include "platform/db/Database.h"
 
@@ -175,6 +176,7 @@ const std::vector<Stage>& stages()
         {"transport costs and expenses", [](const QSqlDatabase& db, const Scale& s) {
              fillCosts(db, CostScale{s.contracts, s.firstDay, s.days});
          }},
+        {"receipts and settlements", [](const QSqlDatabase& db, const Scale&) { fillReceipts(db); }},
     };
     return list;
 }
@@ -218,6 +220,18 @@ const std::vector<Rule>& rules()
         {"an expense is booked to its customer's salesman",
          "SELECT count(*) FROM sale_FeeManager f LEFT JOIN sale_Customer c ON c.CustomerID = f.CustomerID"
          " WHERE c.CustomerID IS NULL OR c.SalesID <> f.SalesID"},
+        {"a ledger row owes its amount less what was received, to the cent",
+         "SELECT count(*) FROM sale_ReckonCenter WHERE abs(Arrearage - (SendAmount - Payment)) >= 0.005"},
+        // Receipts and settlements are in cents, while a row's amount may carry a fraction of a
+        // cent that a row paid in full receives as well: half a cent apart at most.
+        {"a ledger row received what its settlements put on it, never more than its amount",
+         "SELECT count(*) FROM sale_ReckonCenter r LEFT JOIN (SELECT ConsigID, total(ReckonAmount) AS s"
+         " FROM sale_ReckonCollection GROUP BY ConsigID) c ON c.ConsigID = r.ConsigID"
+         " WHERE abs(r.Payment - ifnull(c.s, 0)) > 0.00501 OR r.Payment > r.SendAmount + 0.00501 OR r.Payment < 0"},
+        {"a receipt settles no more than its amount",
+         "SELECT count(*) FROM sale_Payment p JOIN (SELECT UniqueCollection, total(ReckonAmount) AS s"
+         " FROM sale_ReckonCollection GROUP BY UniqueCollection) c ON c.UniqueCollection = p.UniqueCollection"
+         " WHERE c.s > p.Amount + 0.00001"},
     };
     return list;
 }

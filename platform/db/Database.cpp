@@ -1,5 +1,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Clock.h"
+#include "platform/format/NumberFormat.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -255,6 +256,21 @@ void fnFormat(sqlite3_context* c, int, sqlite3_value** a)
     sqlite3_result_text(c, b.constData(), b.size(), SQLITE_TRANSIENT);
 }
 
+// RoundHalfUp(x, digits): the program's own half-up rounding on the decimal value, so that
+// a sum of amounts rounded in a statement agrees to the cent with the same sum made in code
+// (SQLite's round() works on the binary value: round(2.675, 2) is 2.67). Null or text that is no
+// number gives Null; digits default to 0 when Null.
+void fnRoundHalfUp(sqlite3_context* c, int argc, sqlite3_value** a)
+{
+    const int type = sqlite3_value_numeric_type(a[0]);
+    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) {
+        sqlite3_result_null(c);
+        return;
+    }
+    const int digits = argc > 1 ? sqlite3_value_int(a[1]) : 0;
+    sqlite3_result_double(c, cs::fmt::roundHalfUp(sqlite3_value_double(a[0]), digits));
+}
+
 sqlite3* handleOf(const QSqlDatabase& db)
 {
     const QVariant v = db.driver()->handle();
@@ -349,6 +365,8 @@ void registerFunctions(const QSqlDatabase& db)
     // LEFT is a keyword of SQLite: statements call it as "Left"(s, n), or use substr.
     sqlite3_create_function(h, "Left", 2, flags, nullptr, fnLeft, nullptr, nullptr);
     sqlite3_create_function(h, "Format", 2, flags, nullptr, fnFormat, nullptr, nullptr);
+    sqlite3_create_function(h, "RoundHalfUp", 1, flags, nullptr, fnRoundHalfUp, nullptr, nullptr);
+    sqlite3_create_function(h, "RoundHalfUp", 2, flags, nullptr, fnRoundHalfUp, nullptr, nullptr);
     // Only the no-argument form is replaced: date('now', ...) and date(x) stay SQLite's own.
     sqlite3_create_function(h, "Date", 0, SQLITE_UTF8, nullptr, fnDate0, nullptr, nullptr);
     for (ExtraFunction* f : extraFunctions())

@@ -99,7 +99,8 @@ bool isOpen();
 // The file the connection is on.
 QString databaseFile();
 
-// Registers Year, Month, Day, DatePart, Left, Format and the local-date Date() on a connection.
+// Registers Year, Month, Day, DatePart, Left, Format, the local-date Date() and
+// RoundHalfUp(x[, digits]) (cs::fmt::roundHalfUp) on a connection.
 void registerFunctions(const QSqlDatabase& db);
 // A scalar SQL function that a subsystem gives the statements (a rule that must be computed the
 // same way in C++ and in SQL, such as a rounding). Registered on the open connection at once and
