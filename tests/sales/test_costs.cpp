@@ -249,6 +249,30 @@ TEST_F(CostsTest, TrafficEditIsStoredOnlyBySaveAndBadInputIsSaidInChinese)
     EXPECT_EQ(msgs.texts().size(), 2);
 }
 
+TEST_F(CostsTest, AFailedWriteKeepsTheRowAndGrantsNothingMore)
+{
+    openTraffic();
+    Dataset* freight = in(t, "Object_Table_Traffic");
+    db.exec("CREATE TRIGGER refuse BEFORE INSERT ON sale_TrafficList BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+    click(t, "Add");
+    freight->setValue("Fee", 10.0);
+    freight->setValue("TrafficType", "汽运");
+    freight->setValue("TrafficKind", "供方负担");
+    click(t, "Save");
+    ASSERT_EQ(msgs.records().size(), 1u);
+    EXPECT_EQ(msgs.records()[0].kind, cs::ui::MsgKind::Critical);
+    EXPECT_EQ(freight->state(), DsState::Insert);
+    EXPECT_FALSE(cs::db::inTransaction());
+    // The permission 保存 granted went with the failed post: a later move stores nothing.
+    db.exec("DROP TRIGGER refuse");
+    freight->setRecNo(0);
+    EXPECT_EQ(freight->state(), DsState::Insert);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_TrafficList").toInt(), 1);
+    click(t, "Save");
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_TrafficList").toInt(), 2);
+    EXPECT_EQ(msgs.records().size(), 1u);
+}
+
 TEST_F(CostsTest, TrafficFindsAndACustomerWithoutShipments)
 {
     openTraffic();
