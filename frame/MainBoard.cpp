@@ -123,6 +123,8 @@ const QHash<QString, Opener>& openers()
         {"TfLetterRegist", [](Show) { cs::masterdata::OpenLetterRegist(MainBoard); }},
         {"TfInvoice_Main", [](Show) { cs::sales::OpenInvoice_Main(MainBoard); }},
         {"TfInvoice_Manager", [](Show) { cs::sales::OpenInvoice_Manager(MainBoard); }},
+        {"TfTrafficList_Main", [](Show) { cs::sales::OpenTrafficList_Main(MainBoard); }},
+        {"TfFeeManager_Main", [](Show) { cs::sales::OpenFeeManager_Main(MainBoard); }},
         {"TQCollageInfo", [](Show) { cs::reports::OpenQCollageInfo(MainBoard); }},
         {"TQGrade", [](Show) { cs::reports::OpenQGrade(MainBoard); }},
         {"TQDepartGrade", [](Show) { cs::reports::OpenQDepartGrade(MainBoard); }},

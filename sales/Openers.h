@@ -67,4 +67,8 @@ void OpenInvoice_Manager(QWidget* owner);
 void PrintInvoiceList(QWidget* owner, const QString& customerId, const QString& title, const QString& dateText,
                       const QString& invoiceId);
 
+// Transport costs and sales expenses, modal.
+void OpenTrafficList_Main(QWidget* owner);
+void OpenFeeManager_Main(QWidget* owner);
+
 } // namespace cs::sales
