@@ -13,6 +13,8 @@
 #include "reports/Report_MainBoard.h"
 #include "reports/TfExcelMain.h"
 #include "sales/Openers.h"
+#include "sales/Receivables.h"
+#include "platform/db/Clock.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -110,6 +112,7 @@ const QHash<QString, Opener>& openers()
         {"TInit_Depart", [](Show) { cs::masterdata::OpenInit_Depart(MainBoard); }},
         {"TInit_Sales", [](Show) { cs::masterdata::OpenInit_Sales(MainBoard); }},
         {"TfConsigment_Manager", [](Show) { cs::sales::OpenConsigment_Manager(MainBoard); }},
+        {"TYearEnd", [](Show) { cs::sales::OpenYearEnd(MainBoard); }},
     };
     return table;
 }
@@ -134,7 +137,6 @@ const Route kRoutes[] = {
     {"BtManager_1Click", "TfConsigment_Manager", Show::Modal},
     {"BtManager_2Click", "TfInvoice_Manager", Show::Modal},
     {"BtManager_3Click", "TfCustomer_Manager", Show::Modal},
-    {"BtManager_4Click", "ComputeReceivables", Show::Modal},
     {"BtProject_1Click", "TfCustomer_Manager", Show::Modal},
     {"G2Click", "TfCustomer_Group", Show::Modal},
     {"N4Click", "TfCustomer_Area", Show::Modal},
@@ -239,6 +241,7 @@ const QHash<QString, Member>& members()
         {"ToolButton7Click", &TMainBoard::ToolButton7Click},
         {"N3Click", &TMainBoard::N3Click},
         {"N2Click", &TMainBoard::N2Click},
+        {"BtManager_4Click", &TMainBoard::BtManager_4Click},
     };
     return table;
 }
@@ -657,6 +660,21 @@ void TMainBoard::N2Click()
         About->showModal();
     });
 }
+
+void TMainBoard::BtManager_4Click()
+{
+    if (cs::ui::Messages::confirm(QStringLiteral("你确认要现在进行应收帐款计算吗？")) == cs::ui::Answer::No)
+        return;
+    bool done = false;
+    cs::ui::runAction([&] {
+        ComputeReceivables();
+        done = true;
+    });
+    if (done)
+        cs::ui::Messages::information(QStringLiteral("计算完成。"));
+}
+
+void TMainBoard::ComputeReceivables() { cs::sales::computeReceivables(cs::Clock::today()); }
 
 void TMainBoard::closeEvent(QCloseEvent* e)
 {

@@ -54,4 +54,7 @@ struct ShippingNoteHeader {
 void PrintConsigMain(QWidget* owner, const ShippingNoteHeader& header);   // TNark_ConsigMain
 void PrintConsigSend(QWidget* owner, const ShippingNoteHeader& header);   // TNark_ConsigSend
 
+// The month snapshots of the receivables, modal.
+void OpenYearEnd(QWidget* owner);
+
 } // namespace cs::sales
