@@ -113,6 +113,7 @@ const QHash<QString, Opener>& openers()
         {"TInit_Sales", [](Show) { cs::masterdata::OpenInit_Sales(MainBoard); }},
         {"TfConsigment_Manager", [](Show) { cs::sales::OpenConsigment_Manager(MainBoard); }},
         {"TYearEnd", [](Show) { cs::sales::OpenYearEnd(MainBoard); }},
+        {"TfCustomer_Arrearage", [](Show) { cs::masterdata::OpenCustomer_Arrearage(MainBoard); }},
     };
     return table;
 }

@@ -21,6 +21,8 @@ void OpenInit_ContractSample(QWidget* owner);
 void OpenInit_Product(QWidget* owner);
 void OpenInit_ProductDigit(QWidget* owner);
 void OpenInit_Price(QWidget* owner);
+// The customers' opening balances, modal.
+void OpenCustomer_Arrearage(QWidget* owner);
 
 // The customer card. callerCode 1 = contract centre, 2 = customer centre; mode 1 add, 2 modify,
 // 3 view. refreshOpener (may be empty) is called on 退出 with the card's customer number, and

@@ -110,6 +110,7 @@ TEST_F(MainBoardTest, EveryItemWithABuiltWindowOpensItByTheProtocol)
         {"BtInit_Fee", "TInit_Fee"}, {"S1", "TInit_ContractSample"}, {"P3", "TInit_PayDefault"},
         {"N21", "TInit_ContractGroup"}, {"BtInit_Area", "TInit_Area"}, {"BtInit_Depart", "TInit_Depart"},
         {"BtInit_Sales", "TInit_Sales"}, {"BtManager_1", "TfConsigment_Manager"}, {"N24", "TYearEnd"},
+        {"N23", "TfCustomer_Arrearage"},
     };
     for (const auto& c : cases) {
         ModalScript modal;

@@ -231,4 +231,77 @@ TEST_F(Receivables, AFailureInTheMiddleLeavesEverythingAsItWas)
     EXPECT_EQ(snapshotOfAllTables(), before);
 }
 
+// ---- the transfer of the opening balances
+
+// K1 has opening data and no opening row yet; K2's opening data were cleared but its row is
+// still there; K3's opening row has had a receipt settled against it; K4 never had its opening
+// data saved in the opening-balance window (no opening key).
+const char* kOpening =
+    "INSERT INTO sale_Customer (CustomerID, Title, SalesID, ConsigID, SendDate, SendNum, SendAmount, Payment, InitArrearage) VALUES"
+    " ('K1', '甲', 'S1', 'InitK1', '2026-01-01', 5, 500, 100, 400.5),"
+    " ('K2', '乙', 'S1', 'InitK2', '2026-01-01', 0, 0, 0, 0),"
+    " ('K3', '丙', 'S2', 'InitK3', '2026-01-01', 9, 900, 0, 900),"
+    " ('K4', '丁', 'S2', NULL, '2026-01-01', 1, 10, 0, 10);"
+    "INSERT INTO sale_ReckonCenter (SalesID, CustomerID, ConsigID, SendDate, Days, SendNum, SendAmount, Payment, Arrearage,"
+    " RushAmount, OverDueNo, OverDue, OverDue30, OverDue60, OverDue90, OverDue120, OverDueUp) VALUES"
+    " ('S1', 'K1', 'F1', '2026-02-01', 3, 2, 200, 50, 150, 7, 1, 149, 100, 20, 10, 10, 9),"
+    " ('S1', 'K2', 'initk2', '2025-12-01', 0, 8, 800, 0, 800, 0, 0, 0, 0, 0, 0, 0, 0),"
+    " ('S2', 'K3', 'InitK3', '2025-12-01', 0, 3, 300, 300, 0, 0, 0, 0, 0, 0, 0, 0, 0),"
+    " ('S2', 'K3', 'F2', '2026-03-01', 0, 1, 100, 0, 100, 0, 100, 0, 0, 0, 0, 0, 0);"
+    "INSERT INTO sale_ReckonCollection (ConsigID, UniqueCollection, Amount, ReckonAmount) VALUES ('InitK3', 1, 300, 300);";
+
+QStringList ledgerRows()
+{
+    cs::db::Query q(QStringLiteral("SELECT ConsigID, SendDate, SendNum, SendAmount, Payment, Arrearage, RushAmount, OverDueNo,"
+                                   " OverDue, OverDue30, OverDue60, OverDue90, OverDue120, OverDueUp"
+                                   " FROM sale_ReckonCenter ORDER BY UniqueID"));
+    q.exec();
+    QStringList out;
+    while (q.next()) {
+        QStringList v;
+        for (int i = 0; i < 14; ++i)
+            v << q.value(i).toString();
+        out << v.join(' ');
+    }
+    return out;
+}
+
+TEST(Transfer, WritesTheOpeningRowsFirstAndBringsTheShipmentsBackUnchanged)
+{
+    TestDb db;
+    db.exec(QString::fromUtf8(kOpening));
+    transferOpeningBalances();
+    EXPECT_EQ(ledgerRows(), (QStringList{
+                                // K2's row takes the cleared figures; K3's settled row stays.
+                                "initk2 2026-01-01 0 0 0 0 0 0 0 0 0 0 0 0",
+                                "InitK3 2025-12-01 3 300 300 0 0 0 0 0 0 0 0 0",
+                                "InitK1 2026-01-01 5 500 100 400.5 0 0 0 0 0 0 0 0",
+                                // Every figure of a shipment row is kept, OverDue included.
+                                "F1 2026-02-01 2 200 50 150 7 1 149 100 20 10 10 9",
+                                "F2 2026-03-01 1 100 0 100 0 100 0 0 0 0 0 0",
+                            }));
+    EXPECT_EQ(db.scalar("SELECT Days FROM sale_ReckonCenter WHERE ConsigID = 'F1'").toInt(), 3);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_ReckonTemp").toInt(), 0);
+    // Again: nothing changes but the shipment rows' numbers.
+    transferOpeningBalances();
+    EXPECT_EQ(ledgerRows().size(), 5);
+    EXPECT_EQ(db.scalar("SELECT max(UniqueID) FROM sale_ReckonCenter WHERE ConsigID LIKE 'Init%'").toInt() <
+                  db.scalar("SELECT min(UniqueID) FROM sale_ReckonCenter WHERE ConsigID NOT LIKE 'Init%'").toInt(),
+              true);
+}
+
+TEST(Transfer, AFailureOnTheWayBackLeavesTheLedgerAsItWas)
+{
+    TestDb db;
+    db.exec(QString::fromUtf8(kOpening));
+    const QStringList before = ledgerRows();
+    // The shipment rows are out of the ledger when their way back is refused.
+    db.exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON sale_ReckonCenter WHEN NEW.ConsigID = 'F2'"
+            " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_THROW(transferOpeningBalances(), cs::db::DbError);
+    EXPECT_FALSE(cs::db::inTransaction());
+    EXPECT_EQ(ledgerRows(), before);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_ReckonTemp").toInt(), 0);
+}
+
 } // namespace
