@@ -268,24 +268,16 @@ void TNark_CustomerInit::BuildReport()
     title.label(QStringLiteral("客户初始化数据表"), {0, 0, w, 11}).size(18).bold().center();
     title.sysData(SysData::Date, {0, 13, w, 6}).prefix(QStringLiteral("打印时间：")).right();
 
-    const char* sums[] = {"SendNum", "SendAmount", "Payment", "InitArrearage"};
     const double nameW = 28, idW = 32, titleW = 70;
     const double numW = (w - nameW - idW - titleW) / 4;
-    addColumns(rep, {{"销售员", "Name", nameW, false}, {"客户编号", "CustomerID", idW, false},
-                     {"客户名称", "Title", titleW, false}, {"本年发货数量", sums[0], numW, true},
-                     {"本年发货金额", sums[1], numW, true}, {"本年到帐金额", sums[2], numW, true},
-                     {"累计欠款", sums[3], numW, true}}, 6.5);
-
-    auto totals = [&](Band& band, const QString& caption) {
-        band.setHeight(8);
-        band.label(caption, {0, 1, nameW + idW + titleW - 2, 6.5}).right().bold();
-        for (int i = 0; i < 4; ++i)
-            band.expr(QStringLiteral("SUM(%1)").arg(QString::fromLatin1(sums[i])),
-                      {nameW + idW + titleW + i * numW, 1, numW - 1, 6.5})
-                .mask(QString::fromLatin1(kAmount)).right().shrinkToFit();
-    };
-    totals(rep.addGroup(QStringLiteral("Name")).footer(), QStringLiteral("销售员小计："));
-    totals(rep.summary(), QStringLiteral("合计："));
+    const std::vector<PrintColumn> columns{
+        {"销售员", "Name", nameW, false},         {"客户编号", "CustomerID", idW, false},
+        {"客户名称", "Title", titleW, false},     {"本年发货数量", "SendNum", numW, true},
+        {"本年发货金额", "SendAmount", numW, true}, {"本年到帐金额", "Payment", numW, true},
+        {"累计欠款", "InitArrearage", numW, true}};
+    addColumns(rep, columns, 6.5);
+    addColumnSums(rep.addGroup(QStringLiteral("Name")).footer(), columns, QStringLiteral("销售员小计："), 6.5);
+    addColumnSums(rep.summary(), columns, QStringLiteral("合计："), 6.5);
 
     rep.pageFooter().setHeight(8);
     rep.pageFooter().sysData(SysData::PageNumber, {0, 1, w, 6}).prefix(QStringLiteral("Page ")).right();

@@ -201,7 +201,6 @@ void TNark_YearEnd::BuildReport()
                                  {{QStringLiteral("cy"), periodValue(m_year)}, {QStringLiteral("cm"), periodValue(m_month)}}));
     rep.setPaper(Paper::A3, Orientation::Landscape);
     const double w = rep.printableWidth();
-    const QString mask = QString::fromLatin1(kAmount);
 
     Band& title = rep.title();
     title.setHeight(22);
@@ -216,16 +215,8 @@ void TNark_YearEnd::BuildReport()
         columns.push_back({a[1], a[0], numW, true});
     addColumns(rep, columns, 6.5);
 
-    auto sums = [&](Band& band, const QString& caption) {
-        band.setHeight(8);
-        band.label(caption, {0, 1, nameW + titleW - 2, 6.5}).right().bold();
-        for (int i = 0; i < 11; ++i)
-            band.expr(QStringLiteral("SUM(%1)").arg(QString::fromLatin1(kAmounts[i][0])),
-                      {nameW + titleW + i * numW, 1, numW - 1, 6.5})
-                .mask(mask).right().shrinkToFit();
-    };
-    sums(rep.addGroup(QStringLiteral("Name")).footer(), QStringLiteral("销售员小计："));
-    sums(rep.summary(), QStringLiteral("报表合计："));
+    addColumnSums(rep.addGroup(QStringLiteral("Name")).footer(), columns, QStringLiteral("销售员小计："), 6.5);
+    addColumnSums(rep.summary(), columns, QStringLiteral("报表合计："), 6.5);
 
     rep.pageFooter().setHeight(8);
     rep.pageFooter().sysData(SysData::PageNumber, {0, 1, w, 6}).suffix(QStringLiteral("页")).center();
