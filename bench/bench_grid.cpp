@@ -1,48 +1,99 @@
-// Opening a grid over a large table: time until the first rows are on screen, and the memory the
-// open costs, for tables of growing size. Usage: bench_grid [rows...]   (default 100000 1000000)
-#include "BenchDb.h"
+// Datasets and grids over large results, each figure beside the same statement read once with a
+// plain forward-only query in the same run:
+//   - opening a grid over a table: time until the first rows are painted;
+//   - walking every row (first .. next, every column read by name) of a table, of a list sorted
+//     on columns without an index and of a grouped query;
+//   - Ctrl+End in a grid (the last record of the whole result current and painted);
+//   - the memory a grid costs after Ctrl+End and paging through the middle.
+// Usage: bench_grid [rows...]   (default 100000 1000000)
+#include "bench/data/BenchDb.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataControls.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScrollBar>
+#include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QKeyEvent>
 #include <cstdio>
+#include <functional>
 
 namespace {
-long rssKb(const char* key)
+long rssKb()
 {
     QFile f("/proc/self/status");
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').first().toLong();
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
     return -1;
 }
 
+// One statement fills the table: 5,000 customers, 37 models, 11 specifications.
 void fill(int rows)
 {
-    auto db = cs::db::database();
-    db.transaction();
-    QSqlQuery q(db);
-    q.prepare("INSERT INTO sale_ConsignmentList (ConsigID, UniqueConsigID, SalesID, CustomerID, ContractID,"
-              " UniqueOrderID, OneID, TwoID, ThreeID, Name, Model, Spec, Unit, Num, Price, RecordDate, Days)"
-              " VALUES (?, ?, 'S01', ?, ?, ?, '101', '10101', '1010101', '水泵', 'P-100', '220V', '台', ?, ?, ?, 3)");
-    for (int i = 1; i <= rows; ++i) {
-        q.addBindValue(QStringLiteral("20240101-%1").arg(i % 1000, 3, 10, QChar('0')));
-        q.addBindValue(i);
-        q.addBindValue(QStringLiteral("C%1").arg(i % 5000));
-        q.addBindValue(QStringLiteral("HT%1").arg(i / 10));
-        q.addBindValue(i);
-        q.addBindValue(double(i % 97) + 0.5);
-        q.addBindValue(1234.56 + i % 100);
-        q.addBindValue(QDate(2024, 1, 1).addDays(i % 365).toString(Qt::ISODate));
-        q.exec();
-    }
-    db.commit();
+    cs::db::execute(QStringLiteral(
+        "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < %1)"
+        " INSERT INTO sale_ConsignmentList (ConsigID, UniqueConsigID, SalesID, CustomerID, ContractID,"
+        " UniqueOrderID, OneID, TwoID, ThreeID, Name, Model, Spec, Unit, Num, Price, RecordDate, Days)"
+        " SELECT '20240101-' || printf('%03d', i % 1000), i, 'S01', 'C' || (i % 5000), 'HT' || (i / 10), i,"
+        " '101', '10101', '1010101', '水泵', 'P-' || (i % 37), (i % 11) || '0V', '台', (i % 97) + 0.5,"
+        " 1234.56 + i % 100, date('2024-01-01', '+' || (i % 365) || ' days'), 3 FROM s").arg(rows));
 }
+
+void key(QWidget* w, int k, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, k, m);
+    QApplication::sendEvent(w, &press);
+}
+
+double seconds(const std::function<void()>& f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.nsecsElapsed() / 1e9;
+}
+
+// The statement read once, every column of every row.
+qint64 plainRead(const QString& sql)
+{
+    QSqlQuery q(cs::db::database());
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        qFatal("%s", qPrintable(sql));
+    const int cols = q.record().count();
+    qint64 sink = 0;
+    while (q.next())
+        for (int i = 0; i < cols; ++i)
+            sink += q.value(i).isNull() ? 0 : 1;
+    return sink;
+}
+
+// Every record from first to last, every column read by name, as prints and exports do.
+qint64 walk(cs::db::Dataset& ds)
+{
+    ds.open();
+    const QStringList cols = ds.columnNames();
+    qint64 sink = 0;
+    if (ds.isEmpty())
+        return sink;
+    ds.first();
+    do {
+        for (const QString& c : cols)
+            sink += ds.value(c).isNull() ? 0 : 1;
+    } while (ds.next());
+    return sink;
+}
+
+struct Case {
+    const char* name;
+    QString table, orderBy, sql;  // a table (ordered) or a query
+    QString plain;                // the dataset's statement, read once
+};
 } // namespace
 
 int main(int argc, char** argv)
@@ -54,30 +105,80 @@ int main(int argc, char** argv)
         sizes << QString::fromLocal8Bit(argv[i]).toInt();
     if (sizes.isEmpty())
         sizes = {100000, 1000000};
-    std::printf("%10s %14s %14s %16s\n", "rows", "fill (s)", "first rows ms", "open cost (KiB)");
+    {
+        // The first Qt start (fonts, style, platform plugin) is kept out of the figures.
+        cs::ui::DbGrid warm;
+        warm.show();
+        QApplication::processEvents();
+    }
+    const QString all = "SELECT rowid AS __rowid, * FROM sale_ConsignmentList";
+    const QString grouped = "SELECT CustomerID, count(*) AS Lines, sum(Num) AS Num, sum(Num * Price) AS Amount"
+                            " FROM sale_ConsignmentList GROUP BY CustomerID";
+    const std::vector<Case> cases{
+        {"table", "sale_ConsignmentList", {}, {}, all + " ORDER BY rowid"},
+        {"sorted, no index", "sale_ConsignmentList", "Spec, Model, Price DESC", {},
+         all + " ORDER BY Spec, Model, Price DESC, rowid"},
+        {"grouped query", {}, {}, grouped, grouped},
+    };
     for (int rows : sizes) {
         QTemporaryDir dir;
         const QString path = dir.filePath("bench.db");
-        openFreshDatabase(path);
-        QElapsedTimer t;
-        t.start();
-        fill(rows);
-        const double fillS = t.elapsed() / 1000.0;
-        {
-            const long before = rssKb("VmRSS:");
-            t.restart();
+        cs::bench::openFreshDatabase(path);
+        const double fillS = seconds([&] { fill(rows); });
+        std::printf("\n%d rows (filled by one INSERT ... SELECT in %.1f s)\n", rows, fillS);
+        std::printf("  %-26s %12s %12s %8s\n", "walk every row", "plain (s)", "dataset (s)", "ratio");
+        for (const Case& c : cases) {
+            plainRead(c.plain);  // the file's pages in the cache for both
+            const double plainS = seconds([&] { plainRead(c.plain); });
+            const double walkS = seconds([&] {
+                cs::db::Dataset ds;
+                if (c.table.isEmpty())
+                    ds.setSql(c.sql);
+                else
+                    ds.setTable(c.table, c.orderBy);
+                walk(ds);
+            });
+            std::printf("  %-26s %12.3f %12.3f %8.2f\n", c.name, plainS, walkS, walkS / plainS);
+        }
+
+        std::printf("  %-26s %12s %12s %8s %14s %14s\n", "grid", "plain (s)", "grid (s)", "ratio", "open KiB",
+                    "after End KiB");
+        for (const Case& c : cases) {
+            if (c.table.isEmpty())
+                continue;
+            const double plainS = seconds([&] { plainRead(c.plain); });
+            const long before = rssKb();
             cs::db::Dataset ds;
-            ds.setTable("sale_ConsignmentList");
+            ds.setTable(c.table, c.orderBy);
             cs::ui::DbGrid grid;
             grid.resize(1200, 800);
-            ds.open();
-            grid.setDataset(&ds);
-            grid.show();
-            QApplication::processEvents();
-            grid.viewport()->repaint();
-            const qint64 ms = t.elapsed();
-            const long after = rssKb("VmRSS:");
-            std::printf("%10d %14.1f %14lld %16ld\n", rows, fillS, static_cast<long long>(ms), after - before);
+            const double openS = seconds([&] {
+                ds.open();
+                grid.setDataset(&ds);
+                grid.show();
+                QApplication::processEvents();
+                grid.viewport()->repaint();
+            });
+            const long afterOpen = rssKb();
+            grid.setFocus();
+            grid.setCurrentIndex(ds.index(0, 1));
+            const double endS = seconds([&] {
+                key(&grid, Qt::Key_End, Qt::ControlModifier);
+                grid.viewport()->repaint();
+            });
+            if (ds.recNo() != rows - 1 || grid.currentIndex().row() != rows - 1)
+                std::printf("  Ctrl+End ended on row %d of %d\n", ds.recNo(), rows);
+            // Paging through the middle: rows shown come and go, memory stays.
+            grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum() / 2);
+            for (int i = 0; i < 50; ++i) {
+                key(&grid, Qt::Key_PageDown);
+                grid.viewport()->repaint();
+            }
+            const long afterEnd = rssKb();
+            std::printf("  %-26s %12.3f %12.3f %8.2f %14ld %14ld\n",
+                        QByteArray("Ctrl+End, ").append(c.name).constData(), plainS, endS, endS / plainS,
+                        afterOpen - before, afterEnd - before);
+            std::printf("  %-26s %12s %12.0f ms\n", "  first rows painted", "", openS * 1000);
         }
         cs::db::closeConnection();
     }

@@ -2,7 +2,7 @@
 // and the page line, twice (page count, then the pages), as a print form does; then saves and
 // reopens the result. Then the same number of contract lines in a real database, printed by the
 // contract remainder report from its query to its pages. Prints the times.
-#include "BenchDb.h"
+#include "bench/data/BenchDb.h"
 #include "platform/db/Database.h"
 #include "platform/report/Report.h"
 #include "reports/SimpleReports.h"
@@ -86,7 +86,7 @@ int main(int argc, char** argv)
     // The real thing: query, count pass, preview pass of a member of the report family.
     {
         const QString dbPath = dir.filePath("bench.db");
-        openFreshDatabase(dbPath);
+        cs::bench::openFreshDatabase(dbPath);
         auto db = cs::db::database();
         db.transaction();
         QSqlQuery q(db);

@@ -10,6 +10,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalHost.h"
 #include "masterdata/Openers.h"
+#include "sales/Openers.h"
 #include "reports/Report_MainBoard.h"
 #include "reports/TfExcelMain.h"
 #include "sales/Openers.h"
@@ -111,9 +112,19 @@ const QHash<QString, Opener>& openers()
         {"TInit_Area", [](Show) { cs::masterdata::OpenInit_Area(MainBoard); }},
         {"TInit_Depart", [](Show) { cs::masterdata::OpenInit_Depart(MainBoard); }},
         {"TInit_Sales", [](Show) { cs::masterdata::OpenInit_Sales(MainBoard); }},
+        {"TfCollection_Main", [](Show) { cs::sales::OpenCollection_Main(MainBoard); }},
+        {"TfContract_Main", [](Show s) { cs::sales::OpenContract_Main(MainBoard, s == Show::Modal); }},
         {"TfConsigment_Manager", [](Show) { cs::sales::OpenConsigment_Manager(MainBoard); }},
         {"TYearEnd", [](Show) { cs::sales::OpenYearEnd(MainBoard); }},
         {"TfCustomer_Arrearage", [](Show) { cs::masterdata::OpenCustomer_Arrearage(MainBoard); }},
+        {"TfConsignment_Main", [](Show) { cs::sales::OpenConsignment_Main(MainBoard, 1, QString()); }},
+        {"TfCustomer_Manager", [](Show) { cs::masterdata::OpenCustomer_Manager(MainBoard); }},
+        {"TfCustomer_Group", [](Show) { cs::masterdata::OpenCustomer_Group(MainBoard); }},
+        {"TfCustomer_Area", [](Show) { cs::masterdata::OpenCustomer_Area(MainBoard); }},
+        {"TfProject_Main", [](Show) { cs::masterdata::OpenProject_Main(MainBoard); }},
+        {"TfLetterRegist", [](Show) { cs::masterdata::OpenLetterRegist(MainBoard); }},
+        {"TfInvoice_Main", [](Show) { cs::sales::OpenInvoice_Main(MainBoard); }},
+        {"TfInvoice_Manager", [](Show) { cs::sales::OpenInvoice_Manager(MainBoard); }},
     };
     return table;
 }

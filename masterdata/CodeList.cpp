@@ -305,7 +305,8 @@ void TInitCodeList::TableBeforeEdit()
 
 void TInitCodeList::TableBeforePost()
 {
-    m_table->updateRecord();
+    if (!m_table->updateRecord())
+        throw Abort{};
     for (const QString& name : m_spec.required) {
         const QVariant v = m_table->value(name);
         if (v.isNull() || v.toString().isEmpty()) {

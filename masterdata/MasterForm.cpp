@@ -1,5 +1,6 @@
 #include "masterdata/MasterForm.h"
 #include "platform/db/Dataset.h"
+#include "platform/format/NumberFormat.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalHost.h"
@@ -33,6 +34,22 @@ void MasterForm::keyPressEvent(QKeyEvent* e)
         return;
     }
     cs::ui::Form::keyPressEvent(e);
+}
+
+void MasterForm::setEscapeLeavesGrid(QAbstractItemView* grid) { m_browseGrids << grid; }
+
+bool MasterForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && m_cancel && m_cancel->isEnabled()) {
+        for (const QPointer<QAbstractItemView>& g : std::as_const(m_browseGrids))
+            if (g && g == watched) {
+                event->accept();
+                m_cancel->click();
+                return true;
+            }
+    }
+    return cs::ui::Form::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- one-row settings windows
@@ -93,7 +110,8 @@ void RecordForm::SaveClick()
     if (!canSave())
         return;
     cs::ui::runAction([&] {
-        m_table->updateRecord();
+        if (!m_table->updateRecord())
+            return;
         beforeSave();
         if (m_table->post())
             setMode(Mode::Browsing);
@@ -199,6 +217,16 @@ QToolButton* toolButton(const QString& objectName, const QString& caption, int s
     return b;
 }
 
+cs::ui::DbGrid* browseGrid(const QString& objectName, cs::db::Dataset* ds)
+{
+    auto* g = new cs::ui::DbGrid;
+    g->setObjectName(objectName);
+    g->setEditing(false);
+    g->setAppendOnDown(false);
+    g->setDataset(ds);
+    return g;
+}
+
 void printWindowImage(QWidget* window)
 {
     const QPixmap image = window->grab();
@@ -259,32 +287,10 @@ private:
 };
 } // namespace
 
-namespace {
-class SizedDelegate : public QStyledItemDelegate {
-public:
-    SizedDelegate(cs::ui::DbGrid* grid, QStringList latin) : QStyledItemDelegate(grid), m_grid(grid), m_latin(std::move(latin)) {}
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override
-    {
-        QWidget* w = QStyledItemDelegate::createEditor(parent, o, i);
-        if (auto* edit = qobject_cast<QLineEdit*>(w); edit && m_grid && m_grid->dataset()) {
-            const QString name = m_grid->dataset()->fieldAtColumn(i.column());
-            const cs::db::Field* f = m_grid->dataset()->findField(name);
-            if (f && f->size > 0)
-                edit->setMaxLength(f->size);
-            if (m_latin.contains(name, Qt::CaseInsensitive))
-                edit->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
-        }
-        return w;
-    }
-private:
-    QPointer<cs::ui::DbGrid> m_grid;
-    QStringList m_latin;
-};
-} // namespace
-
 void limitCellText(cs::ui::DbGrid* grid, const QStringList& latinFields)
 {
-    grid->setItemDelegate(new SizedDelegate(grid, latinFields));
+    // The grid's own cell editors take the columns' widths.
+    grid->setLatinFields(latinFields);
 }
 
 void setReadOnly(const QList<QWidget*>& controls, bool on)

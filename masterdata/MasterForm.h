@@ -3,12 +3,12 @@
 // grid exit hook, picture tool buttons and the one-row settings windows.
 #include "platform/ui/Form.h"
 
+#include <QAbstractButton>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
 
-class QAbstractButton;
 class QAbstractItemView;
 class QKeyEvent;
 class QPushButton;
@@ -27,12 +27,17 @@ public:
     explicit MasterForm(QWidget* parent = nullptr);
     // The button that Esc presses when no control has taken the key.
     void setCancelButton(QAbstractButton* b) { m_cancel = b; }
+    // A grid that only browses leaves Esc to the window, as a list in a dialog does: Esc typed in
+    // it presses the cancel button.
+    void setEscapeLeavesGrid(QAbstractItemView* grid);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPointer<QAbstractButton> m_cancel;
+    QList<QPointer<QAbstractItemView>> m_browseGrids;
 };
 
 // The one-row settings windows (the company record, the product code lengths): a tool bar
@@ -77,6 +82,9 @@ private:
     QAbstractButton* m_cancelButton = nullptr;
 };
 
+// A grid that only browses its dataset: no editing, inserting or appending.
+cs::ui::DbGrid* browseGrid(const QString& objectName, cs::db::Dataset* ds);
+
 // A push button that Enter does not press.
 QPushButton* pushButton(const QString& objectName, const QString& caption);
 
@@ -88,8 +96,8 @@ void setGridExitHandler(QAbstractItemView* grid, std::function<void()> fn);
 void setLookupColumn(cs::ui::DbGrid* grid, const QString& lookupField, const QString& keyField,
                      const QString& listSql);
 
-// Line editors of the grid's cells take at most as many characters as the field's size; those of
-// latinFields (codes) ask the input method for Latin input instead of Chinese.
+// The cell editors of latinFields (codes) ask the input method for Latin input instead of
+// Chinese; every cell editor takes at most as many characters as its column.
 void limitCellText(cs::ui::DbGrid* grid, const QStringList& latinFields = {});
 
 // Makes bound edits read-only or writable; the state survives the edits' reloads.

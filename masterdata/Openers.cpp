@@ -13,6 +13,10 @@
 #include "masterdata/TInit_ProductGroup.h"
 #include "masterdata/TInit_Sales.h"
 #include "masterdata/TfCustomer_Add.h"
+#include "masterdata/TfCustomer_Area.h"
+#include "masterdata/TfCustomer_Group.h"
+#include "masterdata/TfCustomer_Manager.h"
+#include "masterdata/TfCustomer_View.h"
 #include "platform/ui/Opener.h"
 
 namespace cs::masterdata {
@@ -40,6 +44,28 @@ void OpenCustomer_Add(QWidget* owner, int callerCode, const QString& salesId, co
         if (refreshOpener)
             card.SetOpenerRefresh(owner, std::move(refreshOpener));
     });
+}
+
+void OpenCustomer_Manager(QWidget* owner)
+{
+    openModal<TfCustomer_Manager>(fCustomer_Manager, owner,
+                                  [](TfCustomer_Manager& w) { w.SetMode(TfCustomer_Manager::Normal); });
+}
+
+void OpenCustomer_Group(QWidget* owner) { openModal(fCustomer_Group, owner); }
+void OpenCustomer_Area(QWidget* owner) { openModal(fCustomer_Area, owner); }
+
+void PickCustomer(QWidget* owner, CustomerHandover load)
+{
+    openModal<TfCustomer_Manager>(fCustomer_Manager, owner, [&](TfCustomer_Manager& w) {
+        w.SetMode(TfCustomer_Manager::Picker);
+        w.SetHandover(owner, std::move(load));
+    });
+}
+
+void OpenCustomer_View(QWidget* owner, const QString& customerId)
+{
+    openModal<TfCustomer_View>(fCustomer_View, owner, [&](TfCustomer_View& w) { w.SetCustomerID(customerId); });
 }
 
 } // namespace cs::masterdata

@@ -86,11 +86,12 @@ bool TInit_PriceAdd::checkInput()
         Messages::warning(QStringLiteral("请输入完整输入价格编号和标题以及日期"));
         return false;
     }
-    if (id.size() > 20) {
+    // The lengths are those of the text as typed, blanks included.
+    if (PriceID->text().size() > 20) {
         Messages::warning(QStringLiteral("价格编号长度必须小于20"));
         return false;
     }
-    if (title.size() > 50) {
+    if (Title->text().size() > 50) {
         Messages::warning(QStringLiteral("价格表标题长度必须小于50"));
         return false;
     }

@@ -21,13 +21,17 @@ using cs::ui::Messages;
 namespace {
 bool blank(const QVariant& v) { return v.isNull() || v.toString().isEmpty(); }
 
-void declare(Dataset* t, const QString& name, const QString& label, int size, bool visible = true)
+void declare(Dataset* t, const QString& name, const QString& label, int size, bool visible = true, int width = 0)
 {
     cs::db::Field& f = t->field(name);
     f.label = label;
     f.size = size;
     f.visible = visible;
+    f.displayWidth = width;
 }
+
+// Name columns show a typical product name (a dozen Chinese characters) whole.
+constexpr int kNameWidth = 26;
 } // namespace
 
 TInit_Product::TInit_Product(QWidget* parent) : MasterForm(parent)
@@ -43,7 +47,7 @@ TInit_Product::TInit_Product(QWidget* parent) : MasterForm(parent)
     Table_One->setObjectName(QStringLiteral("Table_One"));
     Table_One->setTable(QStringLiteral("sale_ProductOne"), QStringLiteral("OneID"));
     declare(Table_One, "OneID", QStringLiteral("一级编码"), 3);
-    declare(Table_One, "Name", QStringLiteral("产品名称"), 50);
+    declare(Table_One, "Name", QStringLiteral("产品名称"), 50, true, kNameWidth);
     declare(Table_One, "Unit", QStringLiteral("单位"), 8);
     declare(Table_One, "Package", {}, 50, false);
     declare(Table_One, "Remark", {}, 0, false);
@@ -59,7 +63,7 @@ TInit_Product::TInit_Product(QWidget* parent) : MasterForm(parent)
     Table_Two->setTable(QStringLiteral("sale_ProductTwo"));
     declare(Table_Two, "OneID", {}, 3, false);
     declare(Table_Two, "TwoID", QStringLiteral("二级编码"), 5);
-    declare(Table_Two, "Model", QStringLiteral("型号"), 50);
+    declare(Table_Two, "Model", QStringLiteral("型号"), 50, true, kNameWidth);
     Table_Two->setVisibleFields({"TwoID", "Model"});
 
     Table_Three = new Dataset(this);
@@ -67,7 +71,7 @@ TInit_Product::TInit_Product(QWidget* parent) : MasterForm(parent)
     Table_Three->setTable(QStringLiteral("sale_ProductThree"));
     declare(Table_Three, "TwoID", {}, 5, false);
     declare(Table_Three, "ThreeID", QStringLiteral("三级编码"), 7);
-    declare(Table_Three, "Spec", QStringLiteral("规格"), 50);
+    declare(Table_Three, "Spec", QStringLiteral("规格"), 50, true, kNameWidth);
     Table_Three->setVisibleFields({"ThreeID", "Spec"});
 
     // Codes are typed in Latin letters and digits, names in Chinese.

@@ -1,4 +1,5 @@
 #include "reports/Report_MainBoard.h"
+#include "reports/PeriodEdits.h"
 
 #include "platform/db/Clock.h"
 #include "platform/format/DateFormat.h"
@@ -21,27 +22,6 @@
 
 namespace cs::reports {
 namespace {
-
-// The date edits take digits, '-' and Backspace, the year and month edits digits and Backspace;
-// every other character typed is dropped. Keys that type nothing (Tab, Esc, arrows, Delete)
-// keep their usual work, so the board stays usable from the keyboard.
-class TypedKeys : public QObject {
-public:
-    TypedKeys(QObject* parent, bool hyphen) : QObject(parent), m_hyphen(hyphen) {}
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() != QEvent::KeyPress)
-            return QObject::eventFilter(o, e);
-        const QString t = static_cast<QKeyEvent*>(e)->text();
-        for (QChar c : t)
-            if (c.isPrint() && !(c >= '0' && c <= '9') && !(m_hyphen && c == '-'))
-                return true;
-        return false;
-    }
-
-private:
-    bool m_hyphen;
-};
 
 QLabel* heading(const QString& text)
 {
@@ -73,9 +53,9 @@ TReport_Main::TReport_Main(QWidget* parent) : cs::ui::Form(parent)
     Bdate->setObjectName("Bdate");
     Edate = new QLineEdit;
     Edate->setObjectName("Edate");
-    auto* dateKeys = new TypedKeys(this, true);
-    Bdate->installEventFilter(dateKeys);
-    Edate->installEventFilter(dateKeys);
+    // Digits and '-' only, typed or pasted; keys that type nothing keep their work.
+    cs::ui::dateKeysOnly(Bdate);
+    cs::ui::dateKeysOnly(Edate);
     auto* g1 = new QHBoxLayout(GroupBox1);
     g1->addWidget(new QLabel(QStringLiteral("开始时间：")));
     g1->addWidget(Bdate);
@@ -88,9 +68,8 @@ TReport_Main::TReport_Main(QWidget* parent) : cs::ui::Form(parent)
     Edit_Cy->setObjectName("Edit_Cy");
     Edit_CM = new QLineEdit;
     Edit_CM->setObjectName("Edit_CM");
-    auto* digitKeys = new TypedKeys(this, false);
-    Edit_Cy->installEventFilter(digitKeys);
-    Edit_CM->installEventFilter(digitKeys);
+    cs::ui::digitsOnly(Edit_Cy);
+    cs::ui::digitsOnly(Edit_CM);
     auto* g2 = new QHBoxLayout(GroupBox2);
     g2->addWidget(new QLabel(QStringLiteral("年度：")));
     g2->addWidget(Edit_Cy);
@@ -203,20 +182,7 @@ void TReport_Main::PrepareForm()
     Edit_CM->setText(QString::number(today.month()));
 }
 
-bool TReport_Main::CheckDates()
-{
-    if (Bdate->text().isEmpty() || Edate->text().isEmpty()) {
-        cs::ui::Messages::warning(QStringLiteral("请输入开始和结束日期"));
-        Bdate->setFocus();
-        return false;
-    }
-    if (!cs::fmt::parseDate(Bdate->text()) || !cs::fmt::parseDate(Edate->text())) {
-        cs::ui::Messages::warning(QStringLiteral("请输入正确的结束日期"));
-        Bdate->setFocus();
-        return false;
-    }
-    return true;
-}
+bool TReport_Main::CheckDates() { return checkPeriodEdits(Bdate, Edate); }
 
 // Each click keeps the report form it created and closes it itself, so a second click (of the
 // same button or another) while a preview waits never reaches a form that is not its own.

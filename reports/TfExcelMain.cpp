@@ -1,5 +1,6 @@
 #include "reports/TfExcelMain.h"
 #include "reports/ExcelExport.h"
+#include "reports/PeriodEdits.h"
 #include "platform/db/Clock.h"
 #include "platform/format/DateFormat.h"
 #include "platform/ui/Messages.h"
@@ -83,19 +84,7 @@ void TfExcelMain::PrepareForm()
     Edate->setText(cs::fmt::formatDate(today));
 }
 
-bool TfExcelMain::ValidateDates()
-{
-    QString message;
-    if (Bdate->text().trimmed().isEmpty() || Edate->text().trimmed().isEmpty())
-        message = QStringLiteral("请输入开始和结束日期");
-    else if (!cs::fmt::parseDate(Bdate->text()) || !cs::fmt::parseDate(Edate->text()))
-        message = QStringLiteral("请输入正确的结束日期");
-    if (message.isEmpty())
-        return true;
-    cs::ui::Messages::warning(message);
-    Bdate->setFocus();
-    return false;
-}
+bool TfExcelMain::ValidateDates() { return checkPeriodEdits(Bdate, Edate); }
 
 void TfExcelMain::exportView(const char* button)
 {

@@ -20,8 +20,9 @@ void ContractAdd_LinesChanged();
 // The line window, modal. addFlag 1 = new line, 0 = change the line uniqueId of the contract.
 void OpenOrderProductAdd(QWidget* owner, const QString& contractId, int addFlag, int uniqueId);
 
-// The contract centre, modeless; a second call brings the open one to the front.
-void OpenContract_Main(QWidget* owner);
+// The contract centre, modeless (modal from the main window's highlighted caption picture); a
+// second call while one is open brings that one to the front.
+void OpenContract_Main(QWidget* owner, bool modal = false);
 // The contract analysis window, modal, read-only.
 void OpenContract_View(QWidget* owner, const QString& contractId);
 
@@ -46,6 +47,9 @@ void OpenConsignment_View(QWidget* owner, const QString& consigId);
 void OpenConsigment_Tools(QWidget* owner, const QString& consigId, const QString& dateText, const QString& customerTitle,
                           const QString& tel, const QString& rel, const QString& addr);
 
+// The collection centre (receipts and their settlement), modal.
+void OpenCollection_Main(QWidget* owner);
+
 // The head of a shipping note, as SetHeader takes it.
 struct ShippingNoteHeader {
     QString customerTitle, consigId, salesName, remark, addr, tel, rel, dateText;
@@ -56,5 +60,11 @@ void PrintConsigSend(QWidget* owner, const ShippingNoteHeader& header);   // TNa
 
 // The month snapshots of the receivables, modal.
 void OpenYearEnd(QWidget* owner);
+// Invoicing: the invoicing centre and the invoice manager, modal.
+void OpenInvoice_Main(QWidget* owner);
+void OpenInvoice_Manager(QWidget* owner);
+// The invoice list prints the rows standing in Temp_InvoiceList (TNark_InvoiceList).
+void PrintInvoiceList(QWidget* owner, const QString& customerId, const QString& title, const QString& dateText,
+                      const QString& invoiceId);
 
 } // namespace cs::sales

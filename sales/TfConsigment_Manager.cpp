@@ -7,6 +7,7 @@
 #include "platform/report/PrintForm.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
+#include "sales/BrowseParts.h"
 #include "sales/Openers.h"
 #include "sales/ShipmentStore.h"
 
@@ -66,40 +67,6 @@ ShipmentHead readHead(const QString& consigId)
     return h;
 }
 
-// LIKE pattern for "contains text": the text's own % and _ are plain characters.
-QString containsPattern(QString text)
-{
-    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    text.replace(QLatin1Char('%'), QLatin1String("\\%"));
-    text.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return QLatin1Char('%') + text + QLatin1Char('%');
-}
-
-cs::ui::DbGrid* makeGrid(const QString& name, cs::db::Dataset* ds)
-{
-    auto* g = new cs::ui::DbGrid;
-    g->setObjectName(name);
-    g->setEditing(false);
-    g->setDataset(ds);
-    return g;
-}
-
-cs::db::Dataset* makeQuery(QObject* parent, const QString& name, const std::vector<std::pair<const char*, const char*>>& columns)
-{
-    auto* ds = new cs::db::Dataset(parent);
-    ds->setObjectName(name);
-    QStringList visible;
-    for (const auto& [field, title] : columns) {
-        ds->field(QString::fromLatin1(field)).label = QString::fromUtf8(title);
-        visible << QString::fromLatin1(field);
-    }
-    for (const char* f : {"NumSum", "Amount"})
-        if (visible.contains(QLatin1String(f)))
-            ds->field(QString::fromLatin1(f)).displayFormat = QString::fromLatin1(kAmount);
-    ds->setVisibleFields(visible);
-    return ds;
-}
-
 } // namespace
 
 TfConsigment_Manager::TfConsigment_Manager(QWidget* parent) : cs::ui::Form(parent)
@@ -107,23 +74,24 @@ TfConsigment_Manager::TfConsigment_Manager(QWidget* parent) : cs::ui::Form(paren
     setObjectName(QStringLiteral("TfConsigment_Manager"));
     setWindowTitle(QStringLiteral("发货单管理中心"));
 
-    Object_Query_Consig = makeQuery(this, QStringLiteral("Object_Query_Consig"),
+    Object_Query_Consig = headedQuery(this, QStringLiteral("Object_Query_Consig"),
                                     {{"RecordDate", "发货日期"}, {"ConsigID", "发货单号"}, {"NumSum", "发货数量"},
-                                     {"Amount", "发货总金额"}, {"Name", "销售员"}, {"Title", "客户名称"}});
-    Object_Query_ConsigLIst = makeQuery(this, QStringLiteral("Object_Query_ConsigLIst"),
+                                     {"Amount", "发货总金额"}, {"Name", "销售员"}, {"Title", "客户名称"}},
+                                      {"NumSum", "Amount"});
+    Object_Query_ConsigLIst = headedQuery(this, QStringLiteral("Object_Query_ConsigLIst"),
                                         {{"ContractID", "合同号"}, {"Name", "品名"}, {"Model", "型号"}, {"Spec", "规格"},
-                                         {"Num", "数量"}, {"Price", "单价"}, {"Amount", "金额"}});
-    Object_Query_ConsigLIst->field(QStringLiteral("Price")).displayFormat = QString::fromLatin1(kAmount);
+                                         {"Num", "数量"}, {"Price", "单价"}, {"Amount", "金额"}},
+                                        {"Price", "Amount"});
     Object_Query_ConsigLIst->setSql(QStringLiteral("SELECT *, Num * Price AS Amount FROM sale_ConsignmentList "
                                                    "WHERE ConsigID = :ConsigID ORDER BY UniqueID"));
-    Query_Month = makeQuery(this, QStringLiteral("Query_Month"),
-                            {{"NowMonth", "月份"}, {"NumSum", "销售数量"}, {"Amount", "销售金额"}});
+    Query_Month = headedQuery(this, QStringLiteral("Query_Month"),
+                            {{"NowMonth", "月份"}, {"NumSum", "销售数量"}, {"Amount", "销售金额"}}, {"NumSum", "Amount"});
     // The year's lines through the date index; the totals are one aggregate statement.
     Query_Month->setSql(QStringLiteral(
         "SELECT Month(RecordDate) AS NowMonth, Sum(Num) AS NumSum, Sum(Num * Price) AS Amount "
         "FROM sale_ConsignmentList WHERE RecordDate >= :From AND RecordDate < :To "
         "GROUP BY Month(RecordDate) ORDER BY Month(RecordDate)"));
-    Query_Week = makeQuery(this, QStringLiteral("Query_Week"), {});
+    Query_Week = headedQuery(this, QStringLiteral("Query_Week"), {});
     Query_Week->setSql(QStringLiteral(
         "SELECT DatePart('ww', RecordDate) AS NowWeek, Sum(Num) AS NumSum, Sum(Num * Price) AS Amount "
         "FROM sale_ConsignmentList WHERE RecordDate >= :From AND RecordDate < :To "
@@ -138,10 +106,10 @@ TfConsigment_Manager::TfConsigment_Manager(QWidget* parent) : cs::ui::Form(paren
     Query_Week->field(QStringLiteral("Amount")).displayFormat = QString::fromLatin1(kAmount);
     Query_Week->setVisibleFields({"WeekName", "NumSum", "Amount"});
 
-    DBGrid_Consig = makeGrid(QStringLiteral("DBGrid_Consig"), Object_Query_Consig);
-    DBGrid2 = makeGrid(QStringLiteral("DBGrid2"), Object_Query_ConsigLIst);
-    DBGrid_Month = makeGrid(QStringLiteral("DBGrid_Month"), Query_Month);
-    DBGrid_Week = makeGrid(QStringLiteral("DBGrid_Week"), Query_Week);
+    DBGrid_Consig = cs::masterdata::browseGrid(QStringLiteral("DBGrid_Consig"), Object_Query_Consig);
+    DBGrid2 = cs::masterdata::browseGrid(QStringLiteral("DBGrid2"), Object_Query_ConsigLIst);
+    DBGrid_Month = cs::masterdata::browseGrid(QStringLiteral("DBGrid_Month"), Query_Month);
+    DBGrid_Week = cs::masterdata::browseGrid(QStringLiteral("DBGrid_Week"), Query_Week);
     connect(DBGrid_Consig, &QAbstractItemView::clicked, this, &TfConsigment_Manager::DBGrid_ConsigCellClick);
     connect(DBGrid2, &QAbstractItemView::doubleClicked, this, &TfConsigment_Manager::DBGrid2DblClick);
     connect(DBGrid_Month, &QAbstractItemView::clicked, this, &TfConsigment_Manager::DBGrid_MonthCellClick);
@@ -216,7 +184,7 @@ void TfConsigment_Manager::PrepareForm()
     openList({}, QString::fromLatin1(kNewestFirst), {});
     Edit_CY->setText(QString::number(cs::Clock::today().year()));
     QString from, to;
-    monthRange(0, &from, &to);
+    yearMonthRange(Edit_CY->text(), 0, &from, &to);
     Query_Month->setParam(QStringLiteral("From"), from);
     Query_Month->setParam(QStringLiteral("To"), to);
     Query_Month->open();
@@ -231,20 +199,6 @@ void TfConsigment_Manager::openList(const QString& where, const QString& order, 
         Object_Query_Consig->setParam(it.key(), it.value());
     Object_Query_Consig->open();
     DBGrid_ConsigCellClick();
-}
-
-bool TfConsigment_Manager::monthRange(int month, QString* from, QString* to) const
-{
-    // Month 0: the whole year.
-    bool ok = false;
-    const int year = Edit_CY->text().toInt(&ok);
-    if (!ok || year < 1 || year > 9998 || month < 0 || month > 12)
-        return false;
-    const QDate start = month == 0 ? QDate(year, 1, 1) : QDate(year, month, 1);
-    const QDate end = month == 0 ? start.addYears(1) : start.addMonths(1);
-    *from = start.toString(Qt::ISODate);
-    *to = end.toString(Qt::ISODate);
-    return true;
 }
 
 bool TfConsigment_Manager::listEmpty() const
@@ -271,7 +225,7 @@ void TfConsigment_Manager::Consig_FindClick()
     const QString k = Edit_ConsigID->text();
     cs::ui::runAction([&] {
         openList(QStringLiteral("c.ConsigID = :k OR k.Title LIKE :pattern ESCAPE '\\' OR s.Name = :k"),
-                 QString::fromLatin1(kNewestFirst), {{"k", k}, {"pattern", containsPattern(k)}});
+                 QString::fromLatin1(kNewestFirst), {{"k", k}, {"pattern", cs::db::likeContains(k)}});
     });
 }
 
@@ -281,7 +235,7 @@ void TfConsigment_Manager::DBGrid_MonthCellClick()
         return;
     const int month = Query_Month->value(QStringLiteral("NowMonth")).toInt();
     QString from, to;
-    if (!monthRange(month, &from, &to))
+    if (!yearMonthRange(Edit_CY->text(), month, &from, &to))
         return;
     cs::ui::runAction([&] {
         openList(QStringLiteral("c.RecordDate >= :From AND c.RecordDate < :To"), QString::fromLatin1(kOldestFirst),
@@ -313,7 +267,7 @@ void TfConsigment_Manager::DBGrid_WeekCellClick()
 void TfConsigment_Manager::RefreshClick()
 {
     QString from, to;
-    if (!monthRange(0, &from, &to))
+    if (!yearMonthRange(Edit_CY->text(), 0, &from, &to))
         return;
     cs::ui::runAction([&] {
         Query_Month->close();
@@ -380,7 +334,7 @@ void TfConsigment_Manager::Send_ModifyClick()
     bool allowed = false;
     cs::ui::runAction([&] {
         const cs::db::Params key{{"id", id}};
-        if (cs::db::exists(QStringLiteral("SELECT 1 FROM sale_ReckonCollection WHERE ConsigID = :id AND ReckonAmount <> 0"),
+        if (cs::db::exists(QStringLiteral("SELECT 1 FROM sale_ReckonCollection WHERE ConsigID = :id AND abs(ReckonAmount) >= 0.005"),
                            key)) {
             Messages::warning(QStringLiteral("本发货已经有到帐进行冲减，不能进行修改。"));
             return;

@@ -46,8 +46,6 @@ protected:
 private:
     // The shipment list over the given condition and order (fixed texts; values are bound).
     void openList(const QString& where, const QString& order, const QVariantMap& params);
-    // The month [from, to) of year y, month m as date texts; false when the year text is no year.
-    bool monthRange(int month, QString* from, QString* to) const;
     bool listEmpty() const;
     QString currentConsigId() const;
     void printNote(bool withPrices);

@@ -129,7 +129,8 @@ void TfConsigment_Tools::DeleteClick()
 void TfConsigment_Tools::SaveClick()
 {
     cs::ui::runAction([&] {
-        Table_Tools->updateRecord();
+        if (!Table_Tools->updateRecord())
+            return;   // a text that is no value of its column; the control has said so
         if (Table_Tools->isEditing())
             Table_Tools->post();
     });

@@ -83,13 +83,7 @@ private:
     std::function<bool()> m_refuse;
 };
 
-QString amountText(const QVariant& sum)
-{
-    // Totals are held to four decimals, as the currency values they were summed into.
-    return sum.isNull() ? QString::fromLatin1(cs::fmt::kEmptyTotal)
-                        : cs::fmt::formatFloat(QString::fromLatin1(cs::fmt::kAmountFormat),
-                                               cs::fmt::roundHalfUp(sum.toDouble(), 4));
-}
+QString amountText(const QVariant& sum) { return cs::fmt::totalText(sum); }
 
 QLineEdit* totalBox(const QString& name)
 {
@@ -134,12 +128,7 @@ TfContract_Add::TfContract_Add(QWidget* parent) : MasterForm(parent)
     }
     // The header's data source does not start editing by itself: only 修改合同, a new contract
     // and the saves put the record into edit, so typing into a viewed contract changes nothing.
-    auto onlyByWindow = [this](Dataset&) {
-        if (!m_windowEdits)
-            throw Abort{};
-    };
-    Object_Table_Contract->beforeEdit = onlyByWindow;
-    Object_Table_Contract->beforeInsert = onlyByWindow;
+    Object_Table_Contract->setAutoEdit(false);
     Object_Table_Contract->beforePost = [](Dataset& ds) {
         for (const char* f : {"RecordDate", "AssureLimit", "ManuSendDate"})
             if (!normaliseDate(ds, QLatin1String(f)))
@@ -453,19 +442,9 @@ void TfContract_Add::SetOpenerRefresh(QWidget* opener, std::function<void()> ref
 
 QString TfContract_Add::numberBox() const { return ContractID->text(); }
 
-bool TfContract_Add::editContract()
-{
-    m_windowEdits = true;
-    const auto reset = qScopeGuard([this] { m_windowEdits = false; });
-    return Object_Table_Contract->edit();
-}
+bool TfContract_Add::editContract() { return Object_Table_Contract->edit(); }
 
-bool TfContract_Add::appendContract()
-{
-    m_windowEdits = true;
-    const auto reset = qScopeGuard([this] { m_windowEdits = false; });
-    return Object_Table_Contract->append();
-}
+bool TfContract_Add::appendContract() { return Object_Table_Contract->append(); }
 
 QList<QWidget*> TfContract_Add::headerControls() const
 {
@@ -625,7 +604,8 @@ bool TfContract_Add::saveContract()
     Dataset* c = Object_Table_Contract;
     if (!c->isEditing())
         return false;   // saved already: nothing to save
-    c->updateRecord();
+    if (!c->updateRecord())
+        return false;   // an edit's text is no value of its column; the edit has said so
     if (c->value(QStringLiteral("ContractID")).toString().isEmpty() || c->value(QStringLiteral("Title")).toString().isEmpty()) {
         Messages::warning(QStringLiteral("合同输入不完整，不能保存。"));
         return false;

@@ -111,7 +111,6 @@ private:
     int m_mode = View;
     QPointer<QWidget> m_opener;
     std::function<void()> m_refresh;
-    bool m_windowEdits = false;
     bool m_datasetsClosed = false;
     bool m_payInserting = false;
     // Terms entered while the contract was not yet saved: moved to the saved number by the first

@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataControls.h"
+#include "platform/ui/KeyFilters.h"
 #include "platform/ui/Messages.h"
 #include "sales/Numbering.h"
 #include "sales/Openers.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 #include <optional>
 
@@ -27,13 +27,6 @@ namespace {
 
 constexpr int kNameRole = Qt::UserRole + 1;   // item data of the code lists: the stored code, then the text
 constexpr int kTextWidth = 50;                // Name, Model and Spec of a contract line
-
-// Quantities and prices: digits and one decimal point, typed or pasted.
-// (The platform's number filter replaces this when it lands.)
-void numberOnly(QLineEdit* edit)
-{
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), edit));
-}
 
 std::optional<double> numberOf(const QString& text)
 {
@@ -150,8 +143,9 @@ TfOrderProductAdd::TfOrderProductAdd(QWidget* parent) : cs::ui::Form(parent)
     Spec = edit(QStringLiteral("Spec"), kTextWidth);
     Num = edit(QStringLiteral("Num"), 0);
     Price = edit(QStringLiteral("Price"), 0);
-    numberOnly(Num);
-    numberOnly(Price);
+    // Quantities and prices: digits and one decimal point, typed or pasted.
+    cs::ui::decimalOnly(Num);
+    cs::ui::decimalOnly(Price);
     OneID = edit(QStringLiteral("OneID"), 0);
     TwoID = edit(QStringLiteral("TwoID"), 0);
     ThreeID = edit(QStringLiteral("ThreeID"), 0);

@@ -1,4 +1,5 @@
 #include "viewer/FileSearch.h"
+#include "platform/report/Document.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -6,6 +7,8 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <QTimer>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -34,31 +37,60 @@ bool searchFiles(const SearchOptions& options, const std::atomic<bool>& stop,
                 return true;
         return false;
     };
-    auto deviceOf = options.deviceOf ? options.deviceOf : deviceOfPath;
 
-    const QString root = QFileInfo(options.root).absoluteFilePath();
-    const quint64 rootDevice = deviceOf(root);
+    const QByteArray root = QFile::encodeName(QFileInfo(options.root).absoluteFilePath());
+    struct stat rootSt {};
+    if (::lstat(root.constData(), &rootSt) != 0)
+        return true;
+    const quint64 rootDevice = options.deviceOf ? options.deviceOf(QFile::decodeName(root)) : quint64(rootSt.st_dev);
     // An explicit stack: a deep tree cannot overflow the thread's stack.
-    std::vector<QString> pending{root};
+    std::vector<QByteArray> pending{root};
     while (!pending.empty()) {
         if (stop.load())
             return false;
-        const QString folder = pending.back();
+        const QByteArray folder = pending.back();
         pending.pop_back();
-        std::vector<QString> subFolders;
-        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        while (it.hasNext()) {
-            if (stop.load())
+        DIR* dir = ::opendir(folder.constData());
+        if (!dir)
+            continue;
+        const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
+        std::vector<QByteArray> subFolders;
+        while (const dirent* entry = ::readdir(dir)) {
+            if (stop.load()) {
+                ::closedir(dir);
                 return false;
-            it.next();
-            const QFileInfo info = it.fileInfo();
-            const QString name = info.fileName();
+            }
+            const QByteArray raw(entry->d_name);
+            if (raw == "." || raw == "..")
+                continue;
+            // The entry itself, links not followed: only folders and regular files count.
+            struct stat st {};
+            if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            bool isDir = S_ISDIR(st.st_mode);
+            bool isFile = S_ISREG(st.st_mode);
+            if (S_ISLNK(st.st_mode)) {
+                // A link to a regular file is that file; a link to anything else is left alone.
+                struct stat target {};
+                isFile = ::fstatat(::dirfd(dir), entry->d_name, &target, 0) == 0 && S_ISREG(target.st_mode);
+                if (isFile)
+                    st = target;
+            }
+            if (!isDir && !isFile)
+                continue;
+            const QByteArray path = prefix + raw;
+            const QString name = cs::report::displayName(raw);
             if (matches(name))
-                onFound({name, info.absoluteFilePath(), info.lastModified()});
-            if (info.isDir() && !info.isSymLink() && !name.startsWith(QLatin1Char('.'))
-                && deviceOf(info.absoluteFilePath()) == rootDevice)
-                subFolders.push_back(info.absoluteFilePath());
+                onFound({name, cs::report::displayName(path),
+                         QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000),
+                         path});
+            if (isDir && !raw.startsWith('.')) {
+                const quint64 dev = options.deviceOf ? options.deviceOf(QFile::decodeName(path)) : quint64(st.st_dev);
+                if (dev == rootDevice)
+                    subFolders.push_back(path);
+            }
         }
+        ::closedir(dir);
         // Pushed in reverse, popped in the order listed: depth first, folder by folder.
         for (auto s = subFolders.rbegin(); s != subFolders.rend(); ++s)
             pending.push_back(std::move(*s));

@@ -12,9 +12,10 @@
 namespace cs::viewer {
 
 struct FoundFile {
-    QString name;
+    QString name;         // for showing: decoded from the file system's bytes
     QString path;
     QDateTime modified;   // local time
+    QByteArray nativePath;   // the file system's own bytes: opens the file whatever its encoding
 };
 
 struct SearchOptions {
@@ -25,10 +26,13 @@ struct SearchOptions {
     std::function<quint64(const QString& folder)> deviceOf;
 };
 
-// Walks the tree depth first: the matching entries of a folder (files and folders alike, in the
-// order the file system lists them), then each of its sub-folders in turn. Symbolic links to
-// folders are not followed (a link loop cannot trap the search), hidden folders are not
-// entered, and neither are folders on another file system. Returns false when stopped.
+// Walks the tree depth first: the matching entries of a folder (regular files and folders, in
+// the order the file system lists them; pipes, devices and sockets are never reported), then
+// each of its sub-folders in turn. Names are taken as the file system stores them, so a name in
+// a legacy encoding (GBK) is found, matched by its decoded form and opened by its own bytes.
+// Symbolic links to folders are not followed (a link loop cannot trap the search), hidden
+// folders are not entered, and neither are folders on another file system. Returns false when
+// stopped.
 bool searchFiles(const SearchOptions& options, const std::atomic<bool>& stop,
                  const std::function<void(const FoundFile&)>& onFound);
 

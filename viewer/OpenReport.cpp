@@ -4,8 +4,10 @@
 #include "platform/report/Render.h"
 #include "platform/ui/Messages.h"
 
+#include <QFile>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <sys/stat.h>
 
 namespace cs::viewer {
 
@@ -40,9 +42,21 @@ void setPrintSink(PrintSink sink) { g_sink = std::move(sink); }
 
 void OpenReport(QWidget* owner, const QString& fileName, int mode)
 {
+    OpenReport(owner, QFile::encodeName(fileName), mode);
+}
+
+bool nativeFileExists(const QByteArray& nativePath)
+{
+    struct stat st {};
+    return !nativePath.isEmpty() && ::stat(nativePath.constData(), &st) == 0;
+}
+
+void OpenReport(QWidget* owner, const QByteArray& nativePath, int mode)
+{
     cs::report::Document doc;
     QString error;
-    if (!doc.load(fileName, &error)) {
+    // Only a regular file is read, without waiting on a pipe or a device.
+    if (!doc.loadNative(nativePath, &error)) {
         cs::ui::Messages::error(error.isEmpty() ? cs::report::invalidFileMessage() : error);
         return;
     }

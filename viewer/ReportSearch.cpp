@@ -172,6 +172,7 @@ void TReportSearch::addResults(const QList<FoundFile>& batch)
         auto* item = new QTreeWidgetItem({f.name, QDir::toNativeSeparators(f.path),
             f.modified.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
         item->setToolTip(ColPath, item->text(ColPath));
+        item->setData(ColPath, Qt::UserRole, f.nativePath);
         items << item;
     }
     FileListView->addTopLevelItems(items);
@@ -193,8 +194,8 @@ void TReportSearch::FileListViewDblClick()
     QTreeWidgetItem* item = FileListView->currentItem();
     if (!item)
         return;
-    const QString path = QDir::fromNativeSeparators(item->text(ColPath));
-    if (QFileInfo(path).isFile())
+    const QByteArray path = item->data(ColPath, Qt::UserRole).toByteArray();
+    if (nativeFileExists(path))
         OpenReport(this, path, PreviewMode);
     else
         cs::ui::Messages::warning(QStringLiteral("指定的文件不存在!"));

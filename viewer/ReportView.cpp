@@ -4,6 +4,7 @@
 #include "viewer/ReportSearch.h"
 #include "viewer/Volumes.h"
 #include "platform/db/Database.h"
+#include "platform/report/Document.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalHost.h"
 
@@ -22,14 +23,21 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace cs::viewer {
 
 namespace {
 TReportView::UrlOpener g_urlOpener;
 const char* const kReportMask = "*.qrp";
+const QByteArray kReportSuffix = QByteArrayLiteral(".qrp");
 }
 
 void TReportView::setUrlOpener(UrlOpener opener) { g_urlOpener = std::move(opener); }
@@ -107,6 +115,22 @@ TReportView::TReportView(QWidget* parent) : QMainWindow(parent)
                 fillFileList();
             }
         });
+    // The folder model fills in the background: as folders load, rows are inserted and sorted
+    // above the shown folder and it slides out of sight. It is brought back each time, until
+    // the user takes the tree in hand.
+    auto reveal = [this] {
+        if (!m_revealFolder)
+            return;
+        const QModelIndex index = m_folders->index(m_folder);
+        if (index.isValid())
+            DirectoryList->scrollTo(index);
+    };
+    connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this, reveal] { QTimer::singleShot(0, this, reveal); });
+    connect(m_folders, &QAbstractItemModel::layoutChanged, this, reveal);
+    connect(m_folders, &QAbstractItemModel::rowsInserted, this, reveal);
+    DirectoryList->viewport()->installEventFilter(this);
+    DirectoryList->installEventFilter(this);
+    DirectoryList->verticalScrollBar()->installEventFilter(this);
     connect(FileList, &QListWidget::itemClicked, this, &TReportView::FileListClick);
     connect(FileList, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         if (item)
@@ -175,19 +199,59 @@ bool TReportView::setFolder(const QString& path)
         const QSignalBlocker block(DirectoryList->selectionModel());
         DirectoryList->setCurrentIndex(index);
     }
-    DirectoryList->scrollTo(index);
+    DirectoryList->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    m_revealFolder = true;
     fillFileList();
     return true;
+}
+
+bool TReportView::eventFilter(QObject* watched, QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+        m_revealFolder = false;   // the user moves about the tree now
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, e);
 }
 
 void TReportView::fillFileList()
 {
     FileList->clear();
-    QDir dir(m_folder);
-    dir.setNameFilters({QString::fromLatin1(kReportMask)});
-    dir.setFilter(QDir::Files | QDir::Hidden | QDir::System);
-    dir.setSorting(QDir::Name | QDir::IgnoreCase);
-    FileList->addItems(dir.entryList());
+    // Names as the file system stores them: one in a legacy encoding (GBK) is shown decoded and
+    // opened by its own bytes. Only regular files are listed (a pipe or a device named like a
+    // report would hang or flood the program).
+    const QByteArray folder = QFile::encodeName(m_folder);
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    struct Entry {
+        QString shown;
+        QByteArray path;
+    };
+    std::vector<Entry> entries;
+    const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
+    while (const dirent* e = ::readdir(dir)) {
+        const QByteArray raw(e->d_name);
+        if (raw.size() < 4 || raw.right(4).toLower() != kReportSuffix)
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        entries.push_back({cs::report::displayName(raw), prefix + raw});
+    }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return QString::compare(a.shown, b.shown, Qt::CaseInsensitive) < 0;
+    });
+    for (const Entry& e : entries) {
+        auto* item = new QListWidgetItem(e.shown, FileList);
+        item->setData(Qt::UserRole, e.path);
+    }
 }
 
 void TReportView::DriveComboBoxChange()
@@ -214,13 +278,16 @@ void TReportView::FileListDblClick()
     QListWidgetItem* item = FileList->currentItem();
     if (!item)
         return;
-    OpenReport(this, QDir(m_folder).filePath(item->text()), PreviewMode);
+    OpenReport(this, item->data(Qt::UserRole).toByteArray(), PreviewMode);
 }
 
 void TReportView::openSelected(int mode)
 {
-    const QString path = QDir(m_folder).filePath(FileSelect->text());
-    if (!QFileInfo(path).isFile()) {
+    // The chosen list entry keeps the name's own bytes; any other text is a name in this folder.
+    QByteArray path = QFile::encodeName(QDir(m_folder).filePath(FileSelect->text()));
+    if (QListWidgetItem* item = FileList->currentItem(); item && item->text() == FileSelect->text())
+        path = item->data(Qt::UserRole).toByteArray();
+    if (!nativeFileExists(path)) {
         cs::ui::Messages::warning(QStringLiteral("指定的文件不存在!"));
         return;
     }

@@ -51,6 +51,7 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void openSelected(int mode);
@@ -69,6 +70,7 @@ private:
     QPushButton* BtExit = nullptr;
     QString m_folder;
     QString m_volume;   // root of the volume the folder list shows
+    bool m_revealFolder = false;   // keep the shown folder in sight while the tree loads
 
     TReportSearch* m_search = nullptr;   // children of the main window, kept to the end
     TAboutBox* m_about = nullptr;

@@ -40,8 +40,8 @@ CREATE TABLE sale_Company (
   Http TEXT COLLATE NOCASE CHECK (Http IS NULL OR length(Http) <= 50),
   Email TEXT COLLATE NOCASE CHECK (Email IS NULL OR length(Email) <= 50),
   Digit INTEGER DEFAULT 0 CHECK (Digit IS NULL OR (typeof(Digit) = 'integer' AND Digit BETWEEN -2147483648 AND 2147483647)),
-  PageWidth DOUBLE DEFAULT 0 CHECK (typeof(PageWidth) IN ('integer', 'real', 'null')),
-  PageHeight DOUBLE DEFAULT 0 CHECK (typeof(PageHeight) IN ('integer', 'real', 'null')),
+  PageWidth DOUBLE DEFAULT 0 CHECK (typeof(PageWidth) = 'real' OR typeof(PageWidth) = 'integer' OR PageWidth IS NULL),
+  PageHeight DOUBLE DEFAULT 0 CHECK (typeof(PageHeight) = 'real' OR typeof(PageHeight) = 'integer' OR PageHeight IS NULL),
   Arrearage SMALLINT DEFAULT 0 CHECK (Arrearage IS NULL OR (typeof(Arrearage) = 'integer' AND Arrearage BETWEEN -32768 AND 32767))
 );
 

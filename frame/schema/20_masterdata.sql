@@ -125,7 +125,7 @@ CREATE TABLE sale_ProductPriceSub (
   Name TEXT COLLATE NOCASE CHECK (Name IS NULL OR length(Name) <= 50),
   Model TEXT COLLATE NOCASE CHECK (Model IS NULL OR length(Model) <= 50),
   Spec TEXT COLLATE NOCASE CHECK (Spec IS NULL OR length(Spec) <= 50),
-  Price DOUBLE DEFAULT 0 CHECK (typeof(Price) IN ('integer', 'real', 'null'))
+  Price DOUBLE DEFAULT 0 CHECK (typeof(Price) = 'real' OR typeof(Price) = 'integer' OR Price IS NULL)
 );
 CREATE INDEX sale_ProductPriceSub_PriceID ON sale_ProductPriceSub (PriceID, OneID, TwoID, ThreeID);
 
@@ -157,15 +157,15 @@ CREATE TABLE sale_Customer (
   BankTax TEXT COLLATE NOCASE CHECK (BankTax IS NULL OR length(BankTax) <= 20),
   BankAcc TEXT COLLATE NOCASE CHECK (BankAcc IS NULL OR length(BankAcc) <= 20),
   BankName TEXT COLLATE NOCASE CHECK (BankName IS NULL OR length(BankName) <= 20),
-  Arrearage DOUBLE DEFAULT 0 CHECK (typeof(Arrearage) IN ('integer', 'real', 'null')),
-  Overdue DOUBLE DEFAULT 0 CHECK (typeof(Overdue) IN ('integer', 'real', 'null')),
+  Arrearage DOUBLE DEFAULT 0 CHECK (typeof(Arrearage) = 'real' OR typeof(Arrearage) = 'integer' OR Arrearage IS NULL),
+  Overdue DOUBLE DEFAULT 0 CHECK (typeof(Overdue) = 'real' OR typeof(Overdue) = 'integer' OR Overdue IS NULL),
   RecordDate DATE CHECK (RecordDate IS NULL OR (typeof(RecordDate) = 'text' AND RecordDate GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*')),
   ConsigID TEXT COLLATE NOCASE CHECK (ConsigID IS NULL OR length(ConsigID) <= 24),
   SendDate DATE CHECK (SendDate IS NULL OR (typeof(SendDate) = 'text' AND SendDate GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*')),
-  SendNum DOUBLE DEFAULT 0 CHECK (typeof(SendNum) IN ('integer', 'real', 'null')),
-  SendAmount DOUBLE DEFAULT 0 CHECK (typeof(SendAmount) IN ('integer', 'real', 'null')),
-  Payment DOUBLE DEFAULT 0 CHECK (typeof(Payment) IN ('integer', 'real', 'null')),
-  InitArrearage DOUBLE DEFAULT 0 CHECK (typeof(InitArrearage) IN ('integer', 'real', 'null')),
+  SendNum DOUBLE DEFAULT 0 CHECK (typeof(SendNum) = 'real' OR typeof(SendNum) = 'integer' OR SendNum IS NULL),
+  SendAmount DOUBLE DEFAULT 0 CHECK (typeof(SendAmount) = 'real' OR typeof(SendAmount) = 'integer' OR SendAmount IS NULL),
+  Payment DOUBLE DEFAULT 0 CHECK (typeof(Payment) = 'real' OR typeof(Payment) = 'integer' OR Payment IS NULL),
+  InitArrearage DOUBLE DEFAULT 0 CHECK (typeof(InitArrearage) = 'real' OR typeof(InitArrearage) = 'integer' OR InitArrearage IS NULL),
   ReceDate DATE CHECK (ReceDate IS NULL OR (typeof(ReceDate) = 'text' AND ReceDate GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*'))
 );
 CREATE UNIQUE INDEX sale_Customer_CustomerID ON sale_Customer (CustomerID);

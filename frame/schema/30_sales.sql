@@ -19,11 +19,11 @@ CREATE TABLE sale_Contract (
   CustomerID TEXT COLLATE NOCASE CHECK (CustomerID IS NULL OR length(CustomerID) <= 20),
   Title TEXT COLLATE NOCASE CHECK (Title IS NULL OR length(Title) <= 100),
   RecordDate DATE CHECK (RecordDate IS NULL OR (typeof(RecordDate) = 'text' AND RecordDate GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*')),
-  Bail DOUBLE DEFAULT 0 CHECK (typeof(Bail) IN ('integer', 'real', 'null')),
+  Bail DOUBLE DEFAULT 0 CHECK (typeof(Bail) = 'real' OR typeof(Bail) = 'integer' OR Bail IS NULL),
   GroupID TEXT COLLATE NOCASE CHECK (GroupID IS NULL OR length(GroupID) <= 20),
   PriceID TEXT COLLATE NOCASE CHECK (PriceID IS NULL OR length(PriceID) <= 20),
-  Discount DOUBLE DEFAULT 0 CHECK (typeof(Discount) IN ('integer', 'real', 'null')),
-  AssureAmount DOUBLE DEFAULT 0 CHECK (typeof(AssureAmount) IN ('integer', 'real', 'null')),
+  Discount DOUBLE DEFAULT 0 CHECK (typeof(Discount) = 'real' OR typeof(Discount) = 'integer' OR Discount IS NULL),
+  AssureAmount DOUBLE DEFAULT 0 CHECK (typeof(AssureAmount) = 'real' OR typeof(AssureAmount) = 'integer' OR AssureAmount IS NULL),
   AssureLimit DATE CHECK (AssureLimit IS NULL OR (typeof(AssureLimit) = 'text' AND AssureLimit GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*')),
   Content TEXT COLLATE NOCASE,
   Remark TEXT COLLATE NOCASE,
@@ -37,6 +37,7 @@ CREATE INDEX sale_Contract_ContractID ON sale_Contract (ContractID);
 CREATE INDEX sale_Contract_CustomerID ON sale_Contract (CustomerID);
 CREATE INDEX sale_Contract_SalesID ON sale_Contract (SalesID);
 CREATE INDEX sale_Contract_RecordDate ON sale_Contract (RecordDate);
+CREATE INDEX sale_Contract_Title ON sale_Contract (Title);
 
 -- Order lines. UniqueOrderID is the running line number that shipment lines and delivery plans
 -- refer to; HaveSend is the quantity shipped so far.
@@ -50,9 +51,9 @@ CREATE TABLE sale_ContractList (
   Name TEXT COLLATE NOCASE CHECK (Name IS NULL OR length(Name) <= 50),
   Model TEXT COLLATE NOCASE CHECK (Model IS NULL OR length(Model) <= 50),
   Spec TEXT COLLATE NOCASE CHECK (Spec IS NULL OR length(Spec) <= 50),
-  Num DOUBLE DEFAULT 0 CHECK (typeof(Num) IN ('integer', 'real', 'null')),
-  Price DOUBLE DEFAULT 0 CHECK (typeof(Price) IN ('integer', 'real', 'null')),
-  HaveSend DOUBLE DEFAULT 0 CHECK (typeof(HaveSend) IN ('integer', 'real', 'null')),
+  Num DOUBLE DEFAULT 0 CHECK (typeof(Num) = 'real' OR typeof(Num) = 'integer' OR Num IS NULL),
+  Price DOUBLE DEFAULT 0 CHECK (typeof(Price) = 'real' OR typeof(Price) = 'integer' OR Price IS NULL),
+  HaveSend DOUBLE DEFAULT 0 CHECK (typeof(HaveSend) = 'real' OR typeof(HaveSend) = 'integer' OR HaveSend IS NULL),
   Remark TEXT COLLATE NOCASE
 );
 CREATE INDEX sale_ContractList_ContractID ON sale_ContractList (ContractID);
@@ -78,7 +79,7 @@ CREATE TABLE sale_PlanList (
   Name TEXT COLLATE NOCASE CHECK (Name IS NULL OR length(Name) <= 50),
   Model TEXT COLLATE NOCASE CHECK (Model IS NULL OR length(Model) <= 50),
   Spec TEXT COLLATE NOCASE CHECK (Spec IS NULL OR length(Spec) <= 50),
-  PlanSendNum DOUBLE DEFAULT 0 CHECK (typeof(PlanSendNum) IN ('integer', 'real', 'null')),
+  PlanSendNum DOUBLE DEFAULT 0 CHECK (typeof(PlanSendNum) = 'real' OR typeof(PlanSendNum) = 'integer' OR PlanSendNum IS NULL),
   PlanSendDate DATE CHECK (PlanSendDate IS NULL OR (typeof(PlanSendDate) = 'text' AND PlanSendDate GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*')),
   SalesID TEXT COLLATE NOCASE CHECK (SalesID IS NULL OR length(SalesID) <= 20),
   CustomerID TEXT COLLATE NOCASE CHECK (CustomerID IS NULL OR length(CustomerID) <= 20),
@@ -93,7 +94,7 @@ CREATE TABLE sale_Manufacture (
   Name TEXT COLLATE NOCASE CHECK (Name IS NULL OR length(Name) <= 50),
   Model TEXT COLLATE NOCASE CHECK (Model IS NULL OR length(Model) <= 50),
   Spec TEXT COLLATE NOCASE CHECK (Spec IS NULL OR length(Spec) <= 50),
-  Num DOUBLE DEFAULT 0 CHECK (typeof(Num) IN ('integer', 'real', 'null')),
+  Num DOUBLE DEFAULT 0 CHECK (typeof(Num) = 'real' OR typeof(Num) = 'integer' OR Num IS NULL),
   Remark TEXT COLLATE NOCASE CHECK (Remark IS NULL OR length(Remark) <= 200)
 );
 CREATE INDEX sale_Manufacture_ContractID ON sale_Manufacture (ContractID);
@@ -134,11 +135,11 @@ CREATE TABLE sale_ConsignmentList (
   Model TEXT COLLATE NOCASE CHECK (Model IS NULL OR length(Model) <= 50),
   Spec TEXT COLLATE NOCASE CHECK (Spec IS NULL OR length(Spec) <= 50),
   Unit TEXT COLLATE NOCASE CHECK (Unit IS NULL OR length(Unit) <= 8),
-  Num DOUBLE DEFAULT 0 CHECK (typeof(Num) IN ('integer', 'real', 'null')),
-  Price DOUBLE DEFAULT 0 CHECK (typeof(Price) IN ('integer', 'real', 'null')),
+  Num DOUBLE DEFAULT 0 CHECK (typeof(Num) = 'real' OR typeof(Num) = 'integer' OR Num IS NULL),
+  Price DOUBLE DEFAULT 0 CHECK (typeof(Price) = 'real' OR typeof(Price) = 'integer' OR Price IS NULL),
   RecordDate DATE CHECK (RecordDate IS NULL OR (typeof(RecordDate) = 'text' AND RecordDate GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*')),
   Days INTEGER DEFAULT 0 CHECK (Days IS NULL OR (typeof(Days) = 'integer' AND Days BETWEEN -2147483648 AND 2147483647)),
-  InvoiceNum DOUBLE DEFAULT 0 CHECK (typeof(InvoiceNum) IN ('integer', 'real', 'null'))
+  InvoiceNum DOUBLE DEFAULT 0 CHECK (typeof(InvoiceNum) = 'real' OR typeof(InvoiceNum) = 'integer' OR InvoiceNum IS NULL)
 );
 CREATE INDEX sale_ConsignmentList_ConsigID ON sale_ConsignmentList (ConsigID);
 CREATE INDEX sale_ConsignmentList_UniqueConsigID ON sale_ConsignmentList (UniqueConsigID);
@@ -147,6 +148,8 @@ CREATE INDEX sale_ConsignmentList_ContractID ON sale_ConsignmentList (ContractID
 CREATE INDEX sale_ConsignmentList_CustomerID ON sale_ConsignmentList (CustomerID);
 CREATE INDEX sale_ConsignmentList_SalesID ON sale_ConsignmentList (SalesID);
 CREATE INDEX sale_ConsignmentList_RecordDate ON sale_ConsignmentList (RecordDate);
+-- Covers the sales of each customer group and area without reading the lines themselves.
+CREATE INDEX sale_ConsignmentList_CustomerAmount ON sale_ConsignmentList (CustomerID, Num, Price);
 
 CREATE TABLE sale_ConsignmentTools (
   UniqueID INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -154,8 +157,8 @@ CREATE TABLE sale_ConsignmentTools (
   ToolName TEXT COLLATE NOCASE CHECK (ToolName IS NULL OR length(ToolName) <= 20),
   Model TEXT COLLATE NOCASE CHECK (Model IS NULL OR length(Model) <= 20),
   Spec TEXT COLLATE NOCASE CHECK (Spec IS NULL OR length(Spec) <= 20),
-  Num DOUBLE DEFAULT 0 CHECK (typeof(Num) IN ('integer', 'real', 'null')),
-  Price DOUBLE DEFAULT 0 CHECK (typeof(Price) IN ('integer', 'real', 'null'))
+  Num DOUBLE DEFAULT 0 CHECK (typeof(Num) = 'real' OR typeof(Num) = 'integer' OR Num IS NULL),
+  Price DOUBLE DEFAULT 0 CHECK (typeof(Price) = 'real' OR typeof(Price) = 'integer' OR Price IS NULL)
 );
 CREATE INDEX sale_ConsignmentTools_ConsigID ON sale_ConsignmentTools (ConsigID);
 
@@ -187,14 +190,15 @@ CREATE TABLE sale_InvoiceList (
   Model TEXT COLLATE NOCASE CHECK (Model IS NULL OR length(Model) <= 50),
   Spec TEXT COLLATE NOCASE CHECK (Spec IS NULL OR length(Spec) <= 50),
   Unit TEXT COLLATE NOCASE CHECK (Unit IS NULL OR length(Unit) <= 8),
-  Num DOUBLE DEFAULT 0 CHECK (typeof(Num) IN ('integer', 'real', 'null')),
-  Price DOUBLE DEFAULT 0 CHECK (typeof(Price) IN ('integer', 'real', 'null'))
+  Num DOUBLE DEFAULT 0 CHECK (typeof(Num) = 'real' OR typeof(Num) = 'integer' OR Num IS NULL),
+  Price DOUBLE DEFAULT 0 CHECK (typeof(Price) = 'real' OR typeof(Price) = 'integer' OR Price IS NULL)
 );
 CREATE INDEX sale_InvoiceList_InvoiceID ON sale_InvoiceList (InvoiceID);
 CREATE INDEX sale_InvoiceList_UniqueConsigID ON sale_InvoiceList (UniqueConsigID);
 CREATE INDEX sale_InvoiceList_ConsigID ON sale_InvoiceList (ConsigID);
 CREATE INDEX sale_InvoiceList_CustomerID ON sale_InvoiceList (CustomerID);
 CREATE INDEX sale_InvoiceList_RecordDate ON sale_InvoiceList (RecordDate);
+CREATE INDEX sale_InvoiceList_ContractID ON sale_InvoiceList (ContractID);
 
 -- Receipts. UniqueCollection is the running receipt number that settlements refer to.
 CREATE TABLE sale_Payment (
@@ -203,9 +207,9 @@ CREATE TABLE sale_Payment (
   SalesID TEXT COLLATE NOCASE CHECK (SalesID IS NULL OR length(SalesID) <= 20),
   CustomerID TEXT COLLATE NOCASE CHECK (CustomerID IS NULL OR length(CustomerID) <= 20),
   RecordDate DATE CHECK (RecordDate IS NULL OR (typeof(RecordDate) = 'text' AND RecordDate GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*')),
-  Amount DOUBLE DEFAULT 0 CHECK (typeof(Amount) IN ('integer', 'real', 'null')),
+  Amount DOUBLE DEFAULT 0 CHECK (typeof(Amount) = 'real' OR typeof(Amount) = 'integer' OR Amount IS NULL),
   Kind SMALLINT DEFAULT 0 CHECK (Kind IS NULL OR (typeof(Kind) = 'integer' AND Kind BETWEEN -32768 AND 32767)),
-  TrafficFee DOUBLE DEFAULT 0 CHECK (typeof(TrafficFee) IN ('integer', 'real', 'null')),
+  TrafficFee DOUBLE DEFAULT 0 CHECK (typeof(TrafficFee) = 'real' OR typeof(TrafficFee) = 'integer' OR TrafficFee IS NULL),
   Backup TEXT COLLATE NOCASE CHECK (Backup IS NULL OR length(Backup) <= 100)
 );
 CREATE INDEX sale_Payment_UniqueCollection ON sale_Payment (UniqueCollection);
@@ -224,31 +228,33 @@ CREATE TABLE sale_ReckonCenter (
   ConsigID TEXT COLLATE NOCASE CHECK (ConsigID IS NULL OR length(ConsigID) <= 24),
   SendDate DATE CHECK (SendDate IS NULL OR (typeof(SendDate) = 'text' AND SendDate GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*')),
   Days INTEGER DEFAULT 0 CHECK (Days IS NULL OR (typeof(Days) = 'integer' AND Days BETWEEN -2147483648 AND 2147483647)),
-  SendNum DOUBLE DEFAULT 0 CHECK (typeof(SendNum) IN ('integer', 'real', 'null')),
-  SendAmount DOUBLE DEFAULT 0 CHECK (typeof(SendAmount) IN ('integer', 'real', 'null')),
-  Payment DOUBLE DEFAULT 0 CHECK (typeof(Payment) IN ('integer', 'real', 'null')),
-  Arrearage DOUBLE DEFAULT 0 CHECK (typeof(Arrearage) IN ('integer', 'real', 'null')),
-  RushAmount DOUBLE DEFAULT 0 CHECK (typeof(RushAmount) IN ('integer', 'real', 'null')),
-  OverDueNo DOUBLE DEFAULT 0 CHECK (typeof(OverDueNo) IN ('integer', 'real', 'null')),
-  OverDue DOUBLE DEFAULT 0 CHECK (typeof(OverDue) IN ('integer', 'real', 'null')),
-  OverDue30 DOUBLE DEFAULT 0 CHECK (typeof(OverDue30) IN ('integer', 'real', 'null')),
-  OverDue60 DOUBLE DEFAULT 0 CHECK (typeof(OverDue60) IN ('integer', 'real', 'null')),
-  OverDue90 DOUBLE DEFAULT 0 CHECK (typeof(OverDue90) IN ('integer', 'real', 'null')),
-  OverDue120 DOUBLE DEFAULT 0 CHECK (typeof(OverDue120) IN ('integer', 'real', 'null')),
-  OverDueUp DOUBLE DEFAULT 0 CHECK (typeof(OverDueUp) IN ('integer', 'real', 'null'))
+  SendNum DOUBLE DEFAULT 0 CHECK (typeof(SendNum) = 'real' OR typeof(SendNum) = 'integer' OR SendNum IS NULL),
+  SendAmount DOUBLE DEFAULT 0 CHECK (typeof(SendAmount) = 'real' OR typeof(SendAmount) = 'integer' OR SendAmount IS NULL),
+  Payment DOUBLE DEFAULT 0 CHECK (typeof(Payment) = 'real' OR typeof(Payment) = 'integer' OR Payment IS NULL),
+  Arrearage DOUBLE DEFAULT 0 CHECK (typeof(Arrearage) = 'real' OR typeof(Arrearage) = 'integer' OR Arrearage IS NULL),
+  RushAmount DOUBLE DEFAULT 0 CHECK (typeof(RushAmount) = 'real' OR typeof(RushAmount) = 'integer' OR RushAmount IS NULL),
+  OverDueNo DOUBLE DEFAULT 0 CHECK (typeof(OverDueNo) = 'real' OR typeof(OverDueNo) = 'integer' OR OverDueNo IS NULL),
+  OverDue DOUBLE DEFAULT 0 CHECK (typeof(OverDue) = 'real' OR typeof(OverDue) = 'integer' OR OverDue IS NULL),
+  OverDue30 DOUBLE DEFAULT 0 CHECK (typeof(OverDue30) = 'real' OR typeof(OverDue30) = 'integer' OR OverDue30 IS NULL),
+  OverDue60 DOUBLE DEFAULT 0 CHECK (typeof(OverDue60) = 'real' OR typeof(OverDue60) = 'integer' OR OverDue60 IS NULL),
+  OverDue90 DOUBLE DEFAULT 0 CHECK (typeof(OverDue90) = 'real' OR typeof(OverDue90) = 'integer' OR OverDue90 IS NULL),
+  OverDue120 DOUBLE DEFAULT 0 CHECK (typeof(OverDue120) = 'real' OR typeof(OverDue120) = 'integer' OR OverDue120 IS NULL),
+  OverDueUp DOUBLE DEFAULT 0 CHECK (typeof(OverDueUp) = 'real' OR typeof(OverDueUp) = 'integer' OR OverDueUp IS NULL)
 );
 CREATE INDEX sale_ReckonCenter_SalesID ON sale_ReckonCenter (SalesID);
 CREATE INDEX sale_ReckonCenter_CustomerID ON sale_ReckonCenter (CustomerID);
 CREATE INDEX sale_ReckonCenter_ConsigID ON sale_ReckonCenter (ConsigID);
 CREATE INDEX sale_ReckonCenter_SendDate ON sale_ReckonCenter (SendDate);
+-- Covers each salesman's arrears in the customer centre.
+CREATE INDEX sale_ReckonCenter_SalesArrearage ON sale_ReckonCenter (SalesID, Arrearage);
 
 -- Settlements: which receipt paid how much of which ledger row.
 CREATE TABLE sale_ReckonCollection (
   ConsigID TEXT COLLATE NOCASE CHECK (ConsigID IS NULL OR length(ConsigID) <= 24),
   UniqueCollection INTEGER DEFAULT 0 CHECK (UniqueCollection IS NULL OR (typeof(UniqueCollection) = 'integer' AND UniqueCollection BETWEEN -2147483648 AND 2147483647)),
   RecordDate DATE CHECK (RecordDate IS NULL OR (typeof(RecordDate) = 'text' AND RecordDate GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*')),
-  Amount DOUBLE DEFAULT 0 CHECK (typeof(Amount) IN ('integer', 'real', 'null')),
-  ReckonAmount DOUBLE DEFAULT 0 CHECK (typeof(ReckonAmount) IN ('integer', 'real', 'null'))
+  Amount DOUBLE DEFAULT 0 CHECK (typeof(Amount) = 'real' OR typeof(Amount) = 'integer' OR Amount IS NULL),
+  ReckonAmount DOUBLE DEFAULT 0 CHECK (typeof(ReckonAmount) = 'real' OR typeof(ReckonAmount) = 'integer' OR ReckonAmount IS NULL)
 );
 CREATE INDEX sale_ReckonCollection_ConsigID ON sale_ReckonCollection (ConsigID);
 CREATE INDEX sale_ReckonCollection_UniqueCollection ON sale_ReckonCollection (UniqueCollection);
@@ -262,19 +268,19 @@ CREATE TABLE sale_ReckonReceivable (
   SendDate DATE CHECK (SendDate IS NULL OR (typeof(SendDate) = 'text' AND SendDate GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*')),
   Days INTEGER DEFAULT 0 CHECK (Days IS NULL OR (typeof(Days) = 'integer' AND Days BETWEEN -2147483648 AND 2147483647)),
   ContractID TEXT COLLATE NOCASE CHECK (ContractID IS NULL OR length(ContractID) <= 20),
-  ContractNum DOUBLE DEFAULT 0 CHECK (typeof(ContractNum) IN ('integer', 'real', 'null')),
-  ContractAmount DOUBLE DEFAULT 0 CHECK (typeof(ContractAmount) IN ('integer', 'real', 'null')),
+  ContractNum DOUBLE DEFAULT 0 CHECK (typeof(ContractNum) = 'real' OR typeof(ContractNum) = 'integer' OR ContractNum IS NULL),
+  ContractAmount DOUBLE DEFAULT 0 CHECK (typeof(ContractAmount) = 'real' OR typeof(ContractAmount) = 'integer' OR ContractAmount IS NULL),
   ContractDate DATE CHECK (ContractDate IS NULL OR (typeof(ContractDate) = 'text' AND ContractDate GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*')),
   ReceDate DATE CHECK (ReceDate IS NULL OR (typeof(ReceDate) = 'text' AND ReceDate GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*')),
-  ReceAmount DOUBLE DEFAULT 0 CHECK (typeof(ReceAmount) IN ('integer', 'real', 'null')),
-  Arrearage DOUBLE DEFAULT 0 CHECK (typeof(Arrearage) IN ('integer', 'real', 'null')),
-  OverDueNo DOUBLE DEFAULT 0 CHECK (typeof(OverDueNo) IN ('integer', 'real', 'null')),
-  OverDue DOUBLE DEFAULT 0 CHECK (typeof(OverDue) IN ('integer', 'real', 'null')),
-  OverDue30 DOUBLE DEFAULT 0 CHECK (typeof(OverDue30) IN ('integer', 'real', 'null')),
-  OverDue60 DOUBLE DEFAULT 0 CHECK (typeof(OverDue60) IN ('integer', 'real', 'null')),
-  OverDue90 DOUBLE DEFAULT 0 CHECK (typeof(OverDue90) IN ('integer', 'real', 'null')),
-  OverDue120 DOUBLE DEFAULT 0 CHECK (typeof(OverDue120) IN ('integer', 'real', 'null')),
-  OverDueUp DOUBLE DEFAULT 0 CHECK (typeof(OverDueUp) IN ('integer', 'real', 'null')),
+  ReceAmount DOUBLE DEFAULT 0 CHECK (typeof(ReceAmount) = 'real' OR typeof(ReceAmount) = 'integer' OR ReceAmount IS NULL),
+  Arrearage DOUBLE DEFAULT 0 CHECK (typeof(Arrearage) = 'real' OR typeof(Arrearage) = 'integer' OR Arrearage IS NULL),
+  OverDueNo DOUBLE DEFAULT 0 CHECK (typeof(OverDueNo) = 'real' OR typeof(OverDueNo) = 'integer' OR OverDueNo IS NULL),
+  OverDue DOUBLE DEFAULT 0 CHECK (typeof(OverDue) = 'real' OR typeof(OverDue) = 'integer' OR OverDue IS NULL),
+  OverDue30 DOUBLE DEFAULT 0 CHECK (typeof(OverDue30) = 'real' OR typeof(OverDue30) = 'integer' OR OverDue30 IS NULL),
+  OverDue60 DOUBLE DEFAULT 0 CHECK (typeof(OverDue60) = 'real' OR typeof(OverDue60) = 'integer' OR OverDue60 IS NULL),
+  OverDue90 DOUBLE DEFAULT 0 CHECK (typeof(OverDue90) = 'real' OR typeof(OverDue90) = 'integer' OR OverDue90 IS NULL),
+  OverDue120 DOUBLE DEFAULT 0 CHECK (typeof(OverDue120) = 'real' OR typeof(OverDue120) = 'integer' OR OverDue120 IS NULL),
+  OverDueUp DOUBLE DEFAULT 0 CHECK (typeof(OverDueUp) = 'real' OR typeof(OverDueUp) = 'integer' OR OverDueUp IS NULL),
   OverDueDay INTEGER DEFAULT 0 CHECK (OverDueDay IS NULL OR (typeof(OverDueDay) = 'integer' AND OverDueDay BETWEEN -2147483648 AND 2147483647))
 );
 CREATE INDEX sale_ReckonReceivable_ConsigID ON sale_ReckonReceivable (ConsigID);
@@ -284,13 +290,13 @@ CREATE INDEX sale_ReckonReceivable_ContractID ON sale_ReckonReceivable (Contract
 -- Per-shipment sums of the instalments' ageing; filled and emptied within one computation.
 CREATE TABLE sale_ReckonOverDue (
   ConsigID TEXT COLLATE NOCASE CHECK (ConsigID IS NULL OR length(ConsigID) <= 24),
-  OverDueNo DOUBLE DEFAULT 0 CHECK (typeof(OverDueNo) IN ('integer', 'real', 'null')),
-  OverDue DOUBLE DEFAULT 0 CHECK (typeof(OverDue) IN ('integer', 'real', 'null')),
-  OverDue30 DOUBLE DEFAULT 0 CHECK (typeof(OverDue30) IN ('integer', 'real', 'null')),
-  OverDue60 DOUBLE DEFAULT 0 CHECK (typeof(OverDue60) IN ('integer', 'real', 'null')),
-  OverDue90 DOUBLE DEFAULT 0 CHECK (typeof(OverDue90) IN ('integer', 'real', 'null')),
-  OverDue120 DOUBLE DEFAULT 0 CHECK (typeof(OverDue120) IN ('integer', 'real', 'null')),
-  OverDueUp DOUBLE DEFAULT 0 CHECK (typeof(OverDueUp) IN ('integer', 'real', 'null'))
+  OverDueNo DOUBLE DEFAULT 0 CHECK (typeof(OverDueNo) = 'real' OR typeof(OverDueNo) = 'integer' OR OverDueNo IS NULL),
+  OverDue DOUBLE DEFAULT 0 CHECK (typeof(OverDue) = 'real' OR typeof(OverDue) = 'integer' OR OverDue IS NULL),
+  OverDue30 DOUBLE DEFAULT 0 CHECK (typeof(OverDue30) = 'real' OR typeof(OverDue30) = 'integer' OR OverDue30 IS NULL),
+  OverDue60 DOUBLE DEFAULT 0 CHECK (typeof(OverDue60) = 'real' OR typeof(OverDue60) = 'integer' OR OverDue60 IS NULL),
+  OverDue90 DOUBLE DEFAULT 0 CHECK (typeof(OverDue90) = 'real' OR typeof(OverDue90) = 'integer' OR OverDue90 IS NULL),
+  OverDue120 DOUBLE DEFAULT 0 CHECK (typeof(OverDue120) = 'real' OR typeof(OverDue120) = 'integer' OR OverDue120 IS NULL),
+  OverDueUp DOUBLE DEFAULT 0 CHECK (typeof(OverDueUp) = 'real' OR typeof(OverDueUp) = 'integer' OR OverDueUp IS NULL)
 );
 CREATE INDEX sale_ReckonOverDue_ConsigID ON sale_ReckonOverDue (ConsigID);
 
@@ -300,17 +306,17 @@ CREATE TABLE sale_ReckonBackup (
   Cm INTEGER DEFAULT 0 CHECK (Cm IS NULL OR (typeof(Cm) = 'integer' AND Cm BETWEEN -2147483648 AND 2147483647)),
   SalesID TEXT COLLATE NOCASE CHECK (SalesID IS NULL OR length(SalesID) <= 20),
   CustomerID TEXT COLLATE NOCASE CHECK (CustomerID IS NULL OR length(CustomerID) <= 20),
-  SendNum DOUBLE DEFAULT 0 CHECK (typeof(SendNum) IN ('integer', 'real', 'null')),
-  SendAmount DOUBLE DEFAULT 0 CHECK (typeof(SendAmount) IN ('integer', 'real', 'null')),
-  Payment DOUBLE DEFAULT 0 CHECK (typeof(Payment) IN ('integer', 'real', 'null')),
-  Arrearage DOUBLE DEFAULT 0 CHECK (typeof(Arrearage) IN ('integer', 'real', 'null')),
-  OverDue DOUBLE DEFAULT 0 CHECK (typeof(OverDue) IN ('integer', 'real', 'null')),
-  OverDueNo DOUBLE DEFAULT 0 CHECK (typeof(OverDueNo) IN ('integer', 'real', 'null')),
-  OverDue30 DOUBLE DEFAULT 0 CHECK (typeof(OverDue30) IN ('integer', 'real', 'null')),
-  OverDue60 DOUBLE DEFAULT 0 CHECK (typeof(OverDue60) IN ('integer', 'real', 'null')),
-  OverDue90 DOUBLE DEFAULT 0 CHECK (typeof(OverDue90) IN ('integer', 'real', 'null')),
-  OverDue120 DOUBLE DEFAULT 0 CHECK (typeof(OverDue120) IN ('integer', 'real', 'null')),
-  OverDueUp DOUBLE DEFAULT 0 CHECK (typeof(OverDueUp) IN ('integer', 'real', 'null'))
+  SendNum DOUBLE DEFAULT 0 CHECK (typeof(SendNum) = 'real' OR typeof(SendNum) = 'integer' OR SendNum IS NULL),
+  SendAmount DOUBLE DEFAULT 0 CHECK (typeof(SendAmount) = 'real' OR typeof(SendAmount) = 'integer' OR SendAmount IS NULL),
+  Payment DOUBLE DEFAULT 0 CHECK (typeof(Payment) = 'real' OR typeof(Payment) = 'integer' OR Payment IS NULL),
+  Arrearage DOUBLE DEFAULT 0 CHECK (typeof(Arrearage) = 'real' OR typeof(Arrearage) = 'integer' OR Arrearage IS NULL),
+  OverDue DOUBLE DEFAULT 0 CHECK (typeof(OverDue) = 'real' OR typeof(OverDue) = 'integer' OR OverDue IS NULL),
+  OverDueNo DOUBLE DEFAULT 0 CHECK (typeof(OverDueNo) = 'real' OR typeof(OverDueNo) = 'integer' OR OverDueNo IS NULL),
+  OverDue30 DOUBLE DEFAULT 0 CHECK (typeof(OverDue30) = 'real' OR typeof(OverDue30) = 'integer' OR OverDue30 IS NULL),
+  OverDue60 DOUBLE DEFAULT 0 CHECK (typeof(OverDue60) = 'real' OR typeof(OverDue60) = 'integer' OR OverDue60 IS NULL),
+  OverDue90 DOUBLE DEFAULT 0 CHECK (typeof(OverDue90) = 'real' OR typeof(OverDue90) = 'integer' OR OverDue90 IS NULL),
+  OverDue120 DOUBLE DEFAULT 0 CHECK (typeof(OverDue120) = 'real' OR typeof(OverDue120) = 'integer' OR OverDue120 IS NULL),
+  OverDueUp DOUBLE DEFAULT 0 CHECK (typeof(OverDueUp) = 'real' OR typeof(OverDueUp) = 'integer' OR OverDueUp IS NULL)
 );
 CREATE INDEX sale_ReckonBackup_CyCm ON sale_ReckonBackup (Cy, Cm);
 CREATE INDEX sale_ReckonBackup_CustomerID ON sale_ReckonBackup (CustomerID);
@@ -325,7 +331,7 @@ CREATE TABLE sale_TrafficList (
   RecordDate DATE CHECK (RecordDate IS NULL OR (typeof(RecordDate) = 'text' AND RecordDate GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*')),
   TrafficType TEXT COLLATE NOCASE CHECK (TrafficType IS NULL OR length(TrafficType) <= 50),
   TrafficKind TEXT COLLATE NOCASE CHECK (TrafficKind IS NULL OR length(TrafficKind) <= 50),
-  Fee DOUBLE DEFAULT 0 CHECK (typeof(Fee) IN ('integer', 'real', 'null')),
+  Fee DOUBLE DEFAULT 0 CHECK (typeof(Fee) = 'real' OR typeof(Fee) = 'integer' OR Fee IS NULL),
   Backup TEXT COLLATE NOCASE CHECK (Backup IS NULL OR length(Backup) <= 100)
 );
 CREATE INDEX sale_TrafficList_ConsigID ON sale_TrafficList (ConsigID);
@@ -339,7 +345,7 @@ CREATE TABLE sale_FeeManager (
   ContractID TEXT COLLATE NOCASE CHECK (ContractID IS NULL OR length(ContractID) <= 20),
   FeeID TEXT COLLATE NOCASE CHECK (FeeID IS NULL OR length(FeeID) <= 20),
   RecordDate DATE CHECK (RecordDate IS NULL OR (typeof(RecordDate) = 'text' AND RecordDate GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*')),
-  FeeFund DOUBLE DEFAULT 0 CHECK (typeof(FeeFund) IN ('integer', 'real', 'null')),
+  FeeFund DOUBLE DEFAULT 0 CHECK (typeof(FeeFund) = 'real' OR typeof(FeeFund) = 'integer' OR FeeFund IS NULL),
   ScaleCompany SMALLINT DEFAULT 0 CHECK (ScaleCompany IS NULL OR (typeof(ScaleCompany) = 'integer' AND ScaleCompany BETWEEN -32768 AND 32767)),
   ScaleSales SMALLINT DEFAULT 0 CHECK (ScaleSales IS NULL OR (typeof(ScaleSales) = 'integer' AND ScaleSales BETWEEN -32768 AND 32767)),
   Remark TEXT COLLATE NOCASE

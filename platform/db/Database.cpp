@@ -1,5 +1,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Clock.h"
+#include "platform/format/NumberFormat.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -255,6 +256,21 @@ void fnFormat(sqlite3_context* c, int, sqlite3_value** a)
     sqlite3_result_text(c, b.constData(), b.size(), SQLITE_TRANSIENT);
 }
 
+// RoundHalfUp(x, digits): the program's own half-up rounding on the decimal value, so that
+// a sum of amounts rounded in a statement agrees to the cent with the same sum made in code
+// (SQLite's round() works on the binary value: round(2.675, 2) is 2.67). Null or text that is no
+// number gives Null; digits default to 0 when Null.
+void fnRoundHalfUp(sqlite3_context* c, int argc, sqlite3_value** a)
+{
+    const int type = sqlite3_value_numeric_type(a[0]);
+    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) {
+        sqlite3_result_null(c);
+        return;
+    }
+    const int digits = argc > 1 ? sqlite3_value_int(a[1]) : 0;
+    sqlite3_result_double(c, cs::fmt::roundHalfUp(sqlite3_value_double(a[0]), digits));
+}
+
 sqlite3* handleOf(const QSqlDatabase& db)
 {
     const QVariant v = db.driver()->handle();
@@ -263,7 +279,63 @@ sqlite3* handleOf(const QSqlDatabase& db)
     return nullptr;
 }
 
+struct ExtraFunction {
+    QByteArray name;
+    int argc;
+    SqlFunction fn;
+};
+
+// Never freed: the connections keep pointers to the entries as their functions' user data.
+std::vector<ExtraFunction*>& extraFunctions()
+{
+    static std::vector<ExtraFunction*> list;
+    return list;
+}
+
+void fnExtra(sqlite3_context* c, int argc, sqlite3_value** a)
+{
+    const auto* f = static_cast<const ExtraFunction*>(sqlite3_user_data(c));
+    QVariantList args;
+    for (int i = 0; i < argc; ++i) {
+        switch (sqlite3_value_type(a[i])) {
+        case SQLITE_INTEGER: args << QVariant(qint64(sqlite3_value_int64(a[i]))); break;
+        case SQLITE_FLOAT: args << QVariant(sqlite3_value_double(a[i])); break;
+        case SQLITE_NULL: args << QVariant(); break;
+        default: args << QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(a[i]))));
+        }
+    }
+    const QVariant r = f->fn(args);
+    switch (r.typeId()) {
+    case QMetaType::UnknownType: sqlite3_result_null(c); break;
+    case QMetaType::Double: sqlite3_result_double(c, r.toDouble()); break;
+    case QMetaType::Int:
+    case QMetaType::LongLong: sqlite3_result_int64(c, r.toLongLong()); break;
+    default: {
+        const QByteArray out = r.toString().toUtf8();
+        sqlite3_result_text(c, out.constData(), out.size(), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+void registerExtra(sqlite3* h, ExtraFunction* f)
+{
+    sqlite3_create_function(h, f->name.constData(), f->argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, f, fnExtra, nullptr,
+                            nullptr);
+}
+
 } // namespace
+
+void addSqlFunction(const char* name, int argc, SqlFunction fn)
+{
+    for (const ExtraFunction* f : extraFunctions())
+        if (f->argc == argc && qstricmp(f->name.constData(), name) == 0)
+            return;
+    auto* f = new ExtraFunction{QByteArray(name), argc, std::move(fn)};
+    extraFunctions().push_back(f);
+    if (isOpen())
+        if (sqlite3* h = handleOf(database()))
+            registerExtra(h, f);
+}
 
 DbError engineError(const QSqlDatabase& db, const QSqlError& error, DbAction action, const QString& subject)
 {
@@ -293,8 +365,12 @@ void registerFunctions(const QSqlDatabase& db)
     // LEFT is a keyword of SQLite: statements call it as "Left"(s, n), or use substr.
     sqlite3_create_function(h, "Left", 2, flags, nullptr, fnLeft, nullptr, nullptr);
     sqlite3_create_function(h, "Format", 2, flags, nullptr, fnFormat, nullptr, nullptr);
+    sqlite3_create_function(h, "RoundHalfUp", 1, flags, nullptr, fnRoundHalfUp, nullptr, nullptr);
+    sqlite3_create_function(h, "RoundHalfUp", 2, flags, nullptr, fnRoundHalfUp, nullptr, nullptr);
     // Only the no-argument form is replaced: date('now', ...) and date(x) stay SQLite's own.
     sqlite3_create_function(h, "Date", 0, SQLITE_UTF8, nullptr, fnDate0, nullptr, nullptr);
+    for (ExtraFunction* f : extraFunctions())
+        registerExtra(h, f);
 }
 
 void executeScript(const QSqlDatabase& db, const QString& sql)
@@ -438,6 +514,18 @@ QVariant toBindable(const QVariant& v)
     default:
         return v;
     }
+}
+
+QString likeContains(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    for (QChar ch : text) {
+        if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
+        escaped += ch;
+    }
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
 ColumnDecl declaredColumn(const QSqlQuery& query, int column)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 #include <stdexcept>
 
 namespace cs::db {
@@ -98,8 +99,15 @@ bool isOpen();
 // The file the connection is on.
 QString databaseFile();
 
-// Registers Year, Month, Day, DatePart, Left, Format and the local-date Date() on a connection.
+// Registers Year, Month, Day, DatePart, Left, Format, the local-date Date() and
+// RoundHalfUp(x[, digits]) (cs::fmt::roundHalfUp) on a connection.
 void registerFunctions(const QSqlDatabase& db);
+// A scalar SQL function that a subsystem gives the statements (a rule that must be computed the
+// same way in C++ and in SQL, such as a rounding). Registered on the open connection at once and
+// on every connection opened later; adding a name twice keeps the first. Arguments arrive as null,
+// integer, double or text; the result is returned as such.
+using SqlFunction = std::function<QVariant(const QVariantList& args)>;
+void addSqlFunction(const char* name, int argc, SqlFunction fn);
 // Week of the year with Sunday as the first day and week 1 holding 1 January (DatePart "ww").
 int sundayWeekOfYear(const QDate& d);
 
@@ -139,6 +147,10 @@ bool exists(const QString& sql, const Params& params = {});
 
 // Converts a value for binding: QDate and QDateTime become 'YYYY-MM-DD' text.
 QVariant toBindable(const QVariant& v);
+
+// A text typed into a search box as the LIKE pattern "contains the text": its %, _ and \ stand
+// for themselves. The statement must say ESCAPE '\' after the pattern.
+QString likeContains(const QString& text);
 
 // How the schema declares a result column of an executed statement: its declared type ("DATE",
 // "DOUBLE", ...; empty for an expression) and whether it is read straight from an AUTOINCREMENT

@@ -6,13 +6,15 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace cs::db {
 namespace {
 const QString kRowid = QStringLiteral("__rowid");
 } // namespace
 
 Dataset::Dataset(QObject* parent) : QAbstractTableModel(parent) {}
-Dataset::~Dataset() = default;
+Dataset::~Dataset() { dropSnapshot(); }
 
 // ---------------------------------------------------------------- source
 
@@ -154,23 +156,63 @@ int Dataset::columnOfField(const QString& name) const
     return -1;
 }
 
-// ---------------------------------------------------------------- open and fetch
+// ---------------------------------------------------------------- statements
 
-QString Dataset::selectSql() const
+namespace {
+constexpr int kSnapPage = 256;    // snapshot rows read by one statement
+constexpr int kCachePages = 32;   // snapshot pages kept in memory
+int g_snapshots = 0;
+
+QString statementText(QString sql)
 {
+    sql = sql.trimmed();
+    while (sql.endsWith(';'))
+        sql = sql.chopped(1).trimmed();
+    return sql;
+}
+
+QString quoted(const QString& name) { return '"' + QString(name).replace('"', "\"\"") + '"'; }
+
+// Binds the parameters the statement names (the windows' parameters may name more).
+void bindUsed(Query& q, const QString& sql, const Params& p)
+{
+    for (auto it = p.begin(); it != p.end(); ++it)
+        if (sql.contains(':' + it.key()))
+            q.bind(it.key(), it.value());
+}
+
+QString keyText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    return a == b;
+}
+} // namespace
+
+Dataset::Stmt Dataset::buildStmt() const
+{
+    Stmt s;
+    s.params = boundParams();
     if (!m_table.isEmpty()) {
-        QString sql = QStringLiteral("SELECT rowid AS %1, * FROM \"%2\"").arg(kRowid, m_table);
+        QString from = QStringLiteral("FROM %1").arg(quoted(m_table));
         QStringList where;
         if (m_hasFilter)
-            where << QStringLiteral("\"%1\" = :__filter").arg(m_filterColumn);
+            where << QStringLiteral("%1 = :__filter").arg(quoted(m_filterColumn));
         if (m_master)
-            where << QStringLiteral("\"%1\" = :__master").arg(m_detailField);
+            where << QStringLiteral("%1 = :__master").arg(quoted(m_detailField));
         if (!where.isEmpty())
-            sql += " WHERE " + where.join(" AND ");
-        sql += " ORDER BY " + (m_orderBy.isEmpty() ? QStringLiteral("rowid") : m_orderBy);
-        return sql;
+            from += " WHERE " + where.join(" AND ");
+        // The row id settles ties, so the first page and the snapshot agree on the order.
+        const QString order = m_orderBy.isEmpty() ? QStringLiteral("rowid") : m_orderBy + QStringLiteral(", rowid");
+        s.inner = QStringLiteral("SELECT rowid AS %1, * %2").arg(kRowid, from);
+        s.head = s.inner + " ORDER BY " + order;
+        s.keys = QStringLiteral("SELECT rowid AS r %1 ORDER BY %2").arg(from, order);
+    } else {
+        s.head = s.inner = statementText(m_sql);
     }
-    return m_sql;
+    return s;
 }
 
 Params Dataset::boundParams() const
@@ -185,30 +227,290 @@ Params Dataset::boundParams() const
     return p;
 }
 
+QVariantList Dataset::aggregate(const QStringList& expressions) const
+{
+    const Stmt s = isActive() ? m_stmt : buildStmt();
+    const QString sql = QStringLiteral("SELECT %1 FROM (%2\n)").arg(expressions.join(", "), s.inner);
+    Query q(sql);
+    bindUsed(q, sql, s.params);
+    q.exec();
+    QVariantList out;
+    if (q.next())
+        for (int i = 0; i < expressions.size(); ++i)
+            out << q.value(i);
+    return out;
+}
+
+// ---------------------------------------------------------------- rows of the view
+
+void Dataset::resetRows()
+{
+    m_lastRow = -1;
+    dropSnapshot();
+    m_pieces.clear();
+    m_starts.clear();
+    m_startsValid = false;
+    m_gap = -1;
+    m_total = 0;
+    m_mem.clear();
+    m_nextMem = 1;
+    m_headCount = 0;
+    m_overlay.clear();
+    m_touchedKeys.clear();
+    m_edit = Row();
+}
+
+int Dataset::pieceOf(int row, qint64* offset) const
+{
+    if (!m_startsValid) {
+        m_starts.resize(m_pieces.size());
+        qint64 s = 0;
+        for (size_t i = 0; i < m_pieces.size(); ++i) {
+            m_starts[i] = s;
+            s += m_pieces[i].count;
+        }
+        m_startsValid = true;
+    }
+    const auto it = std::upper_bound(m_starts.begin(), m_starts.end(), qint64(row));
+    const int pi = int(it - m_starts.begin()) - 1;
+    *offset = row - m_starts[pi];
+    return pi;
+}
+
+Dataset::Ref Dataset::refAt(int row) const
+{
+    qint64 off = 0;
+    const Piece& p = m_pieces[pieceOf(row, &off)];
+    return {p.mem, p.first + off};
+}
+
+const Dataset::Row* Dataset::rowAt(int row) const
+{
+    if (row < 0 || row >= m_total)
+        return nullptr;
+    if (row == editRow() && isEditing())
+        return &m_edit;
+    // Fields of one record are read one after another: the row found last is kept at hand.
+    if (row == m_lastRow)
+        return m_lastPtr;
+    const Row* found = nullptr;
+    const Ref r = refAt(row);
+    if (r.mem) {
+        const auto it = m_mem.constFind(r.id);
+        found = it == m_mem.constEnd() ? nullptr : &*it;
+    } else if (const auto it = m_overlay.constFind(r.id); it != m_overlay.constEnd()) {
+        found = &*it;
+    } else {
+        found = snapshotRow(r.id);
+    }
+    m_lastRow = row;
+    m_lastPtr = found;
+    return found;
+}
+
+const Dataset::Row* Dataset::snapshotRow(qint64 position) const
+{
+    const qint64 page = (position - 1) / kSnapPage;
+    auto it = m_pages.find(page);
+    if (it == m_pages.end()) {
+        if (m_pages.size() >= kCachePages) {
+            qint64 oldest = -1;
+            quint64 use = ~quint64(0);
+            for (auto u = m_pageUse.cbegin(); u != m_pageUse.cend(); ++u)
+                if (u.value() < use) {
+                    use = u.value();
+                    oldest = u.key();
+                }
+            m_pages.remove(oldest);
+            m_pageUse.remove(oldest);
+        }
+        const qint64 from = page * kSnapPage + 1;
+        const QString sql = !m_snapKeys
+            ? QStringLiteral("SELECT * FROM temp.%1 WHERE rowid BETWEEN ? AND ? ORDER BY rowid").arg(quoted(m_snapTable))
+            : QStringLiteral("SELECT k.r AS %1, b.* FROM temp.%2 AS k LEFT JOIN %3 AS b ON b.rowid = k.r"
+                             " WHERE k.rowid BETWEEN ? AND ? ORDER BY k.rowid")
+                  .arg(kRowid, quoted(m_snapTable), quoted(m_table));
+        std::vector<Row> rows;
+        const int cols = int(m_columns.size());
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                Query q(sql, QVariantList{from, from + kSnapPage - 1});
+                q.exec();
+                const int n = qMin(cols, q.raw().record().count());
+                while (q.next()) {
+                    Row r;
+                    r.values.resize(cols);
+                    for (int i = 0; i < n; ++i)
+                        r.values[i] = q.value(i);
+                    rows.push_back(std::move(r));
+                }
+                break;
+            } catch (const DbError& e) {
+                // A rolled-back transaction takes the snapshot with it: take it again.
+                rows.clear();
+                bool rebuilt = false;
+                if (attempt == 0 && !m_snapCreate.isEmpty()) {
+                    try {
+                        if (!exists(QStringLiteral("SELECT 1 FROM sqlite_temp_master WHERE name = :n"), {{"n", m_snapTable}})) {
+                            Query c(m_snapCreate);
+                            bindUsed(c, m_snapCreate, m_stmt.params);
+                            c.exec();
+                            rebuilt = true;
+                        }
+                    } catch (const DbError&) {
+                    }
+                }
+                if (!rebuilt) {
+                    qWarning("Dataset: snapshot page not read: %s", qPrintable(e.text()));
+                    break;
+                }
+            }
+        }
+        it = m_pages.insert(page, std::move(rows));
+        m_lastRow = -1;
+    }
+    m_pageUse[page] = ++m_useTick;
+    const qint64 off = (position - 1) % kSnapPage;
+    return off < qint64(it->size()) ? &(*it)[off] : nullptr;
+}
+
+void Dataset::storeRow(int row, const Row& r)
+{
+    m_lastRow = -1;
+    const Ref ref = refAt(row);
+    if (ref.mem) {
+        m_mem[ref.id] = r;
+    } else if (m_snapKeys) {
+        // A snapshot of row ids only: a page read again shows what is stored.
+        const qint64 page = (ref.id - 1) / kSnapPage, off = (ref.id - 1) % kSnapPage;
+        if (auto it = m_pages.find(page); it != m_pages.end() && off < qint64(it->size()))
+            (*it)[off] = r;
+    } else {
+        m_overlay[ref.id] = r;
+    }
+}
+
+void Dataset::insertMemRow(int at, qint64 id)
+{
+    m_lastRow = -1;
+    if (at >= m_total) {
+        Piece* last = m_pieces.empty() ? nullptr : &m_pieces.back();
+        if (last && last->mem && last->first + last->count == id && m_gap != int(m_pieces.size()))
+            ++last->count;
+        else
+            m_pieces.push_back({id, 1, true});
+    } else {
+        qint64 off = 0;
+        int pi = pieceOf(at, &off);
+        if (off > 0) {
+            const Piece p = m_pieces[pi];
+            m_pieces[pi].count = off;
+            m_pieces.insert(m_pieces.begin() + pi + 1, Piece{p.first + off, p.count - off, p.mem});
+            if (m_gap > pi)
+                ++m_gap;
+            ++pi;
+        }
+        m_pieces.insert(m_pieces.begin() + pi, Piece{id, 1, true});
+        if (m_gap > pi)
+            ++m_gap;
+    }
+    ++m_total;
+    m_startsValid = false;
+}
+
+void Dataset::removeRowAt(int at)
+{
+    m_lastRow = -1;
+    qint64 off = 0;
+    const int pi = pieceOf(at, &off);
+    const Piece p = m_pieces[pi];
+    if (p.mem)
+        m_mem.remove(p.first + off);
+    else
+        m_overlay.remove(p.first + off);
+    if (p.count == 1) {
+        m_pieces.erase(m_pieces.begin() + pi);
+        if (m_gap > pi)
+            --m_gap;
+    } else if (off == 0) {
+        ++m_pieces[pi].first;
+        --m_pieces[pi].count;
+    } else if (off == p.count - 1) {
+        --m_pieces[pi].count;
+    } else {
+        m_pieces[pi].count = off;
+        m_pieces.insert(m_pieces.begin() + pi + 1, Piece{p.first + off + 1, p.count - off - 1, p.mem});
+        if (m_gap > pi)
+            ++m_gap;
+    }
+    --m_total;
+    m_startsValid = false;
+}
+
+// ---------------------------------------------------------------- open and fetch
+
 void Dataset::open()
 {
     if (isActive())
         close();
     beginResetModel();
-    m_rows.clear();
+    resetRows();
     m_columns.clear();
     m_colIndex.clear();
-    m_allFetched = false;
+    m_colExact.clear();
+    m_declared.clear();
     m_cur = -1;
     m_insertRow = -1;
     m_modified = false;
     m_changed.clear();
     m_lookupCache.clear();
+    bool more = false;
     try {
-        for (auto& r : fetchPage())
-            m_rows.push_back(std::move(r));
+        m_stmt = buildStmt();
+        // The first page, read from the statement itself and then let go: the rest comes from
+        // one snapshot of the same statement when it is first needed. A table's order is total
+        // (the row id settles ties), so its first page may be sorted alone; a query's ties are
+        // left as its one full run orders them.
+        const QString head = m_table.isEmpty() ? m_stmt.head
+                                               : m_stmt.head + QStringLiteral(" LIMIT %1").arg(m_pageSize + 1);
+        Query q(head);
+        bindUsed(q, head, m_stmt.params);
+        q.exec();
+        const QSqlRecord rec = q.raw().record();
+        for (int i = 0; i < rec.count(); ++i) {
+            m_columns << rec.fieldName(i);
+            m_colIndex.insert(rec.fieldName(i).toLower(), i);
+            m_colExact.insert(rec.fieldName(i), i);
+            m_declared << cs::db::declaredColumn(q.raw(), i);
+        }
+        const int cols = int(m_columns.size());
+        qint64 n = 0;
+        while (q.next()) {
+            if (n == m_pageSize) {
+                more = true;
+                break;
+            }
+            Row r;
+            r.values.resize(cols);
+            for (int i = 0; i < cols; ++i)
+                r.values[i] = q.value(i);
+            m_mem.insert(++n, std::move(r));
+        }
+        m_headCount = n;
+        m_nextMem = n + 1;
+        m_lastRow = -1;
+        if (n > 0)
+            m_pieces.push_back({1, n, true});
+        m_total = int(n);
+        m_gap = more ? int(m_pieces.size()) : -1;
     } catch (...) {
+        resetRows();
         endResetModel();
         throw;
     }
     m_state = DsState::Browse;
-    m_cur = m_rows.empty() ? -1 : 0;
-    m_eof = m_rows.empty();
+    m_cur = m_total == 0 ? -1 : 0;
+    m_eof = m_total == 0;
     endResetModel();
     emit stateChanged(m_state);
     if (afterOpen)
@@ -219,78 +521,211 @@ void Dataset::open()
         afterScroll(*this);
 }
 
-std::vector<Dataset::Row> Dataset::fetchPage()
+void Dataset::dropSnapshot()
 {
-    std::vector<Row> page;
-    if (m_allFetched)
-        return page;
-    // Each page is its own statement: no read stays open across the windows' writes.
-    const QString sql = QStringLiteral("SELECT * FROM (%1) LIMIT %2 OFFSET %3")
-                            .arg(selectSql())
-                            .arg(m_pageSize)
-                            .arg(m_rows.size());
-    Query q(sql);
-    const Params p = boundParams();
-    for (auto it = p.begin(); it != p.end(); ++it)
-        if (sql.contains(':' + it.key()))
-            q.bind(it.key(), it.value());
-    q.exec();
-    if (m_columns.isEmpty()) {
-        const QSqlRecord rec = q.raw().record();
-        m_declared.clear();
-        for (int i = 0; i < rec.count(); ++i) {
-            m_columns << rec.fieldName(i);
-            m_colIndex.insert(rec.fieldName(i).toLower(), i);
-            m_declared << cs::db::declaredColumn(q.raw(), i);
+    m_pages.clear();
+    m_pageUse.clear();
+    m_lastRow = -1;
+    if (m_snapTable.isEmpty())
+        return;
+    const QString name = m_snapTable;
+    m_snapTable.clear();
+    m_snapCreate.clear();
+    try {
+        if (isOpen())
+            execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quoted(name)));
+    } catch (...) {
+        // Left to the end of the connection, which takes every temporary table with it.
+    }
+}
+
+void Dataset::materialise()
+{
+    if (!isActive() || m_gap < 0)
+        return;
+    dropSnapshot();  // left by an attempt that failed half-way
+    const QString name = QStringLiteral("cs_ds_%1").arg(++g_snapshots);
+    // A table in the order of its row ids is read again by row id, in that order, from a
+    // snapshot of the ids; any other order is kept as whole rows, so that the rows are read in
+    // sequence and not sought one by one over the whole file.
+    m_snapKeys = !m_table.isEmpty() && m_orderBy.isEmpty();
+    const QString body = m_snapKeys ? m_stmt.keys : m_stmt.head;
+    const QString create = QStringLiteral("CREATE TEMP TABLE %1 AS %2").arg(quoted(name), body);
+    {
+        Query q(create);
+        bindUsed(q, create, m_stmt.params);
+        q.exec();
+    }
+    m_snapTable = name;
+    m_snapCreate = create;
+    const qint64 snapRows = scalar(QStringLiteral("SELECT count(*) FROM temp.%1").arg(quoted(name))).toLongLong();
+
+    // Where the rows already read end in the snapshot, and which of its rows are shown already.
+    std::vector<qint64> excluded;
+    qint64 anchor = 0;
+    const int ki = keyIndex();
+    if (ki >= 0) {
+        anchor = anchorOf(snapshotKeyColumn(), &excluded);
+    } else if (m_headCount > 0) {
+        // Rows without a key are known by their values: the snapshot continues after the first
+        // page when it starts with the same rows, else after the last row shown.
+        anchor = m_headCount;
+        bool same = snapRows >= m_headCount;
+        for (qint64 i = 1; same && i <= m_headCount; ++i) {
+            const Row* s = snapshotRow(i);
+            const auto h = m_mem.constFind(i);
+            same = s && h != m_mem.constEnd() && s->values.size() == h->values.size();
+            for (int c = 0; same && c < s->values.size(); ++c)
+                same = sameValue(s->values[c], h->values[c]);
+        }
+        if (!same && m_mem.contains(m_headCount)) {
+            Query info(QStringLiteral("SELECT name FROM pragma_table_info(:t, 'temp') ORDER BY cid"), Params{{"t", name}});
+            info.exec();
+            QStringList conds;
+            while (info.next())
+                conds << quoted(info.value(0).toString()) + " IS ?";
+            const Row& lastRow = m_mem[m_headCount];
+            if (conds.size() == lastRow.values.size()) {
+                const QString sql = QStringLiteral("SELECT rowid FROM temp.%1 WHERE %2 ORDER BY rowid LIMIT 1")
+                                        .arg(quoted(name), conds.join(" AND "));
+                Query find(sql, QVariantList(lastRow.values.begin(), lastRow.values.end()));
+                find.exec();
+                if (find.next())
+                    anchor = find.value(0).toLongLong();
+            }
         }
     }
-    int n = 0;
-    const int cols = int(m_columns.size());
-    while (q.next()) {
-        Row r;
-        r.values.resize(cols);
-        for (int i = 0; i < cols; ++i)
-            r.values[i] = q.value(i);
-        page.push_back(std::move(r));
-        ++n;
+    anchor = qBound<qint64>(0, anchor, snapRows);
+
+    std::vector<Piece> rest;
+    qint64 from = anchor + 1, added = 0;
+    std::sort(excluded.begin(), excluded.end());
+    for (qint64 x : excluded) {
+        if (x < from)
+            continue;
+        if (x > from)
+            rest.push_back({from, x - from, false});
+        from = x + 1;
     }
-    if (n < m_pageSize)
-        m_allFetched = true;
-    return page;
+    if (from <= snapRows)
+        rest.push_back({from, snapRows - from + 1, false});
+    for (const Piece& p : rest)
+        added += p.count;
+
+    const int gapRow = this->gapRow();
+    if (added > 0) {
+        beginInsertRows({}, int(gapRow), int(gapRow + added - 1));
+        m_pieces.insert(m_pieces.begin() + m_gap, rest.begin(), rest.end());
+        m_lastRow = -1;
+        m_total += int(added);
+        m_startsValid = false;
+        m_gap = -1;
+        if (m_cur >= gapRow)
+            m_cur += int(added);
+        if (m_insertRow >= gapRow)
+            m_insertRow += int(added);
+        endInsertRows();
+    }
+    m_gap = -1;
+}
+
+qint64 Dataset::anchorOf(const QString& keyCol, std::vector<qint64>* excluded)
+{
+    // Every row held in memory is shown already (the first page, and rows inserted here).
+    const int ki = keyIndex();
+    QVariantList keys;
+    for (auto it = m_mem.cbegin(); it != m_mem.cend(); ++it)
+        if (ki < it->values.size() && !it->values[ki].isNull())
+            keys << it->values[ki];
+    QHash<QString, QList<qint64>> at;
+    constexpr int kChunk = 500;
+    for (int i = 0; i < keys.size(); i += kChunk) {
+        const QVariantList part = keys.mid(i, kChunk);
+        QStringList marks;
+        for (int j = 0; j < part.size(); ++j)
+            marks << QStringLiteral("?");
+        Query q(QStringLiteral("SELECT rowid, %1 FROM temp.%2 WHERE %1 IN (%3)")
+                    .arg(quoted(keyCol), quoted(m_snapTable), marks.join(", ")),
+                part);
+        q.exec();
+        while (q.next()) {
+            at[keyText(q.value(1))] << q.value(0).toLongLong();
+            excluded->push_back(q.value(0).toLongLong());
+        }
+    }
+    // The snapshot goes on after the last row of the first page that this dataset did not
+    // write (a row it wrote may have moved).
+    qint64 anchor = 0;
+    for (int pi = (m_gap < 0 ? int(m_pieces.size()) : m_gap) - 1; pi >= 0 && anchor == 0; --pi) {
+        const Piece& p = m_pieces[pi];
+        if (!p.mem)
+            continue;
+        for (qint64 id = p.first + p.count - 1; id >= p.first; --id) {
+            if (id > m_headCount)
+                continue;
+            const auto row = m_mem.constFind(id);
+            if (row == m_mem.constEnd() || ki >= row->values.size())
+                continue;
+            const QString k = keyText(row->values[ki]);
+            if (k.isEmpty() || m_touchedKeys.contains(k) || !at.contains(k))
+                continue;
+            anchor = at.value(k).first();
+            break;
+        }
+    }
+    return anchor;
+}
+
+QString Dataset::snapshotKeyColumn() const
+{
+    if (m_snapKeys)
+        return QStringLiteral("r");
+    // A snapshot's columns are the result's, renamed where the result repeats a name.
+    Query info(QStringLiteral("SELECT name FROM pragma_table_info(:t, 'temp') WHERE cid = :c"),
+               Params{{"t", m_snapTable}, {"c", keyIndex()}});
+    info.exec();
+    return info.next() ? info.value(0).toString() : m_columns.value(keyIndex());
+}
+
+int Dataset::gapRow() const
+{
+    if (m_gap < 0)
+        return -1;
+    qint64 row = 0;
+    for (int i = 0; i < m_gap; ++i)
+        row += m_pieces[i].count;
+    return int(row);
 }
 
 bool Dataset::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && isActive() && !m_allFetched && m_state != DsState::Insert;
+    return !parent.isValid() && isActive() && m_gap >= 0 && m_state != DsState::Insert;
 }
 
 void Dataset::fetchMore(const QModelIndex& parent)
 {
     if (!canFetchMore(parent))
         return;
-    std::vector<Row> page = fetchPage();
-    if (page.empty())
-        return;
-    const int before = int(m_rows.size());
-    beginInsertRows({}, before, before + int(page.size()) - 1);
-    for (auto& r : page)
-        m_rows.push_back(std::move(r));
-    endInsertRows();
+    try {
+        materialise();
+    } catch (const DbError& e) {
+        // Asked by a view while it paints: the rows stay unread and are asked for again.
+        qWarning("Dataset: rows not read: %s", qPrintable(e.text()));
+    }
 }
 
-void Dataset::fetchAll()
-{
-    while (isActive() && !m_allFetched)
-        fetchMore({});
-}
+void Dataset::fetchAll() { materialise(); }
 
 int Dataset::recordCount()
 {
-    fetchAll();
-    return int(m_rows.size());
+    if (!isActive())
+        return 0;
+    if (m_gap < 0)
+        return m_total;
+    return aggregate({QStringLiteral("count(*)")}).value(0).toInt() + (m_state == DsState::Insert ? 1 : 0);
 }
 
-bool Dataset::isEmpty() const { return m_rows.empty(); }
+bool Dataset::isEmpty() const { return m_total == 0; }
 
 ColumnDecl Dataset::declaredColumn(const QString& name) const
 {
@@ -305,7 +740,7 @@ void Dataset::close()
     if (beforeClose)
         beforeClose(*this);
     beginResetModel();
-    m_rows.clear();
+    resetRows();
     m_cur = -1;
     m_eof = true;
     m_insertRow = -1;
@@ -321,13 +756,54 @@ void Dataset::refresh()
         return;
     }
     const int ki = keyIndex();
-    const QVariant key = (m_cur >= 0 && ki >= 0) ? m_rows[m_cur].values[ki] : QVariant();
+    const QVariant key = ki >= 0 ? rawValue(m_cur, ki) : QVariant();
     const int oldRow = m_cur;
     open();
-    if (key.isValid() && ki >= 0) {
-        if (!locate(m_columns[ki], key))
-            setRecNo(qMin(oldRow, int(m_rows.size()) - 1));
+    if (key.isValid() && !key.isNull() && ki >= 0) {
+        const int row = rowOfKey(key);
+        if (row >= 0)
+            setRecNo(row);
+        else
+            setRecNo(qMin(oldRow, m_total - 1));
     }
+}
+
+int Dataset::rowOfKey(const QVariant& key)
+{
+    const int ki = keyIndex();
+    if (ki < 0 || key.isNull())
+        return -1;
+    const QString want = keyText(key);
+    // Rows in memory first (the first page and rows inserted here), without reading the rest.
+    qint64 row = 0;
+    for (const Piece& p : m_pieces) {
+        if (p.mem)
+            for (qint64 i = 0; i < p.count; ++i) {
+                const auto it = m_mem.constFind(p.first + i);
+                if (it != m_mem.constEnd() && ki < it->values.size() && keyText(it->values[ki]) == want)
+                    return int(row + i);
+            }
+        row += p.count;
+    }
+    materialise();
+    if (m_snapTable.isEmpty())
+        return -1;
+    const QString keyCol = snapshotKeyColumn();
+    Query q(QStringLiteral("SELECT rowid FROM temp.%1 WHERE %2 = ? ORDER BY rowid").arg(quoted(m_snapTable), quoted(keyCol)),
+            QVariantList{key});
+    q.exec();
+    QList<qint64> positions;
+    while (q.next())
+        positions << q.value(0).toLongLong();
+    row = 0;
+    for (const Piece& p : m_pieces) {
+        if (!p.mem)
+            for (qint64 pos : positions)
+                if (pos >= p.first && pos < p.first + p.count)
+                    return int(row + pos - p.first);
+        row += p.count;
+    }
+    return -1;
 }
 
 // ---------------------------------------------------------------- cursor
@@ -335,7 +811,7 @@ void Dataset::refresh()
 void Dataset::moveTo(int row, bool notify)
 {
     m_cur = row;
-    m_eof = m_rows.empty();
+    m_eof = m_total == 0;
     if (!notify)
         return;
     emit currentChanged(m_cur);
@@ -349,35 +825,36 @@ bool Dataset::setRecNo(int row)
     // Views move their cursor while rows are inserted or removed: that is no scroll.
     if (!isActive() || m_restructuring)
         return row == m_cur;
-    while (row >= int(m_rows.size()) && !m_allFetched)
-        fetchMore({});
-    if (row < 0 || row >= int(m_rows.size()))
+    if (row >= m_total && m_gap >= 0)
+        materialise();
+    if (row < 0 || row >= m_total)
         return false;
     if (row == m_cur)
         return true;
     if (isEditing() && !post())
         return false;
     // The post of an inserted row may have moved rows; the target index still stands.
-    moveTo(qMin(row, int(m_rows.size()) - 1));
+    moveTo(qMin(row, m_total - 1));
     return true;
 }
 
 void Dataset::last()
 {
-    fetchAll();
-    if (!m_rows.empty())
-        setRecNo(int(m_rows.size()) - 1);
+    materialise();
+    if (m_total > 0)
+        setRecNo(m_total - 1);
 }
 
 bool Dataset::next()
 {
-    if (!isActive() || m_rows.empty()) {
+    if (!isActive() || m_total == 0) {
         m_eof = true;
         return false;
     }
-    if (m_cur + 1 >= int(m_rows.size()) && !m_allFetched)
-        fetchMore({});
-    if (m_cur + 1 >= int(m_rows.size())) {
+    // The rows not read yet come before rows appended meanwhile.
+    if (m_gap >= 0 && m_cur + 1 >= gapRow())
+        materialise();
+    if (m_cur + 1 >= m_total) {
         m_eof = true;
         return false;
     }
@@ -408,15 +885,13 @@ bool Dataset::locate(const QString& fieldName, const QVariant& value, bool caseI
         }
         return v == value || (v.canConvert<double>() && value.canConvert<double>() && v.toDouble() == value.toDouble());
     };
+    const int col = columnIndex(fieldName);
     for (int r = 0;; ++r) {
-        if (r >= int(m_rows.size())) {
-            if (m_allFetched)
-                return false;
-            fetchMore({});
-            if (r >= int(m_rows.size()))
-                return false;
-        }
-        if (matches(valueAt(r, fieldName)))
+        if (m_gap >= 0 && r >= gapRow())
+            materialise();
+        if (r >= m_total)
+            return false;
+        if (matches(col >= 0 ? rawValue(r, col) : valueAt(r, fieldName)))
             return setRecNo(r);
     }
 }
@@ -429,11 +904,35 @@ int Dataset::keyIndex() const
     return m_colIndex.value(key.toLower(), -1);
 }
 
+int Dataset::columnIndex(const QString& name) const
+{
+    // Walks read every field of every record by name: comparing a few short names costs less
+    // than hashing one.
+    if (m_columns.size() <= 64) {
+        for (int i = 0; i < m_columns.size(); ++i)
+            if (m_columns[i].size() == name.size() && m_columns[i] == name)
+                return i;
+    } else if (const auto it = m_colExact.constFind(name); it != m_colExact.constEnd()) {
+        return *it;
+    }
+    return m_colIndex.value(name.toLower(), -1);
+}
+
 QVariant Dataset::rawValue(int row, int col) const
 {
-    if (row < 0 || row >= int(m_rows.size()) || col < 0 || col >= m_rows[row].values.size())
+    if (row >= m_total && m_gap >= 0 && row != m_cur) {
+        // A row past the first page asked for by index (an export or a print walking by
+        // number): the rest of the result becomes reachable first.
+        try {
+            const_cast<Dataset*>(this)->materialise();
+        } catch (const DbError& e) {
+            qWarning("Dataset: rows not read: %s", qPrintable(e.text()));
+        }
+    }
+    const Row* r = rowAt(row);
+    if (!r || col < 0 || col >= r->values.size())
         return {};
-    return m_rows[row].values[col];
+    return r->values[col];
 }
 
 QVariant Dataset::computed(int row, const Field& f) const
@@ -461,8 +960,10 @@ QVariant Dataset::computed(int row, const Field& f) const
     }
     if (f.kind == Field::Kind::Calculated && f.calc) {
         // Calculated fields read the current record: evaluate on the asked row.
+        // The record being edited stays the one whose pending values are read.
         auto* self = const_cast<Dataset*>(this);
-        const int saved = self->m_cur;
+        const int saved = self->m_cur, savedEditRow = self->m_editRow;
+        self->m_editRow = editRow();
         self->m_cur = row;
         QVariant v;
         try {
@@ -471,6 +972,7 @@ QVariant Dataset::computed(int row, const Field& f) const
             v = QVariant();
         }
         self->m_cur = saved;
+        self->m_editRow = savedEditRow;
         return v;
     }
     return {};
@@ -478,7 +980,7 @@ QVariant Dataset::computed(int row, const Field& f) const
 
 QVariant Dataset::valueAt(int row, const QString& fieldName) const
 {
-    const int col = m_colIndex.value(fieldName.toLower(), -1);
+    const int col = columnIndex(fieldName);
     if (col >= 0)
         return rawValue(row, col);
     if (const Field* f = findField(fieldName); f && f->kind != Field::Kind::Data)
@@ -516,7 +1018,7 @@ void Dataset::setValue(const QString& fieldName, const QVariant& v)
         throw DbError(QStringLiteral("数据集未打开。"));
     if (!isEditing() && !edit())
         return;
-    const int col = m_colIndex.value(fieldName.toLower(), -1);
+    const int col = columnIndex(fieldName);
     if (col < 0)
         throw DbError(QStringLiteral("字段不存在：%1").arg(fieldName));
     QVariant stored = v;
@@ -524,7 +1026,9 @@ void Dataset::setValue(const QString& fieldName, const QVariant& v)
     if (stored.typeId() == QMetaType::QString && stored.toString().isEmpty())
         stored = QVariant();
     stored = toBindable(stored);
-    m_rows[m_cur].values[col] = stored;
+    if (m_edit.values.size() < m_columns.size())
+        m_edit.values.resize(m_columns.size());
+    m_edit.values[col] = stored;
     m_changed.insert(col);
     m_modified = true;
     const int vc = columnOfField(fieldName);
@@ -557,7 +1061,9 @@ bool Dataset::edit()
     } catch (const Abort&) {
         return false;
     }
-    m_saved = m_rows[m_cur];
+    const Row* r = rowAt(m_cur);
+    m_edit = r ? *r : Row();
+    m_edit.values.resize(m_columns.size());
     m_changed.clear();
     m_modified = false;
     setState(DsState::Edit);
@@ -578,12 +1084,14 @@ bool Dataset::insert()
     } catch (const Abort&) {
         return false;
     }
-    const int at = m_cur < 0 ? 0 : m_cur;
+    const int at = qBound(0, m_cur, m_total);
+    const qint64 id = m_nextMem++;
+    Row empty;
+    empty.values.resize(m_columns.size());
     m_restructuring = true;
     beginInsertRows({}, at, at);
-    Row r;
-    r.values.resize(m_columns.size());
-    m_rows.insert(m_rows.begin() + at, r);
+    m_mem.insert(id, empty);
+    insertMemRow(at, id);
     endInsertRows();
     m_restructuring = false;
     m_insertRow = at;
@@ -591,11 +1099,12 @@ bool Dataset::insert()
     m_modified = false;
     m_cur = at;
     m_eof = false;
+    m_edit = empty;
     setState(DsState::Insert);
     if (m_master && !m_table.isEmpty() && m_master->isActive()) {
-        const int col = m_colIndex.value(m_detailField.toLower(), -1);
+        const int col = columnIndex(m_detailField);
         if (col >= 0) {
-            m_rows[at].values[col] = toBindable(m_master->value(m_masterField));
+            m_edit.values[col] = toBindable(m_master->value(m_masterField));
             m_changed.insert(col);
         }
     }
@@ -615,10 +1124,10 @@ bool Dataset::append()
         return false;
     if (isEditing() && !post())
         return false;
-    fetchAll();
-    // Insert before a position one past the end.
+    // Insert at a position one past the end. Rows not read yet stay before it: nothing is
+    // read to append.
     const int saved = m_cur;
-    m_cur = int(m_rows.size());
+    m_cur = m_total;
     if (!insert()) {
         m_cur = saved;
         return false;
@@ -637,24 +1146,30 @@ QStringList Dataset::writableColumns()
     return m_writable;
 }
 
-void Dataset::updateRecord() { emit aboutToUpdateRecord(); }
+bool Dataset::updateRecord()
+{
+    m_updateRefused = false;
+    emit aboutToUpdateRecord();
+    return !m_updateRefused;
+}
 
-void Dataset::reloadRow(int row, const QVariant& key)
+void Dataset::reloadRow(Row& row, const QVariant& key)
 {
     if (m_table.isEmpty())
         return; // a query's row stays as edited
-    Query q(QStringLiteral("SELECT rowid AS %1, * FROM \"%2\" WHERE rowid = :k").arg(kRowid, m_table), Params{{"k", key}});
+    Query q(QStringLiteral("SELECT rowid AS %1, * FROM %2 WHERE rowid = :k").arg(kRowid, quoted(m_table)), Params{{"k", key}});
     q.exec();
     if (q.next())
-        for (int i = 0; i < m_columns.size(); ++i)
-            m_rows[row].values[i] = q.value(i);
+        for (int i = 0; i < m_columns.size() && i < row.values.size(); ++i)
+            row.values[i] = q.value(i);
 }
 
 bool Dataset::post()
 {
     if (!isEditing())
         return true;
-    updateRecord();
+    if (!updateRecord())
+        return false;
     try {
         if (beforePost)
             beforePost(*this);
@@ -669,44 +1184,49 @@ bool Dataset::post()
         if (name == kRowid || !writable.contains(name.toLower()))
             continue;
         if (m_state == DsState::Insert && name.compare(keyColumn(), Qt::CaseInsensitive) == 0
-            && m_rows[m_cur].values[c].isNull())
+            && m_edit.values[c].isNull())
             continue;
         cols << name;
-        vals << m_rows[m_cur].values[c];
+        vals << m_edit.values[c];
     }
     const int ki = keyIndex();
+    Row row = m_edit;
     if (m_state == DsState::Insert) {
         QString sql;
         if (cols.isEmpty()) {
-            sql = QStringLiteral("INSERT INTO \"%1\" DEFAULT VALUES").arg(writeTable());
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(writeTable()));
         } else {
-            QStringList quoted, marks;
+            QStringList names, marks;
             for (const QString& c : cols) {
-                quoted << '"' + c + '"';
+                names << quoted(c);
                 marks << "?";
             }
-            sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                      .arg(writeTable(), quoted.join(", "), marks.join(", "));
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(quoted(writeTable()), names.join(", "), marks.join(", "));
         }
         Query q(sql, vals);
         q.exec();
         const QVariant rowid = q.lastInsertId();
-        if (ki >= 0)
-            m_rows[m_cur].values[ki] = rowid;
-        reloadRow(m_cur, rowid);
+        if (ki >= 0 && (m_table.isEmpty() ? row.values[ki].isNull() : true))
+            row.values[ki] = rowid;
+        reloadRow(row, rowid);
     } else if (!cols.isEmpty()) {
         if (ki < 0)
             throw DbError(QStringLiteral("数据集没有可更新的关键字段。"));
         QStringList sets;
         for (const QString& c : cols)
-            sets << '"' + c + "\" = ?";
-        vals << m_rows[m_cur].values[ki];
-        Query q(QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"%3\" = ?")
-                    .arg(writeTable(), sets.join(", "), m_table.isEmpty() ? m_updateKey : QStringLiteral("rowid")),
+            sets << quoted(c) + " = ?";
+        vals << row.values[ki];
+        Query q(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                    .arg(quoted(writeTable()), sets.join(", "), m_table.isEmpty() ? quoted(m_updateKey) : QStringLiteral("rowid")),
                 vals);
         q.exec();
-        reloadRow(m_cur, m_rows[m_cur].values[ki]);
+        reloadRow(row, row.values[ki]);
     }
+    if (ki >= 0)
+        m_touchedKeys.insert(keyText(row.values[ki]));
+    storeRow(m_cur, row);
+    m_edit = Row();
     m_insertRow = -1;
     m_changed.clear();
     m_modified = false;
@@ -730,21 +1250,23 @@ bool Dataset::cancel()
     }
     if (m_state == DsState::Insert) {
         const int at = m_insertRow;
+        m_state = DsState::Browse;  // the row leaves with its pending values
         m_restructuring = true;
         beginRemoveRows({}, at, at);
-        m_rows.erase(m_rows.begin() + at);
+        removeRowAt(at);
         endRemoveRows();
         m_restructuring = false;
         m_insertRow = -1;
-        m_cur = m_rows.empty() ? -1 : qMin(at, int(m_rows.size()) - 1);
-    } else {
-        m_rows[m_cur] = m_saved;
-        emit dataChanged(index(m_cur, 0), index(m_cur, qMax(0, columnCount() - 1)));
+        m_cur = m_total == 0 ? -1 : qMin(at, m_total - 1);
+        m_state = DsState::Insert;
     }
+    m_edit = Row();
     m_changed.clear();
     m_modified = false;
-    m_eof = m_rows.empty();
+    m_eof = m_total == 0;
     setState(DsState::Browse);
+    if (m_cur >= 0)
+        emit dataChanged(index(m_cur, 0), index(m_cur, qMax(0, columnCount() - 1)));
     emit currentChanged(m_cur);
     emit recordChanged();
     if (afterCancel)
@@ -765,22 +1287,22 @@ bool Dataset::deleteRecord()
         return false;
     }
     if (m_state == DsState::Edit) {
-        m_rows[m_cur] = m_saved;
+        m_edit = Row();
         setState(DsState::Browse);
     }
     const int ki = keyIndex();
     if (ki < 0)
         throw DbError(QStringLiteral("数据集没有可更新的关键字段。"));
-    execute(QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" = :k")
-                .arg(writeTable(), m_table.isEmpty() ? m_updateKey : QStringLiteral("rowid")),
-            {{"k", m_rows[m_cur].values[ki]}});
+    execute(QStringLiteral("DELETE FROM %1 WHERE %2 = :k")
+                .arg(quoted(writeTable()), m_table.isEmpty() ? quoted(m_updateKey) : QStringLiteral("rowid")),
+            {{"k", rawValue(m_cur, ki)}});
     const int at = m_cur;
     m_restructuring = true;
     beginRemoveRows({}, at, at);
-    m_rows.erase(m_rows.begin() + at);
+    removeRowAt(at);
     endRemoveRows();
     m_restructuring = false;
-    moveTo(m_rows.empty() ? -1 : qMin(at, int(m_rows.size()) - 1));
+    moveTo(m_total == 0 ? -1 : qMin(at, m_total - 1));
     if (afterDelete)
         afterDelete(*this);
     return true;
@@ -790,7 +1312,7 @@ bool Dataset::deleteRecord()
 
 int Dataset::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : m_total;
 }
 
 int Dataset::columnCount(const QModelIndex& parent) const

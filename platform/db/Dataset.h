@@ -39,8 +39,12 @@ struct Field {
 };
 
 // A table or a query with a current record, the browse/edit/insert states and the events the
-// windows rely on. It is the model of the data-aware grid and edits. Rows are fetched lazily in
-// pages, so opening a table of a million rows shows its first rows at once.
+// windows rely on. It is the model of the data-aware grid and edits. Opening reads the first page
+// only, so a table of a million rows shows its first rows at once. The rest is read once, when
+// first needed, into a temporary snapshot (the row ids of a table in row id order, else the
+// rows themselves) that is then read a page at a time: walking costs one pass over the result,
+// and memory holds only the pages in use. No read stays open between calls; rows already shown
+// are not shown again when writes come between pages.
 class Dataset : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -62,9 +66,15 @@ public:
     // takes the master's value.
     void setMasterLink(Dataset* master, const QString& masterField, const QString& detailField);
     QString tableName() const { return m_table; }
+    QString updateTableName() const { return m_updateTable; }
     void setReadOnly(bool ro) { m_readOnly = ro; }
     bool isReadOnly() const { return m_readOnly || (m_table.isEmpty() && m_updateTable.isEmpty()); }
     void setPageSize(int n) { m_pageSize = qMax(1, n); }
+    // Off: typing into a data-aware control never starts an edit or an insert; the controls
+    // change the record only while it is new or already in edit (view windows, records opened
+    // for reading). Windows still edit through edit(), insert() and setValue().
+    void setAutoEdit(bool on) { m_autoEdit = on; }
+    bool autoEdit() const { return m_autoEdit; }
 
     // ---- fields (data fields not declared are taken from the result as they come)
     Field& field(const QString& name);          // declares on first use
@@ -86,9 +96,17 @@ public:
     void refresh();   // reopens and tries to stay on the same key
     bool isActive() const { return m_state != DsState::Inactive; }
     bool isEmpty() const;
-    int fetchedCount() const { return int(m_rows.size()); }
-    int recordCount();  // fetches every row
+    // Rows the model holds now: the first page until more are asked for.
+    int fetchedCount() const { return m_total; }
+    // Rows of the whole result (one count statement while only the first page is read).
+    int recordCount();
+    // Makes every row reachable (the result is read once into a temporary snapshot; rows are
+    // then read a page at a time, so memory stays bounded).
     void fetchAll();
+    // Aggregates over the whole open result as stored (a pending edit is not in it), in one
+    // statement, e.g. {"sum(Num*Price)", "count(*)"}.
+    // The expressions are the program's own SQL over the result's columns, never user text.
+    QVariantList aggregate(const QStringList& expressions) const;
 
     // ---- cursor
     int recNo() const { return m_cur; }  // -1 when empty
@@ -117,8 +135,11 @@ public:
     bool post();    // false when vetoed; throws DbError when the database refuses
     bool cancel();
     bool deleteRecord();
-    // Lets data-aware controls write pending text into the record (before a post).
-    void updateRecord();
+    // Lets data-aware controls write pending text into the record (before a post); false when
+    // a control's text cannot become its field's value (the control has said why).
+    bool updateRecord();
+    // Called by a control, while the record is updated, whose text cannot be stored.
+    void refuseUpdate() { m_updateRefused = true; }
 
     // ---- events (a handler throws Abort to veto)
     using Handler = std::function<void(Dataset&)>;
@@ -147,9 +168,27 @@ private:
     struct Row {
         QVector<QVariant> values;
     };
-    QString selectSql() const;
+    // The rows of the result are a sequence of pieces: runs of rows held in memory (the first
+    // page, inserted rows) and runs of positions in the snapshot (a temporary table holding the
+    // rest of the result once it is needed). Reading a run costs its own rows only.
+    struct Piece {
+        qint64 first = 0;   // memory id or snapshot position of the piece's first row
+        qint64 count = 0;
+        bool mem = false;
+    };
+    struct Ref {
+        bool mem = false;
+        qint64 id = 0;
+    };
+    // The statements of the open dataset, fixed when it opens.
+    struct Stmt {
+        QString head;    // the result, ordered
+        QString inner;   // the result unordered, for counts and totals
+        QString keys;    // tables: the row ids in order (the snapshot of a table in row id order)
+        Params params;
+    };
+    Stmt buildStmt() const;
     Params boundParams() const;
-    std::vector<Row> fetchPage();
     void setState(DsState s);
     void moveTo(int row, bool notify = true);
     QVariant rawValue(int row, int col) const;
@@ -157,10 +196,26 @@ private:
     QString writeTable() const { return m_table.isEmpty() ? m_updateTable : m_table; }
     QString keyColumn() const { return m_table.isEmpty() ? m_updateKey : QStringLiteral("rowid"); }
     int keyIndex() const;
+    int columnIndex(const QString& name) const;
     QStringList writableColumns();
-    void reloadRow(int row, const QVariant& key);
+    void reloadRow(Row& row, const QVariant& key);
     void masterScrolled();
     QString displayText(const QVariant& v, const Field* f, bool editing) const;
+
+    void resetRows();
+    int pieceOf(int row, qint64* offset) const;
+    Ref refAt(int row) const;
+    const Row* rowAt(int row) const;
+    const Row* snapshotRow(qint64 position) const;
+    void storeRow(int row, const Row& r);
+    void insertMemRow(int at, qint64 id);
+    void removeRowAt(int at);
+    void materialise();
+    int gapRow() const;  // view row where the rows not read yet go; -1 when all are read
+    QString snapshotKeyColumn() const;
+    int rowOfKey(const QVariant& key);  // view row of the record with this key; -1 if none
+    qint64 anchorOf(const QString& keyCol, std::vector<qint64>* excluded);
+    void dropSnapshot();
 
     QString m_table, m_orderBy, m_sql, m_updateTable, m_updateKey = QStringLiteral("UniqueID");
     Params m_params;
@@ -170,21 +225,43 @@ private:
     QPointer<Dataset> m_master;
     QString m_masterField, m_detailField;
     bool m_readOnly = false;
+    bool m_autoEdit = true;
+    bool m_updateRefused = false;
     int m_pageSize = 200;
 
     QStringList m_columns;            // result columns (for tables the first is rowid)
     QHash<QString, int> m_colIndex;   // lower-case name -> index
+    QHash<QString, int> m_colExact;   // name as the result spells it -> index
     QVector<ColumnDecl> m_declared;   // per result column
     std::vector<Field> m_fields;      // declared fields, including calculated and lookups
     QStringList m_visible;
     QStringList m_writable;           // cached columns of the write table
 
-    std::vector<Row> m_rows;
-    bool m_allFetched = false;
+    Stmt m_stmt;
+    std::vector<Piece> m_pieces;
+    mutable std::vector<qint64> m_starts;  // view row of each piece's first row
+    mutable bool m_startsValid = false;
+    int m_gap = -1;                   // piece before which the rows not read yet go; -1: all read
+    int m_total = 0;                  // rows in the view
+    QHash<qint64, Row> m_mem;         // rows held in memory, by id
+    qint64 m_nextMem = 1;
+    qint64 m_headCount = 0;           // ids 1..m_headCount: the first page read at open
+    QString m_snapTable, m_snapCreate;
+    bool m_snapKeys = false;          // the snapshot holds a table's row ids, not whole rows
+    QHash<qint64, Row> m_overlay;     // whole-row snapshot rows as this dataset posted them
+    QSet<QString> m_touchedKeys;      // keys of rows this dataset wrote since it opened
+    mutable QHash<qint64, std::vector<Row>> m_pages;  // snapshot pages read, bounded
+    mutable QHash<qint64, quint64> m_pageUse;
+    mutable quint64 m_useTick = 0;
+    mutable int m_lastRow = -1;       // the row rowAt found last, while nothing moved
+    mutable const Row* m_lastPtr = nullptr;
+
     int m_cur = -1;
     bool m_eof = true;
     DsState m_state = DsState::Inactive;
-    Row m_saved;                      // the record before the edit, for cancel
+    Row m_edit;                       // the record being edited or inserted
+    int m_editRow = -1;               // while a calculated field reads another row: the edited one
+    int editRow() const { return m_editRow >= 0 ? m_editRow : m_cur; }
     bool m_modified = false;
     QSet<int> m_changed;              // columns changed by the pending edit
     int m_insertRow = -1;

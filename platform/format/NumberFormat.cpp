@@ -287,6 +287,12 @@ double roundHalfUp(double value, int decimals)
     return value < 0 ? -magnitude : magnitude;
 }
 
+QString totalText(const QVariant& sum)
+{
+    return sum.isNull() ? QString::fromLatin1(kEmptyTotal)
+                        : formatFloat(QString::fromLatin1(kAmountFormat), roundHalfUp(sum.toDouble(), 4));
+}
+
 double round2(double value)
 {
     return roundHalfUp(value, 2);

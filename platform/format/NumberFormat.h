@@ -2,6 +2,7 @@
 // Number display, edit parsing and money rounding with the rules the program's formats were
 // written for: patterns of '#', '0', ',', '.', literal text and up to three ';' sections.
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 namespace cs::fmt {
@@ -29,6 +30,10 @@ inline constexpr const char* kEditFormat = "#.00";
 // An empty first section, or more than 18 integer digits, gives the general form with 15
 // significant digits; NaN and infinities give "NAN", "INF" and "-INF".
 QString formatFloat(const QString& pattern, double value);
+
+// A computed total as the windows show it: the sum held as a currency value (four decimals)
+// under "#,###.00", so a zero sum shows ".00"; an empty sum (Null: no rows) shows "0.00".
+QString totalText(const QVariant& sum);
 
 // Rounds half-up (away from zero) on the decimal value: 2.675 -> 2.68, -0.125 -> -0.13.
 // The double is read as its 15 significant digits first, so 2.675 is rounded as 2.675 and not

@@ -1,6 +1,7 @@
 #pragma once
-// Charts on report pages: a chart is drawn once into a vector picture, which the page keeps
-// and every painter (preview, printer, saved file) replays at its own resolution.
+// Charts on report pages: a chart is drawn once into a vector picture; the report keeps it as a
+// Drawing of plain steps, which every painter (preview, printer, saved file) replays at its own
+// resolution.
 #include <QPicture>
 #include <QSizeF>
 

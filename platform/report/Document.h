@@ -2,9 +2,10 @@
 // A prepared report: the primitives of every page, in page millimetres. This is what the
 // preview paints, what the printer receives and what a saved report (*.qrp) holds; a report
 // viewer needs nothing else.
+#include "platform/report/Drawing.h"
+
 #include <QColor>
 #include <QImage>
-#include <QPicture>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -39,7 +40,7 @@ struct Primitive {
     double offset = 0;       // RichText: where this slice starts in the laid-out text, mm (a text
                              // longer than a page continues on the next page as a further slice)
     std::shared_ptr<const QImage> image;     // Image
-    std::shared_ptr<const QPicture> picture; // Picture (charts): drawn scaled into rect
+    std::shared_ptr<const Drawing> picture;  // Picture (charts): drawn scaled into rect
 };
 
 struct Page {
@@ -63,8 +64,13 @@ public:
     // Writes the pages as a saved report. Returns false and sets *error (Chinese text) on failure.
     bool save(const QString& path, QString* error = nullptr) const;
     // Reads a saved report. A foreign, truncated or damaged file is refused with a clear message
-    // in *error ("文件不是有效的报表文件。" or the reason) and leaves *this unchanged.
+    // in *error ("文件不是有效的报表文件。" or the reason) and leaves *this unchanged; so is a
+    // file whose counts, sizes or nesting go beyond what it holds or a page can sensibly show,
+    // or whose rich text names anything outside the file. Only a regular file is read.
     bool load(const QString& path, QString* error = nullptr);
+    // The same by the file system's own bytes for the name (a name in a legacy encoding does
+    // not survive a trip through QString); shownName names the file in messages.
+    bool loadNative(const QByteArray& nativePath, QString* error = nullptr, const QString& shownName = {});
 
     // The same, on bytes (the file's whole content).
     QByteArray toBytes() const;
@@ -73,5 +79,9 @@ public:
 
 // The message for a file that is not a saved report.
 QString invalidFileMessage();
+
+// A file name as the file system stores it, for showing: UTF-8, else GB18030 (GBK), else with
+// the bytes that are not text written as \xNN.
+QString displayName(const QByteArray& nativeName);
 
 } // namespace cs::report

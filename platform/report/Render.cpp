@@ -1,4 +1,5 @@
 #include "platform/report/Render.h"
+#include "platform/report/RichText.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
@@ -33,15 +34,12 @@ QPaintDevice* referenceDevice()
     return img;
 }
 
-void setupRichText(QTextDocument& doc, const QString& text, const FontSpec& font, double widthMm)
+void setupRichText(ReportTextDocument& doc, const QString& text, const FontSpec& font, double widthMm)
 {
     doc.documentLayout()->setPaintDevice(referenceDevice());
     doc.setDocumentMargin(0);
     doc.setDefaultFont(toQFont(font, kRefPxPerMm, kRefDpi));
-    if (Qt::mightBeRichText(text))
-        doc.setHtml(text);
-    else
-        doc.setPlainText(text);
+    doc.setContent(text);
     doc.setTextWidth(widthMm * kRefPxPerMm);
 }
 
@@ -140,14 +138,14 @@ double textHeightMm(const QString& text, const FontSpec& font, double widthMm, b
 
 double richTextHeightMm(const QString& text, const FontSpec& font, double widthMm)
 {
-    QTextDocument doc;
+    ReportTextDocument doc;
     setupRichText(doc, text, font, widthMm);
     return doc.size().height() / kRefPxPerMm;
 }
 
 std::vector<double> richTextLineBottomsMm(const QString& text, const FontSpec& font, double widthMm)
 {
-    QTextDocument doc;
+    ReportTextDocument doc;
     setupRichText(doc, text, font, widthMm);
     QAbstractTextDocumentLayout* layout = doc.documentLayout();
     std::vector<double> bottoms;
@@ -196,28 +194,12 @@ void paintPage(QPainter& painter, const Page& page, double k, const QPointF& o)
             if (p.image && !p.image->isNull())
                 painter.drawImage(toPx(p.rect, k, o), *p.image);
             break;
-        case Primitive::Picture: {
-            if (!p.picture || p.picture->isNull())
-                break;
-            const QRectF br = p.picture->boundingRect();
-            if (br.width() <= 0 || br.height() <= 0)
-                break;
-            const QRectF target = toPx(p.rect, k, o);
-            painter.save();
-            painter.translate(target.topLeft());
-            // A picture plays back at the device's resolution relative to its own; undo that,
-            // since the target rectangle already says how big it is on this device.
-            const QPaintDevice* dev = painter.device();
-            const double rx = dev ? double(p.picture->logicalDpiX()) / dev->logicalDpiX() : 1;
-            const double ry = dev ? double(p.picture->logicalDpiY()) / dev->logicalDpiY() : 1;
-            painter.scale(target.width() / br.width() * rx, target.height() / br.height() * ry);
-            painter.translate(-br.topLeft());
-            painter.drawPicture(0, 0, *p.picture);
-            painter.restore();
+        case Primitive::Picture:
+            if (p.picture)
+                paintDrawing(painter, *p.picture, toPx(p.rect, k, o));
             break;
-        }
         case Primitive::RichText: {
-            QTextDocument doc;
+            ReportTextDocument doc;
             setupRichText(doc, p.text, p.font, p.rect.width());
             const QRectF target = toPx(p.rect, k, o);
             painter.save();

@@ -5,6 +5,7 @@
 #include "platform/format/NumberFormat.h"
 #include "platform/report/Expression.h"
 #include "platform/report/Render.h"
+#include "platform/report/RichText.h"
 
 #include <optional>
 
@@ -196,6 +197,7 @@ private:
         const Band* band = nullptr;
         std::vector<ElementRT> items;
         bool aggregates = false;
+        int printWhen = -1;   // column that must hold a value for the band to print
     };
     struct GroupRT {
         std::optional<Expression> key;
@@ -210,6 +212,11 @@ private:
     void compile(BandRT& rt, const Band& band)
     {
         rt.band = &band;
+        if (!band.m_printWhen.isEmpty()) {
+            rt.printWhen = m_data.columnIndex(band.m_printWhen);
+            if (rt.printWhen < 0)
+                throw ReportError(QStringLiteral("报表字段不存在：%1").arg(band.m_printWhen));
+        }
         for (const auto& up : band.elements()) {
             const Element& e = *up;
             ElementRT x;
@@ -305,10 +312,11 @@ private:
             }
             return e.m_prefix + s + e.m_suffix;
         }
+        // Rich text from the rows or the definition prints only what it carries itself.
         case Element::RichField:
-            return row ? row->at(x.column).toString() : QString();
+            return row ? selfContainedRichText(row->at(x.column).toString()) : QString();
         case Element::RichText:
-            return e.m_text;
+            return selfContainedRichText(e.m_text);
         default:
             return {};
         }
@@ -334,16 +342,29 @@ private:
             if (t.isEmpty())
                 continue;
             double th = 0;
+            const QRectF inner = textArea(e, e.m_rect);
+            const double pads = e.m_rect.height() - inner.height();
             if (e.m_kind == Element::RichText || e.m_kind == Element::RichField)
-                th = richTextHeightMm(t, fontOf(e), e.m_rect.width());
+                th = richTextHeightMm(t, fontOf(e), inner.width()) + pads;
             else if (isTextual(e))
-                th = textHeightMm(t, fontOf(e), e.m_rect.width(), e.m_wrap);
+                th = textHeightMm(t, fontOf(e), inner.width(), e.m_wrap) + pads;
             th = qMax(th, e.m_rect.height());
             if (stretched)
                 (*stretched)[i] = th;
             h = qMax(h, e.m_rect.top() + th);
         }
         return h;
+    }
+
+    // Text in a ruled cell keeps clear of its rules, as the cells of a printed table do.
+    static QRectF textArea(const Element& e, const QRectF& r)
+    {
+        constexpr double kSidePad = 1.0, kRulePad = 0.5;   // millimetres
+        const int f = e.m_frame;
+        if (f == NoFrame || e.m_kind == Element::Line || e.m_kind == Element::Box)
+            return r;
+        return r.adjusted(f & FrameLeft ? kSidePad : 0, f & FrameTop ? kRulePad : 0,
+                          f & FrameRight ? -kSidePad : 0, f & FrameBottom ? -kRulePad : 0);
     }
 
     void frameLines(const QRectF& r, int sides, double pen, QRgb color)
@@ -384,6 +405,7 @@ private:
                 if (p.text.isEmpty())
                     break;
                 p.kind = Primitive::Text;
+                p.rect = textArea(e, r);
                 p.font = fontOf(e);
                 p.align = e.m_align;
                 p.wrap = e.m_wrap;
@@ -400,6 +422,7 @@ private:
                 if (p.text.isEmpty())
                     break;
                 p.kind = Primitive::RichText;
+                p.rect = textArea(e, r);
                 p.font = fontOf(e);
                 m_page->items.push_back(std::move(p));
                 break;
@@ -448,7 +471,8 @@ private:
     void emitBand(BandRT& b, const QVariantList* row, bool resetAfter)
     {
         const Band& band = *b.band;
-        if (!band.isEnabled() || band.isEmpty()) {
+        const bool unwanted = b.printWhen >= 0 && (!row || plainText(row->at(b.printWhen)).isEmpty());
+        if (!band.isEnabled() || band.isEmpty() || unwanted) {
             if (resetAfter)
                 resetAggregates(b);
             return;
@@ -488,7 +512,8 @@ private:
         const Element& e = *b.items[size_t(index)].el;
         const QString text = textOf(b.items[size_t(index)], row);
         const FontSpec font = fontOf(e);
-        const std::vector<double> lines = richTextLineBottomsMm(text, font, e.m_rect.width());
+        const QRectF inner = textArea(e, e.m_rect);
+        const std::vector<double> lines = richTextLineBottomsMm(text, font, inner.width());
         const double total = lines.empty() ? stretched[size_t(index)] : lines.back();
         auto fit = [&](double from, double room) {
             double end = from;
@@ -518,7 +543,7 @@ private:
             end = fit(from, footerTop() - m_y);
             Primitive p;
             p.kind = Primitive::RichText;
-            p.rect = QRectF(left + e.m_rect.left(), m_y, e.m_rect.width(), end - from);
+            p.rect = QRectF(left + inner.left(), m_y, inner.width(), end - from);
             p.text = text;
             p.font = font;
             p.offset = from;

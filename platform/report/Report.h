@@ -89,7 +89,7 @@ public:
     Element& frame(int sides, double widthMm = 0.2) { m_frame = sides; m_pen = widthMm; return *this; }
     Element& visible(bool on) { m_visible = on; return *this; }
     Element& image(const QImage& img) { m_image = std::make_shared<QImage>(img); return *this; }
-    Element& picture(const QPicture& pic) { m_picture = std::make_shared<QPicture>(pic); return *this; }
+    Element& picture(const QPicture& pic) { m_picture = std::make_shared<Drawing>(drawingFromPicture(pic)); return *this; }
     Element& move(const QRectF& r) { m_rect = r; return *this; }
 
     Kind kind() const { return m_kind; }
@@ -123,7 +123,7 @@ private:
     int m_frame = NoFrame;
     SysData m_sys = SysData::PageNumber;
     std::shared_ptr<const QImage> m_image;
-    std::shared_ptr<const QPicture> m_picture;
+    std::shared_ptr<const Drawing> m_picture;
 };
 
 // A horizontal strip of controls. Control rectangles are relative to the band's top-left corner
@@ -138,6 +138,9 @@ public:
     Band& setFrame(int sides, double widthMm = 0.2) { m_frame = sides; m_framePen = widthMm; return *this; }
     // Starts a new page before this band (not on an empty page).
     Band& setForceNewPage(bool on) { m_forceNewPage = on; return *this; }
+    // Prints the band only for rows whose column holds a value: the detail of an outer join
+    // whose master row has no details prints nothing for it.
+    Band& setPrintWhen(const QString& column) { m_printWhen = column; return *this; }
 
     Element& label(const QString& text, const QRectF& r);
     Element& field(const QString& column, const QRectF& r);
@@ -163,6 +166,7 @@ private:
     int m_frame = NoFrame;
     double m_framePen = 0.2;
     bool m_forceNewPage = false;
+    QString m_printWhen;
 };
 
 class Group {

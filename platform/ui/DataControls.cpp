@@ -1,13 +1,172 @@
 #include "platform/ui/DataControls.h"
+#include "platform/db/FieldRules.h"
 #include "platform/format/NumberFormat.h"
+#include "platform/ui/KeyFilters.h"
 #include "platform/ui/Messages.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyledItemDelegate>
+#include <QTimer>
 
 namespace cs::ui {
 using cs::db::Dataset;
 using cs::db::DsState;
+using RuleKind = cs::db::FieldRule::Kind;
+
+namespace {
+// Whether typing into a control may change the current record.
+bool typingAllowed(const Dataset* ds)
+{
+    return ds && ds->isActive() && !ds->isReadOnly() && (ds->autoEdit() || ds->isEditing());
+}
+
+// Set on a cell editor whose text the last commit refused.
+constexpr const char* kRefused = "cs_refused";
+
+// The editors of a grid's cells: limits from the field's rule, the text read by it on commit. A
+// refused text is held for its record: a post of that record is refused as well (the editor
+// may have closed as the focus left the grid), and the cell opens again on the text.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    explicit CellDelegate(DbGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
+        auto* edit = qobject_cast<QLineEdit*>(w);
+        Dataset* ds = m_grid ? m_grid->dataset() : nullptr;
+        if (!edit || !ds)
+            return w;
+        const QString name = ds->fieldAtColumn(index.column());
+        const cs::db::FieldRule rule = cs::db::fieldRule(*ds, name);
+        if (rule.kind == RuleKind::Text && rule.maxLength > 0)
+            edit->setMaxLength(rule.maxLength);
+        // Full-width forms from a Chinese input method are read as their ASCII forms.
+        if (rule.numeric()) {
+            const bool whole = rule.kind == RuleKind::Integer;
+            edit->setValidator(new CharFilter(edit, [whole](QChar c) {
+                const QChar a = ascii(c);
+                return (a >= u'0' && a <= u'9') || a == u'-' || a == u'+' || a == u',' || (!whole && a == u'.');
+            }));
+        } else if (rule.kind == RuleKind::Date) {
+            edit->setValidator(new CharFilter(edit, [](QChar c) {
+                const QChar a = ascii(c);
+                return (a >= u'0' && a <= u'9') || a == u'-' || a == u'/' || a == u'.' || a == u'年' || a == u'月'
+                    || a == u'日';
+            }));
+        }
+        if (rule.numeric() || rule.kind == RuleKind::Date || m_grid->latinFields().contains(name, Qt::CaseInsensitive))
+            edit->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
+        return w;
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        auto* edit = qobject_cast<QLineEdit*>(editor);
+        Dataset* ds = m_grid ? m_grid->dataset() : nullptr;
+        if (!edit || !ds || model != ds) {
+            QStyledItemDelegate::setModelData(editor, model, index);
+            return;
+        }
+        const cs::db::TypedValue v =
+            cs::db::readTyped(cs::db::fieldRule(*ds, ds->fieldAtColumn(index.column())), edit->text());
+        editor->setProperty(kRefused, !v.ok);
+        auto* self = const_cast<CellDelegate*>(this);
+        if (!v.ok) {
+            self->hold(ds, index.column(), edit->text(), v.message);
+            return;
+        }
+        if (index.column() == m_held.column)
+            self->release();
+        runAction([&] { model->setData(index, v.value, Qt::EditRole); });
+    }
+
+protected:
+    // Enter and Esc in a cell editor are the grid's keys (DbGrid::eventFilter); the delegate's own
+    // handling would commit and close the editor a second time, later, even a refused one.
+    bool eventFilter(QObject* editor, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)
+                return false;
+        }
+        return QStyledItemDelegate::eventFilter(editor, event);
+    }
+
+private:
+    static QChar ascii(QChar c) { return c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E ? QChar(c.unicode() - 0xFEE0) : c; }
+
+    // A message box is never shown while a cell editor of the refusal is open: the box takes the
+    // focus, and the item view would close (and commit) the editor under it. The message comes
+    // after the events in hand, or with the post that follows at once, and the cell then opens
+    // again on the refused text.
+    void hold(Dataset* ds, int column, const QString& text, const QString& message)
+    {
+        m_held = {column, text, message};
+        m_pending = true;
+        QMetaObject::invokeMethod(this, [this] {
+            if (!m_pending)
+                return;   // a post said it already
+            m_pending = false;
+            Messages::warning(m_held.message);
+            reopen();
+        }, Qt::QueuedConnection);
+        if (m_watched == ds)
+            return;
+        if (m_watched)
+            disconnect(m_watched, nullptr, this, nullptr);
+        m_watched = ds;
+        connect(ds, &Dataset::aboutToUpdateRecord, this, [this] { updating(); });
+        connect(ds, &Dataset::stateChanged, this, [this](DsState s) {
+            if (s == DsState::Browse || s == DsState::Inactive)
+                release();
+        });
+    }
+
+    void release()
+    {
+        m_held = {};
+        m_pending = false;
+    }
+
+    void updating()
+    {
+        if (m_held.column < 0 || !m_watched || !m_grid)
+            return;
+        m_watched->refuseUpdate();
+        m_pending = false;
+        Messages::warning(m_held.message);
+        QMetaObject::invokeMethod(this, [this] { reopen(); }, Qt::QueuedConnection);
+    }
+
+    // Back into the refused cell of the record, with the text, to put it right.
+    void reopen()
+    {
+        if (!m_grid || !m_watched || m_held.column < 0 || m_grid->dataset() != m_watched || !m_watched->isEditing())
+            return;
+        const QModelIndex i = m_watched->index(m_watched->recNo(), m_held.column);
+        if (!i.isValid() || m_grid->indexWidget(i))
+            return;
+        m_grid->setCurrentIndex(i);
+        static_cast<QAbstractItemView*>(m_grid.data())->edit(i);
+        if (auto* line = qobject_cast<QLineEdit*>(m_grid->indexWidget(i))) {
+            line->setText(m_held.text);
+            line->selectAll();
+        }
+    }
+
+    struct Held {
+        int column = -1;
+        QString text, message;
+    };
+    QPointer<DbGrid> m_grid;
+    QPointer<Dataset> m_watched;
+    Held m_held;
+    bool m_pending = false;   // a refusal not said yet
+};
+} // namespace
 
 // ---------------------------------------------------------------- grid
 
@@ -19,6 +178,8 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
                     | QAbstractItemView::EditKeyPressed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setMinimumWidth(14);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    setItemDelegate(new CellDelegate(this));
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& i) { emit rowDoubleClicked(i.row()); });
 }
@@ -32,8 +193,23 @@ void DbGrid::setDataset(Dataset* ds)
     if (!ds)
         return;
     connect(ds, &Dataset::currentChanged, this, &DbGrid::followDataset);
-    connect(ds, &QAbstractItemModel::modelReset, this, [this] { followDataset(m_ds ? m_ds->recNo() : -1); });
+    connect(ds, &QAbstractItemModel::modelReset, this, [this] {
+        applyColumnWidths();
+        followDataset(m_ds ? m_ds->recNo() : -1);
+    });
+    applyColumnWidths();
     followDataset(ds->recNo());
+}
+
+void DbGrid::applyColumnWidths()
+{
+    if (!m_ds)
+        return;
+    // A field's width in characters of the grid's font; a Chinese character takes two.
+    const int perChar = qMax(1, fontMetrics().averageCharWidth());
+    for (int c = 0; c < m_ds->columnCount(); ++c)
+        if (const cs::db::Field* f = m_ds->findField(m_ds->fieldAtColumn(c)); f && f->displayWidth > 0)
+            horizontalHeader()->resizeSection(c, f->displayWidth * perChar + 8);
 }
 
 void DbGrid::setEditing(bool on)
@@ -88,6 +264,9 @@ bool DbGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
     if (m_ds && m_editing && index.isValid() && state() != QAbstractItemView::EditingState
         && (m_ds->flags(index) & Qt::ItemIsEditable) && (editTriggers() & trigger)) {
         if (index.row() != m_ds->recNo() || !m_ds->isEditing()) {
+            // Without auto edit, only the row the window put into edit (or inserted) takes keys.
+            if (!m_ds->autoEdit())
+                return false;
             bool ok = false;
             runAction([&] { ok = (index.row() == m_ds->recNo() || m_ds->setRecNo(index.row())) && m_ds->edit(); });
             if (!ok)
@@ -162,8 +341,16 @@ bool DbGrid::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && editor && viewport()->isAncestorOf(editor)) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
-            if (key != Qt::Key_Escape)
+            if (key != Qt::Key_Escape) {
                 commitData(editor);
+                // A refused text is said once the editor is closed, and the cell opens on it
+                // again; the cursor stays.
+                if (editor->property(kRefused).toBool()) {
+                    closeEditor(editor, QAbstractItemDelegate::NoHint);
+                    setFocus();
+                    return true;
+                }
+            }
             closeEditor(editor, QAbstractItemDelegate::NoHint);
             setFocus();
             if (key == Qt::Key_Escape)
@@ -198,6 +385,21 @@ void DbGrid::keyPressEvent(QKeyEvent* e)
         if (m_editing)
             runAction([&] { m_ds->insert(); });
         return;
+    case Qt::Key_End:
+    case Qt::Key_Home:
+        // Ctrl+End goes to the last record of the whole result, not of the rows read so far.
+        if (e->modifiers() & Qt::ControlModifier) {
+            e->accept();
+            runAction([&] {
+                if (e->key() == Qt::Key_End)
+                    m_ds->last();
+                else
+                    m_ds->first();
+            });
+            moveToColumn(m_ds->recNo(), qMax(0, cur.column()));
+            return;
+        }
+        break;
     case Qt::Key_Down:
         if (m_editing && m_appendOnDown && cur.row() == m_ds->rowCount() - 1 && !m_ds->canFetchMore({})
             && m_ds->state() != DsState::Insert) {
@@ -217,37 +419,71 @@ void DbGrid::keyPressEvent(QKeyEvent* e)
 
 namespace {
 // Keeps a data-aware control in step with its dataset: it shows each record, drops its pending
-// text when the record is posted or cancelled, and writes that text into the record before a post.
+// text when the record is posted or cancelled, follows the state for what may be typed, and
+// writes its text into the record before a post (or refuses the post).
 void followDataset(QObject* control, Dataset* ds, bool& dirty, const std::function<void()>& load,
-                   const std::function<void()>& flush)
+                   const std::function<void()>& access, const std::function<bool()>& update)
 {
     QObject::connect(ds, &Dataset::recordChanged, control, [&dirty, load] { if (!dirty) load(); });
-    QObject::connect(ds, &Dataset::stateChanged, control, [&dirty, load](DsState s) {
+    QObject::connect(ds, &Dataset::stateChanged, control, [&dirty, load, access](DsState s) {
         if (s == DsState::Browse || s == DsState::Inactive) {
             dirty = false;
             load();
+        } else {
+            access();
         }
     });
-    QObject::connect(ds, &Dataset::aboutToUpdateRecord, control, flush);
+    QObject::connect(ds, &Dataset::aboutToUpdateRecord, control, [ds, update] {
+        if (!update())
+            ds->refuseUpdate();
+    });
 }
 
-// The user changed a control's text: the record goes into edit, or, when the dataset refuses,
-// the control shows the record again.
+// The user changed a control's text: the record goes into edit, or a new record starts in an
+// empty table, and the control keeps what was typed; when the dataset refuses, the control shows
+// the record again.
 void typedInto(Dataset* ds, bool loading, bool& dirty, const std::function<void()>& load)
 {
     if (!ds || loading)
         return;
-    if (!ds->isEditing() && !ds->edit()) {
+    if (ds->isEditing()) {
+        dirty = true;
+        return;
+    }
+    if (!typingAllowed(ds)) {
         load();
         return;
     }
+    // Starting the edit or the insert reloads the controls; a dirty one keeps its text.
     dirty = true;
+    if (!ds->edit()) {
+        dirty = false;
+        load();
+    }
 }
 } // namespace
 
+void Refusal::say(QWidget* control, const QString& message, bool updating)
+{
+    if (!updating) {
+        Messages::warning(message);
+        // Only a post in the same turn of the event loop is the same attempt.
+        m_said = true;
+        QTimer::singleShot(0, control, [this] { m_said = false; });
+        return;
+    }
+    if (!m_said)
+        Messages::warning(message);
+    m_said = false;
+    QMetaObject::invokeMethod(control, [control] { control->setFocus(); }, Qt::QueuedConnection);
+}
+
 DbEdit::DbEdit(QWidget* parent) : QLineEdit(parent)
 {
-    connect(this, &QLineEdit::textEdited, this, [this] { typedInto(m_ds, m_loading, m_dirty, [this] { load(); }); });
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        m_refusal.forget();
+        typedInto(m_ds, m_loading, m_dirty, [this] { load(); });
+    });
     connect(this, &QLineEdit::editingFinished, this, [this] { flush(); });
 }
 
@@ -257,16 +493,8 @@ void DbEdit::bind(Dataset* ds, const QString& field)
         disconnect(m_ds, nullptr, this, nullptr);
     m_ds = ds;
     m_field = field;
-    if (const cs::db::Field* f = ds->findField(field); f && f->size > 0)
-        setMaxLength(f->size);
-    followDataset(this, ds, m_dirty, [this] { load(); }, [this] { flush(); });
+    followDataset(this, ds, m_dirty, [this] { load(); }, [this] { updateAccess(); }, [this] { return write(true); });
     load();
-}
-
-bool DbEdit::numeric() const
-{
-    const cs::db::Field* f = m_ds ? m_ds->findField(m_field) : nullptr;
-    return f && (!f->displayFormat.isEmpty() || !f->editFormat.isEmpty());
 }
 
 void DbEdit::load()
@@ -274,7 +502,11 @@ void DbEdit::load()
     if (!m_ds)
         return;
     m_loading = true;
+    m_refusal.forget();
     const cs::db::Field* f = m_ds->findField(m_field);
+    const cs::db::FieldRule rule = cs::db::fieldRule(*m_ds, m_field);
+    // Before the text: a shorter limit set later would cut the text shown.
+    setMaxLength(rule.kind == cs::db::FieldRule::Kind::Text && rule.maxLength > 0 ? rule.maxLength : 32767);
     const QVariant v = m_ds->isActive() ? m_ds->value(m_field) : QVariant();
     QString t;
     if (!v.isNull()) {
@@ -283,30 +515,30 @@ void DbEdit::load()
                            : cs::fmt::formatFloat(mask, v.toDouble());
     }
     setText(t);
-    const bool ro = !m_ds->isActive() || m_ds->isReadOnly() || (f && f->readOnly);
-    setReadOnly(ro || property("forceReadOnly").toBool());
+    updateAccess();
     m_loading = false;
 }
 
-bool DbEdit::flush()
+void DbEdit::updateAccess()
+{
+    if (!m_ds)
+        return;
+    const cs::db::Field* f = m_ds->findField(m_field);
+    setReadOnly(!typingAllowed(m_ds) || (f && f->readOnly) || property("forceReadOnly").toBool());
+}
+
+bool DbEdit::write(bool updating)
 {
     if (!m_dirty || !m_ds || !m_ds->isEditing())
         return true;
-    QVariant v = text();
-    if (numeric()) {
-        const QString t = text().trimmed();
-        if (t.isEmpty()) {
-            v = QVariant();
-        } else if (const auto d = cs::fmt::parseNumber(t)) {
-            v = *d;
-        } else {
-            Messages::warning(QStringLiteral("“%1”不是有效的数值。").arg(t));
-            return false;
-        }
+    const cs::db::TypedValue v = cs::db::readTyped(cs::db::fieldRule(*m_ds, m_field), text());
+    if (!v.ok) {
+        m_refusal.say(this, v.message, updating);
+        return false;
     }
     m_dirty = false;
     m_loading = true;
-    m_ds->setValue(m_field, v);
+    m_ds->setValue(m_field, v.value);
     m_loading = false;
     return true;
 }
@@ -314,6 +546,7 @@ bool DbEdit::flush()
 void DbEdit::focusInEvent(QFocusEvent* e)
 {
     QLineEdit::focusInEvent(e);
+    m_refusal.forget();
     if (!m_dirty)
         load();
 }
@@ -329,7 +562,11 @@ void DbEdit::focusOutEvent(QFocusEvent* e)
 
 DbMemo::DbMemo(QWidget* parent) : QTextEdit(parent)
 {
-    connect(this, &QTextEdit::textChanged, this, [this] { typedInto(m_ds, m_loading, m_dirty, [this] { load(); }); });
+    connect(this, &QTextEdit::textChanged, this, [this] {
+        if (!m_loading)
+            m_refusal.forget();
+        typedInto(m_ds, m_loading, m_dirty, [this] { load(); });
+    });
 }
 
 void DbMemo::bind(Dataset* ds, const QString& field, bool rich)
@@ -340,7 +577,7 @@ void DbMemo::bind(Dataset* ds, const QString& field, bool rich)
     m_field = field;
     m_rich = rich;
     setAcceptRichText(rich);
-    followDataset(this, ds, m_dirty, [this] { load(); }, [this] { flush(); });
+    followDataset(this, ds, m_dirty, [this] { load(); }, [this] { updateAccess(); }, [this] { return write(true); });
     load();
 }
 
@@ -349,24 +586,44 @@ void DbMemo::load()
     if (!m_ds)
         return;
     m_loading = true;
+    m_refusal.forget();
     const QString t = m_ds->isActive() ? m_ds->value(m_field).toString() : QString();
     if (m_rich && Qt::mightBeRichText(t))
         setHtml(t);
     else
         setPlainText(t);
-    setReadOnly(!m_ds->isActive() || m_ds->isReadOnly() || property("forceReadOnly").toBool());
+    updateAccess();
     m_loading = false;
 }
 
-void DbMemo::flush()
+void DbMemo::updateAccess()
+{
+    if (m_ds)
+        setReadOnly(!typingAllowed(m_ds) || property("forceReadOnly").toBool());
+}
+
+bool DbMemo::write(bool updating)
 {
     if (!m_dirty || !m_ds || !m_ds->isEditing())
-        return;
+        return true;
+    const bool empty = toPlainText().isEmpty();
+    const cs::db::TypedValue v =
+        cs::db::readTyped(cs::db::fieldRule(*m_ds, m_field), empty ? QString() : (m_rich ? toHtml() : toPlainText()));
+    if (!v.ok) {
+        m_refusal.say(this, v.message, updating);
+        return false;
+    }
     m_dirty = false;
     m_loading = true;
-    const bool empty = toPlainText().isEmpty();
-    m_ds->setValue(m_field, empty ? QVariant() : QVariant(m_rich ? toHtml() : toPlainText()));
+    m_ds->setValue(m_field, v.value);
     m_loading = false;
+    return true;
+}
+
+void DbMemo::focusInEvent(QFocusEvent* e)
+{
+    QTextEdit::focusInEvent(e);
+    m_refusal.forget();
 }
 
 void DbMemo::focusOutEvent(QFocusEvent* e)
@@ -396,7 +653,7 @@ DbLookupCombo::DbLookupCombo(QWidget* parent) : QComboBox(parent)
     connect(this, &QComboBox::activated, this, [this](int i) {
         if (!m_ds || m_loading)
             return;
-        if (!m_ds->isEditing() && !m_ds->edit()) {
+        if (!typingAllowed(m_ds) || (!m_ds->isEditing() && !m_ds->edit())) {
             load();
             return;
         }
@@ -437,7 +694,7 @@ void DbLookupCombo::load()
         if (itemData(i).toString().compare(key.toString(), Qt::CaseInsensitive) == 0)
             found = i;
     setCurrentIndex(found);
-    setEnabled(m_ds->isActive() && !m_ds->isReadOnly() && !property("forceReadOnly").toBool());
+    setEnabled(typingAllowed(m_ds) && !property("forceReadOnly").toBool());
     m_loading = false;
 }
 

@@ -13,7 +13,11 @@ namespace cs::ui {
 // to the next column and, on the last column, posts the row being edited and goes to the first
 // column of the next record (a row not being edited only returns to the first column); Esc
 // cancels the pending edit or insert; Insert inserts and Down on the last row appends, when the
-// grid may edit.
+// grid may edit. Cell editors take their limits from the field (cs::db::fieldRule): text no
+// longer than the column's width; in number and date columns only the characters of a number or
+// a date. A text that still cannot be stored is refused with a message, and the cell opens again
+// on it (Enter does not move on); the record's post is refused until the text is put right or
+// the edit is cancelled. Column widths follow the fields' displayWidth; the user can drag them.
 class DbGrid : public QTableView {
     Q_OBJECT
 public:
@@ -28,6 +32,10 @@ public:
     // the last record it posts the row in place. For grids where one column is typed row after
     // row. Off (the default): Enter walks the columns.
     void setEnterMovesDown(bool on) { m_enterMovesDown = on; }
+    // Fields typed in Latin letters (codes): their cell editors ask the input method for Latin
+    // input instead of Chinese. Number and date columns always do.
+    void setLatinFields(const QStringList& names) { m_latin = names; }
+    QStringList latinFields() const { return m_latin; }
     // The column the cursor is in, as a field name.
     QString currentField() const;
     // Moves the cursor to a column by field name.
@@ -49,25 +57,42 @@ private:
     void enterKey();
     void escapeKey();
     void moveToColumn(int row, int col);
+    void applyColumnWidths();
     QPointer<cs::db::Dataset> m_ds;
+    QStringList m_latin;
     bool m_editing = true;
     bool m_appendOnDown = true;
     bool m_enterMovesDown = false;
     bool m_syncing = false;
 };
 
+// What the data-aware edits share: a text the field cannot take is refused with one message per
+// attempt to store it. Leaving the edit says it each time; a post in the same turn of the event
+// loop (a click on a save button takes the focus first) does not say it again, but stops, and
+// the focus goes back to the edit. Any other post says it itself.
+class Refusal {
+public:
+    // updating: said while the record is updated for a post.
+    void say(QWidget* control, const QString& message, bool updating);
+    void forget() { m_said = false; }
+private:
+    bool m_said = false;
+};
+
 // A line edit bound to one field of the current record. Shows the display format, and the edit
-// format while it has the focus; typing puts the dataset into edit; the value is written into the
-// record when the edit is left or before the record is posted.
+// format while it has the focus. Typing puts the dataset into edit (or starts a record in an
+// empty table) and keeps the key typed; with the dataset's auto edit off, the edit is read-only
+// unless the record is new or in edit. Text takes at most the column's width; numbers and dates
+// are read when the edit is left or before the record is posted, and a text that is no number
+// or date of the column refuses the post with a message, keeping the record in edit.
 class DbEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit DbEdit(QWidget* parent = nullptr);
     void bind(cs::db::Dataset* ds, const QString& field);
     QString fieldName() const { return m_field; }
-    // Writes pending text into the record; false (with a warning) when it is not a number a
-    // numeric field can take.
-    bool flush();
+    // Writes pending text into the record; false (with a warning) when the field cannot take it.
+    bool flush() { return write(false); }
 
 protected:
     void focusInEvent(QFocusEvent* e) override;
@@ -75,36 +100,44 @@ protected:
 
 private:
     void load();
-    bool numeric() const;
+    void updateAccess();
+    bool write(bool updating);
     QPointer<cs::db::Dataset> m_ds;
     QString m_field;
+    Refusal m_refusal;
     bool m_dirty = false;
     bool m_loading = false;
 };
 
 // A memo bound to a field. Rich text is stored as Qt rich text (HTML); a stored value that is
-// plain text still displays as it is.
+// plain text still displays as it is. Typing and auto edit as DbEdit; a text longer than the
+// column takes refuses the post with a message.
 class DbMemo : public QTextEdit {
     Q_OBJECT
 public:
     explicit DbMemo(QWidget* parent = nullptr);
     void bind(cs::db::Dataset* ds, const QString& field, bool rich = false);
-    void flush();
+    bool flush() { return write(false); }
 
 protected:
+    void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
     void load();
+    void updateAccess();
+    bool write(bool updating);
     QPointer<cs::db::Dataset> m_ds;
     QString m_field;
+    Refusal m_refusal;
     bool m_rich = false;
     bool m_dirty = false;
     bool m_loading = false;
 };
 
 // A drop-down bound to a key field, listing (key, caption) pairs from a statement such as
-// "SELECT SalesID, Name FROM sale_Sales ORDER BY SalesID". Shows the caption of the key.
+// "SELECT SalesID, Name FROM sale_Sales ORDER BY SalesID". Shows the caption of the key. With the
+// dataset's auto edit off it is disabled unless the record is new or in edit.
 class DbLookupCombo : public QComboBox {
     Q_OBJECT
 public:

@@ -59,32 +59,4 @@ bool Form::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-namespace {
-class DigitsFilter : public QObject {
-public:
-    DigitsFilter(QObject* parent, bool backspace) : QObject(parent), m_backspace(backspace) {}
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() != QEvent::KeyPress)
-            return QObject::eventFilter(o, e);
-        auto* ke = static_cast<QKeyEvent*>(e);
-        if (ke->key() == Qt::Key_Backspace)
-            return !m_backspace;
-        const QString t = ke->text();
-        // Only printable characters are judged: Tab, Esc, Enter, Delete and the arrows keep working.
-        for (QChar c : t)
-            if (c.isPrint() && !c.isDigit())
-                return true;
-        return false;
-    }
-private:
-    bool m_backspace;
-};
-} // namespace
-
-void digitsOnly(QLineEdit* edit, bool allowBackspace)
-{
-    edit->installEventFilter(new DigitsFilter(edit, allowBackspace));
-}
-
 } // namespace cs::ui

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/ui/KeyFilters.h"
+
 #include <QDialog>
 
 namespace cs::ui {
@@ -25,9 +27,5 @@ protected:
 private:
     bool m_enterMovesFocus = true;
 };
-
-// Accepts only digits and Backspace in a line edit (year and month edits); with
-// allowBackspace false, Backspace is discarded as well.
-void digitsOnly(class QLineEdit* edit, bool allowBackspace = true);
 
 } // namespace cs::ui

@@ -7,6 +7,7 @@
 #include "platform/report/Render.h"
 #include "platform/shell/Launch.h"
 #include "reports/Report_MainBoard.h"
+#include "sales/TfContract_Main.h"
 
 #include <QAction>
 #include <QApplication>
@@ -111,6 +112,11 @@ TEST_F(MainBoardTest, EveryItemWithABuiltWindowOpensItByTheProtocol)
         {"N21", "TInit_ContractGroup"}, {"BtInit_Area", "TInit_Area"}, {"BtInit_Depart", "TInit_Depart"},
         {"BtInit_Sales", "TInit_Sales"}, {"BtManager_1", "TfConsigment_Manager"}, {"N24", "TYearEnd"},
         {"N23", "TfCustomer_Arrearage"},
+        {"BtAcc_3", "TfConsignment_Main"},
+        {"BtManager_3", "TfCustomer_Manager"}, {"BtProject_1", "TfCustomer_Manager"}, {"G2", "TfCustomer_Group"},
+        {"N4", "TfCustomer_Area"}, {"BtProject_2", "TfProject_Main"}, {"R2", "TfLetterRegist"},
+        {"BtAcc_4", "TfInvoice_Main"}, {"BtManager_2", "TfInvoice_Manager"},
+        {"BtAcc_6", "TfCollection_Main"},
     };
     for (const auto& c : cases) {
         ModalScript modal;
@@ -147,6 +153,43 @@ TEST_F(MainBoardTest, TheReportBoardOpensModelessAndClosesWithTheMainWindow)
     EXPECT_TRUE(cs::reports::Report_Main.isNull());
 }
 
+TEST_F(MainBoardTest, TheContractCentreOpensModelessOnceAndModalFromTheHighlight)
+{
+    EXPECT_TRUE(action("BtAcc_1")->isEnabled());
+    for (const char* name : {"ImageContract1", "ImageContract2", "Image1"})
+        EXPECT_TRUE(find<QLabel>(MainBoard, name)->isEnabled()) << name;
+
+    ModalScript modal; // the menu item, the icon and the caption show it without waiting
+    action("BtAcc_1")->trigger();
+    QPointer<cs::sales::TfContract_Main> first = cs::sales::fContract_Main;
+    ASSERT_FALSE(first.isNull());
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(first->isModal());
+    EXPECT_EQ(first->parentWidget(), MainBoard.data());
+    // A second click brings the open centre forward instead of stacking another one.
+    MainBoard->Click("ImageContract1Click");
+    MainBoard->Click("ImageContract2Click");
+    EXPECT_EQ(cs::sales::fContract_Main, first);
+    EXPECT_EQ(MainBoard->findChildren<cs::sales::TfContract_Main*>().size(), 1);
+    EXPECT_TRUE(modal.shown().isEmpty());
+    first->close();
+    cs::test::settle();
+    EXPECT_TRUE(cs::sales::fContract_Main.isNull());
+
+    // The highlighted caption shows it modally.
+    modal.then([](QDialog* d) { d->close(); });
+    MainBoard->Click("Image1Click");
+    EXPECT_EQ(modal.shown(), QStringList{"TfContract_Main"});
+    cs::test::settle();
+
+    // Open modeless, it closes with the main window.
+    action("BtAcc_1")->trigger();
+    ASSERT_FALSE(cs::sales::fContract_Main.isNull());
+    MainBoard->close();
+    cs::test::settle();
+    EXPECT_TRUE(cs::sales::fContract_Main.isNull());
+}
+
 TEST_F(MainBoardTest, ItemsOfWindowsNotBuiltStayVisibleButDisabled)
 {
     int disabled = 0;
@@ -158,14 +201,15 @@ TEST_F(MainBoardTest, ItemsOfWindowsNotBuiltStayVisibleButDisabled)
         disabled += a->isEnabled() ? 0 : 1;
     }
     EXPECT_GT(disabled, 0);
-    // The contract centre is not built yet: its menu item, icon, caption and highlight are inert.
-    EXPECT_FALSE(action("BtAcc_1")->isEnabled());
-    for (const char* name : {"ImageContract1", "ImageContract2", "Image1"})
+    // The comprehensive analysis is not built yet: its menu item, icon, caption and highlight are
+    // inert.
+    EXPECT_FALSE(action("BtQuery_5")->isEnabled());
+    for (const char* name : {"ImageAnalyze1", "ImageAnalyze2", "Image12"})
         EXPECT_FALSE(find<QLabel>(MainBoard, name)->isEnabled()) << name;
     // Clicking one anyway opens nothing.
     ModalScript modal;
-    MainBoard->Click("BtAcc_1Click");
-    MainBoard->Click("Image1Click");
+    MainBoard->Click("BtQuery_5Click");
+    MainBoard->Click("Image12Click");
     EXPECT_TRUE(modal.shown().isEmpty());
     // The toolbar: the seven buttons in their order, exit and the tools program always usable.
     QStringList buttons;

@@ -407,3 +407,57 @@ TEST(CodeListWindows, EscAndEnterTypedInACellEditorAreTheGridKeys)
     EXPECT_EQ(db.scalar("SELECT Name FROM sale_FeeType WHERE FeeID = 'F1'").toString(), "运费");
     EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('|').toStdString();
 }
+
+TEST(CodeListWindows, CellsRefuseWhatTheColumnCannotTakeBeforeTheWrite)
+{
+    TestDb db;
+    db.exec("INSERT INTO sale_Depart (DepartID, Name) VALUES ('D1', '销售一部')");
+    MessageScript msgs;
+    auto cellEditor = [](cs::ui::DbGrid* g, const QString& field) -> QLineEdit* {
+        g->setCurrentField(field);
+        static_cast<QAbstractItemView*>(g)->edit(g->currentIndex());
+        for (QLineEdit* c : g->viewport()->findChildren<QLineEdit*>())
+            if (c->isVisible())
+                return c;
+        return nullptr;
+    };
+
+    // A salesman's name takes the column's eight characters.
+    {
+        TInit_Sales sales;
+        sales.PrepareForm();
+        sales.show();
+        QApplication::setActiveWindow(&sales);
+        sales.AddClick();
+        QLineEdit* name = cellEditor(sales.grid(), "Name");
+        ASSERT_TRUE(name);
+        name->insert("一二三四五六七八九十");
+        EXPECT_EQ(name->text(), "一二三四五六七八");
+    }
+
+    // Letters never reach the payment scale; a scale beyond the column's range is refused in
+    // Chinese and nothing is written.
+    TInit_PayDefault pay;
+    pay.PrepareForm();
+    pay.show();
+    QApplication::setActiveWindow(&pay);
+    cs::test::settle();
+    pay.AddClick();
+    QLineEdit* scale = cellEditor(pay.grid(), "PayScale");
+    ASSERT_TRUE(scale);
+    QTest::keyClicks(scale, "3O%x");
+    EXPECT_EQ(scale->text(), "3");
+    scale->setText("99999");
+    QTest::keyClick(scale, Qt::Key_Return);
+    cs::test::settle();
+    EXPECT_EQ(msgs.texts(), QStringList{"“99999”超出了允许的范围（-32768至32767）。"});
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_ContractPay_1Sample").toInt(), 0);
+    // The cell opens again on the text to put it right.
+    scale = cellEditor(pay.grid(), "PayScale");
+    ASSERT_TRUE(scale);
+    EXPECT_EQ(scale->text(), "99999");
+    scale->setText("30");
+    QTest::keyClick(scale, Qt::Key_Return);
+    EXPECT_EQ(pay.table()->value("PayScale").toInt(), 30);
+    EXPECT_EQ(msgs.texts().size(), 1);
+}

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QColorDialog>
 #include <QFontDialog>
+#include <QTest>
 #include <QTextCursor>
 
 using namespace cs::masterdata;
@@ -130,6 +131,24 @@ TEST(ContractSamples, TitleAndTextAreBothRequired)
 
     w.DeleteClick();
     EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_ContractExample").toInt(), 0);
+}
+
+TEST(ContractSamples, TheFirstKeyTypedIntoAnEmptyTableIsKept)
+{
+    TestDb db;
+    MessageScript msgs;
+    TInit_ContractSample w;
+    w.PrepareForm();
+    ASSERT_TRUE(w.table()->isEmpty());
+    auto* title = cs::test::find<QLineEdit>(&w, "Title");
+    auto* content = cs::test::find<cs::ui::DbMemo>(&w, "Content");
+    QTest::keyClicks(title, "Xyz");
+    EXPECT_EQ(w.table()->state(), DsState::Insert);
+    QTest::keyClicks(content, "Abc");
+    w.SaveClick();
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('|').toStdString();
+    EXPECT_EQ(db.scalar("SELECT Title FROM sale_ContractExample").toString(), "Xyz");
+    EXPECT_EQ(content->toPlainText(), "Abc");
 }
 
 TEST(ContractSamples, PlainTextFromElsewhereStillShowsAndColourComesFromTheDialog)

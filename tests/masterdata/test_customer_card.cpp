@@ -126,6 +126,46 @@ TEST(CustomerCard, ModifyKeepsNumberAndSalesmanAndSkipsTheDuplicateTest)
     EXPECT_FALSE(cs::test::find<QLineEdit>(&v, "CustomerID")->isEnabled());
 }
 
+TEST(CustomerCard, ACreditLimitThatIsNoNumberStopsTheSave)
+{
+    TestDb db;
+    db.exec(kSeed);
+    db.exec("UPDATE sale_Customer SET Arrearage = 5000");
+    MessageScript msgs;
+    TfCustomer_Add w;
+    w.SetParams(TfCustomer_Add::CustomerCentre, QString(), "C001", TfCustomer_Add::Modify);
+    w.PrepareForm();
+    auto* limit = cs::test::find<QLineEdit>(&w, "Arrearage");
+    type(cs::test::find<QLineEdit>(&w, "Title"), "东方机械集团");
+    type(limit, "8OOOO");
+    // Leaving the edit for the save button, then the save: one message, nothing saved.
+    emit limit->editingFinished();
+    w.Customer_SaveClick();
+    EXPECT_EQ(msgs.texts(), QStringList{"“8OOOO”不是有效的数值。"});
+    EXPECT_EQ(w.table()->state(), DsState::Edit);
+    EXPECT_TRUE(cs::test::find<QAbstractButton>(&w, "Customer_Save")->isEnabled());
+    EXPECT_EQ(db.scalar("SELECT Title || '/' || Arrearage FROM sale_Customer").toString(), "东方机械厂/5000.0");
+    type(limit, "80000");
+    w.Customer_SaveClick();
+    EXPECT_EQ(msgs.texts().size(), 1);
+    EXPECT_EQ(db.scalar("SELECT Title || '/' || Arrearage FROM sale_Customer").toString(), "东方机械集团/80000.0");
+
+    // A new customer with such a limit is not stored with 0.
+    msgs.clear();
+    w.Customer_AddClick();
+    type(cs::test::find<QLineEdit>(&w, "CustomerID"), "C002");
+    choose(cs::test::find<QComboBox>(&w, "SalesID"), "S1");
+    choose(cs::test::find<QComboBox>(&w, "AreaID"), "A1");
+    type(limit, "12abc");
+    w.Customer_SaveClick();
+    EXPECT_EQ(msgs.texts(), QStringList{"“12abc”不是有效的数值。"});
+    EXPECT_EQ(w.table()->state(), DsState::Insert);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_Customer").toInt(), 1);
+    type(limit, "12");
+    w.Customer_SaveClick();
+    EXPECT_EQ(db.scalar("SELECT Arrearage FROM sale_Customer WHERE CustomerID = 'C002'").toDouble(), 12.0);
+}
+
 TEST(CustomerCard, ExitRefreshesTheOpenerOnlyWhileItIsOpen)
 {
     TestDb db;

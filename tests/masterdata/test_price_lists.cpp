@@ -142,6 +142,8 @@ TEST(PriceListDialog, RefusesInOrderAndCreates)
         {"P2", "T", "", false, "", "请输入完整输入价格编号和标题以及日期"},
         {QString(21, 'A'), QString(51, 'T'), "bad", true, "", "价格编号长度必须小于20"},
         {QString(20, 'A'), QString(51, 'T'), "bad", true, "", "价格表标题长度必须小于50"},
+        // The length is the typed text's, blanks included.
+        {" " + QString(20, 'A'), "T", "2024-02-29", false, "", "价格编号长度必须小于20"},
         {QString(20, 'A'), QString(50, 'T'), "2024-02-30", true, "", "请输入正确的编制日期"},
         {QString(20, 'A'), QString(50, 'T'), "2024-02-29", true, "", "您选择通过继承价格表来创建新价格表，但是没有输入被继承的价格表编号"},
         {"tempid", "T", "2024-02-29", false, "", "“TempID”是系统保留的编号，不能用作价格编号"},

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemDelegate>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
 
@@ -209,6 +210,23 @@ TEST(ProductTree, CategoryIsTextAndCodesAreTypedInLatin)
     EXPECT_TRUE(msgs.texts().isEmpty());
 }
 
+TEST(ProductTree, NameColumnsShowATypicalNameAndColumnsCanBeDragged)
+{
+    TestDb db;
+    db.exec(kTree);
+    TInit_Product w;
+    w.PrepareForm();
+    for (const char* g : {"DBGrid_One", "DBGrid_Two", "DBGrid_Three"}) {
+        SCOPED_TRACE(g);
+        auto* grid = cs::test::find<cs::ui::DbGrid>(&w, g);
+        cs::db::Dataset* ds = grid->dataset();
+        const int col = ds->columnOfField(ds->findField("Name") ? "Name" : ds->findField("Model") ? "Model" : "Spec");
+        ASSERT_GE(col, 0);
+        EXPECT_GE(grid->columnWidth(col), grid->fontMetrics().horizontalAdvance("不锈钢多级离心泵组"));
+        EXPECT_EQ(grid->horizontalHeader()->sectionResizeMode(col), QHeaderView::Interactive);
+    }
+}
+
 TEST(ProductDigits, ModifyCancelAndALengthThatIsNoNumber)
 {
     TestDb db;
@@ -237,14 +255,15 @@ TEST(ProductDigits, ModifyCancelAndALengthThatIsNoNumber)
     EXPECT_EQ(two->text(), "5");
     EXPECT_TRUE(modify->isEnabled());
 
-    // The database takes whole numbers only: the refusal ends in the error box, the row stays in
-    // edit, and nothing is stored.
+    // The column takes whole numbers only: the edit refuses the text with one message before the
+    // write, the row stays in edit, and nothing is stored.
     modify->click();
     two->setText("五");
     emit two->textEdited("五");
     save->click();
     ASSERT_EQ(msgs.records().size(), 1u);
-    EXPECT_EQ(msgs.records()[0].kind, cs::ui::MsgKind::Critical);
+    EXPECT_EQ(msgs.records()[0].kind, cs::ui::MsgKind::Warning);
+    EXPECT_EQ(msgs.records()[0].text, "“五”不是有效的整数。");
     EXPECT_EQ(w.table()->state(), DsState::Edit);
     EXPECT_TRUE(save->isEnabled());
     EXPECT_EQ(db.scalar("SELECT TwoID FROM sale_ProductDigit").toInt(), 5);

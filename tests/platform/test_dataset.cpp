@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSqlRecord>
 #include <QTest>
 
 using cs::db::Abort;
@@ -346,4 +347,268 @@ TEST(DbGrid, EnterMovingDownPostsAndKeepsTheColumn)
     EXPECT_EQ(ds.recNo(), 1);
     EXPECT_EQ(grid.currentIndex().column(), 1);
     EXPECT_TRUE(msgs.texts().isEmpty());
+}
+
+// ---------------------------------------------------------------- walking large results
+
+namespace {
+// Shipment lines with many ties on the unindexed columns Model and Price.
+void seedLines(const TestDb& db, int n)
+{
+    db.exec(QStringLiteral(
+        "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < %1)"
+        " INSERT INTO sale_ConsignmentList (ConsigID, UniqueConsigID, CustomerID, Model, Price, Num, RecordDate)"
+        " SELECT 'X' || (i % 50), i, 'C' || (i % 700), 'M' || (i % 7), (i % 13) * 1.25, i % 5,"
+        " date('2024-01-01', '+' || (i % 300) || ' days') FROM s").arg(n));
+}
+
+// Every row of one plain read of a statement, all columns.
+QList<QVariantList> plainRows(const QString& sql)
+{
+    QList<QVariantList> out;
+    cs::db::Query q(sql);
+    q.exec();
+    const int cols = q.raw().record().count();
+    while (q.next()) {
+        QVariantList r;
+        for (int i = 0; i < cols; ++i)
+            r << q.value(i);
+        out << r;
+    }
+    return out;
+}
+
+// Walks a dataset with next() from the first record, reading the given fields.
+QList<QVariantList> walk(Dataset& ds, const QStringList& fields)
+{
+    QList<QVariantList> out;
+    if (ds.isEmpty())
+        return out;
+    ds.first();
+    do {
+        QVariantList r;
+        for (const QString& f : fields)
+            r << ds.value(f);
+        out << r;
+    } while (ds.next());
+    return out;
+}
+
+QList<qint64> column(const QList<QVariantList>& rows, int c)
+{
+    QList<qint64> out;
+    for (const QVariantList& r : rows)
+        out << r.value(c).toLongLong();
+    return out;
+}
+} // namespace
+
+TEST(DatasetWalk, WalksTheSameRowsInTheSameOrderAsOnePlainRead)
+{
+    TestDb db;
+    seedLines(db, 3000);
+    const QString grouped = "SELECT CustomerID, count(*) AS Lines, sum(Num * Price) AS Amount"
+                            " FROM sale_ConsignmentList GROUP BY CustomerID";
+    const QString sorted = "SELECT UniqueID, Model, Price, RecordDate FROM sale_ConsignmentList ORDER BY Price, Model";
+    const QString joined = "SELECT l.UniqueID, l.Model, c.Title FROM sale_ConsignmentList l"
+                           " LEFT JOIN sale_Customer c ON c.CustomerID = l.CustomerID ORDER BY l.Model DESC";
+    struct Case {
+        const char* name;
+        QString table, orderBy, sql;  // a table (ordered) or a query
+        QString plain;                // the same rows read once
+        QStringList fields;
+    };
+    const QStringList lineFields{"UniqueID", "ConsigID", "Model", "Price", "RecordDate"};
+    const QString lineCols = "UniqueID, ConsigID, Model, Price, RecordDate FROM sale_ConsignmentList";
+    const std::vector<Case> cases{
+        {"table", "sale_ConsignmentList", {}, {}, "SELECT " + lineCols, lineFields},
+        {"table sorted on unindexed columns", "sale_ConsignmentList", "Model, Price DESC", {},
+         "SELECT " + lineCols + " ORDER BY Model, Price DESC, rowid", lineFields},
+        {"grouped query", {}, {}, grouped, grouped, {"CustomerID", "Lines", "Amount"}},
+        {"sorted query", {}, {}, sorted, sorted, {"UniqueID", "Model", "Price", "RecordDate"}},
+        {"joined query", {}, {}, joined, joined, {"UniqueID", "Model", "Title"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dataset ds;
+        ds.setPageSize(100);
+        if (c.table.isEmpty())
+            ds.setSql(c.sql);
+        else
+            ds.setTable(c.table, c.orderBy);
+        ds.open();
+        const QList<QVariantList> expected = plainRows(c.plain);
+        // Opening reads one page; counting the rows reads none of the rest.
+        EXPECT_EQ(ds.fetchedCount(), 100);
+        EXPECT_EQ(ds.recordCount(), expected.size());
+        EXPECT_EQ(ds.fetchedCount(), 100);
+        EXPECT_EQ(walk(ds, c.fields), expected);
+        EXPECT_EQ(ds.rowCount(), expected.size());
+        // The grid's view of the rows, by index, and the last record.
+        const int mid = int(expected.size()) / 2;
+        EXPECT_EQ(ds.valueAt(mid, c.fields[0]), expected[mid][0]);
+        ds.last();
+        EXPECT_EQ(ds.recNo(), expected.size() - 1);
+        EXPECT_EQ(ds.value(c.fields[0]), expected.last()[0]);
+        // Locating finds the first match at the same position a plain read has it.
+        int want = -1;
+        for (int i = 0; i < expected.size() && want < 0; ++i)
+            if (expected[i][1] == expected.last()[1])
+                want = i;
+        ASSERT_TRUE(ds.locate(c.fields[1], expected.last()[1]));
+        EXPECT_EQ(ds.recNo(), want);
+    }
+}
+
+TEST(DatasetWalk, WritesBetweenPagesNeitherSkipNorRepeatRows)
+{
+    TestDb db;
+    seedLines(db, 2000);
+    const QString order = "Model, Price DESC";
+    Dataset ds;
+    ds.setPageSize(100);
+    ds.setTable("sale_ConsignmentList", order);
+    ds.open();
+    QList<qint64> head;
+    for (int i = 0; i < 100; ++i)
+        head << ds.valueAt(i, "UniqueID").toLongLong();
+
+    // Appending reads nothing of the rest.
+    ASSERT_TRUE(ds.append());
+    EXPECT_EQ(ds.fetchedCount(), 101);
+    ds.setValue("Model", "M3");
+    ds.setValue("Price", 5.0);
+    ASSERT_TRUE(ds.post());
+    const qint64 appended = ds.value("UniqueID").toLongLong();
+    EXPECT_TRUE(ds.canFetchMore({}));
+
+    // A row inserted among those shown stays where it was typed.
+    ASSERT_TRUE(ds.setRecNo(20));
+    ASSERT_TRUE(ds.insert());
+    ds.setValue("Model", "M0");
+    ds.setValue("Price", 100.0);
+    ASSERT_TRUE(ds.post());
+    const qint64 inserted = ds.value("UniqueID").toLongLong();
+    head.insert(20, inserted);
+
+    // The dataset's own edit moves a row it showed to the end of the order.
+    ASSERT_TRUE(ds.setRecNo(10));
+    ds.setValue("Model", "ZZ");
+    ASSERT_TRUE(ds.post());
+    // Another statement deletes a row shown already and one not read yet, changes one not read
+    // yet and adds one.
+    const qint64 unread = db.scalar("SELECT UniqueID FROM sale_ConsignmentList ORDER BY Model, Price DESC, rowid"
+                                    " LIMIT 1 OFFSET 500").toLongLong();
+    cs::db::execute(QStringLiteral("DELETE FROM sale_ConsignmentList WHERE UniqueID IN (:a, :b)"),
+                    {{"a", head[5]}, {"b", unread}});
+    cs::db::execute(QStringLiteral("UPDATE sale_ConsignmentList SET Num = 99 WHERE UniqueID = :a"), {{"a", unread + 1}});
+    cs::db::execute(QStringLiteral("INSERT INTO sale_ConsignmentList (Model, Price) VALUES ('M6', 0.5)"));
+
+    QList<qint64> walked;
+    ds.first();
+    do
+        walked << ds.value("UniqueID").toLongLong();
+    while (ds.next());
+
+    // The rows shown stay; the rest follow in the order of the statement when they were read,
+    // each once; the appended row stays last.
+    QList<qint64> expected = head;
+    for (qint64 id : column(plainRows("SELECT UniqueID FROM sale_ConsignmentList ORDER BY " + order + ", rowid"), 0))
+        if (!head.contains(id) && id != appended)
+            expected << id;
+    expected << appended;
+    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(QSet<qint64>(walked.begin(), walked.end()).size(), walked.size());
+    EXPECT_FALSE(walked.contains(unread));
+    EXPECT_EQ(ds.recordCount(), walked.size());
+}
+
+TEST(DatasetWalk, AQueryWhoseRowsChangeBetweenPagesGoesOnAfterTheLastRowShown)
+{
+    TestDb db;
+    seedLines(db, 1500);
+    const QString sql = "SELECT UniqueConsigID, Model, Price FROM sale_ConsignmentList ORDER BY Model, UniqueConsigID";
+    Dataset ds;
+    ds.setPageSize(100);
+    ds.setSql(sql);
+    ds.open();
+    const QList<QVariantList> before = plainRows(sql);
+    // Rows before the end of the first page go and come: a walk by position would repeat or
+    // skip rows at the page boundary.
+    cs::db::execute(QStringLiteral("DELETE FROM sale_ConsignmentList WHERE UniqueConsigID IN (:a, :b)"),
+                    {{"a", before[3][0]}, {"b", before[7][0]}});
+    cs::db::execute(QStringLiteral("UPDATE sale_ConsignmentList SET Price = 77 WHERE UniqueConsigID = :a"),
+                    {{"a", before[300][0]}});
+    const QList<QVariantList> after = plainRows(sql);
+    QList<QVariantList> expected = before.mid(0, 100);
+    expected += after.mid(98);
+    EXPECT_EQ(walk(ds, {"UniqueConsigID", "Model", "Price"}), expected);
+}
+
+TEST(DatasetWalk, TotalsComeFromOneStatementAndCtrlEndReachesTheLastRecord)
+{
+    TestDb db;
+    seedLines(db, 1000);
+    Dataset ds;
+    ds.setPageSize(50);
+    ds.setTable("sale_ConsignmentList", "Price, Model");
+    ds.setFilter("Model", "m3");
+    ds.open();
+    const QVariantList totals = ds.aggregate({"count(*)", "sum(Num * Price)"});
+    ASSERT_EQ(totals.size(), 2);
+    EXPECT_EQ(totals[0].toInt(), db.scalar("SELECT count(*) FROM sale_ConsignmentList WHERE Model = 'M3'").toInt());
+    EXPECT_DOUBLE_EQ(totals[1].toDouble(),
+                     db.scalar("SELECT sum(Num * Price) FROM sale_ConsignmentList WHERE Model = 'M3'").toDouble());
+    EXPECT_EQ(ds.fetchedCount(), 50);
+
+    cs::ui::DbGrid grid;
+    grid.setDataset(&ds);
+    grid.show();
+    grid.setCurrentIndex(ds.index(0, 1));
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(ds.recNo(), totals[0].toInt() - 1);
+    EXPECT_EQ(grid.currentIndex().row(), ds.recNo());
+    EXPECT_EQ(ds.value("UniqueID"),
+              db.scalar("SELECT UniqueID FROM sale_ConsignmentList WHERE Model = 'M3' ORDER BY Price DESC, Model DESC, rowid DESC LIMIT 1"));
+    // Refreshing stays on the record, found by its key.
+    const QVariant lastKey = ds.value("UniqueID");
+    const int lastRow = ds.recNo();
+    ds.refresh();
+    EXPECT_EQ(ds.recNo(), lastRow);
+    EXPECT_EQ(ds.value("UniqueID"), lastKey);
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(ds.recNo(), 0);
+}
+
+TEST(Dataset, CalculatedFieldsOfOtherRowsIgnoreThePendingEdit)
+{
+    TestDb db;
+    db.exec("INSERT INTO sale_Customer (CustomerID, Arrearage) VALUES ('C1', 1), ('C2', 2)");
+    Dataset ds;
+    ds.setTable("sale_Customer", "CustomerID");
+    ds.addCalculated("Twice", "两倍", [](const Dataset& d) { return d.number("Arrearage") * 2; });
+    ds.open();
+    ds.setValue("Arrearage", 10.0);
+    EXPECT_DOUBLE_EQ(ds.valueAt(0, "Twice").toDouble(), 20.0);
+    EXPECT_DOUBLE_EQ(ds.valueAt(1, "Twice").toDouble(), 4.0);
+    EXPECT_DOUBLE_EQ(ds.valueAt(1, "Arrearage").toDouble(), 2.0);
+    ASSERT_TRUE(ds.cancel());
+    EXPECT_DOUBLE_EQ(ds.value("Twice").toDouble(), 2.0);
+}
+
+TEST(DatasetWalk, ASnapshotTakenInATransactionThatRollsBackIsTakenAgain)
+{
+    TestDb db;
+    seedLines(db, 1000);
+    const QList<QVariantList> expected = plainRows("SELECT UniqueID, Model FROM sale_ConsignmentList ORDER BY Model, rowid");
+    Dataset ds;
+    ds.setPageSize(50);
+    ds.setTable("sale_ConsignmentList", "Model");
+    ds.open();
+    {
+        cs::db::Transaction t;  // left without commit: rolled back, temporary tables with it
+        ds.last();
+    }
+    EXPECT_FALSE(cs::db::inTransaction());
+    EXPECT_EQ(walk(ds, {"UniqueID", "Model"}), expected);
 }

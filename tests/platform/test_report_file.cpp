@@ -4,6 +4,9 @@
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
 
+#include "platform/report/RichText.h"
+
+#include <QBuffer>
 #include <QChart>
 #include <QDataStream>
 #include <QFile>
@@ -17,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <sys/stat.h>
 
 using namespace cs::report;
 
@@ -80,7 +84,7 @@ void expectSamePages(const Document& a, const Document& b)
             if (p.kind == Primitive::Image)
                 EXPECT_EQ(p.image->convertToFormat(QImage::Format_ARGB32), q.image->convertToFormat(QImage::Format_ARGB32));
             if (p.kind == Primitive::Picture)
-                EXPECT_EQ(QByteArray(p.picture->data(), p.picture->size()), QByteArray(q.picture->data(), q.picture->size()));
+                EXPECT_TRUE(*p.picture == *q.picture);
         }
     }
 }
@@ -115,6 +119,127 @@ QByteArray forgedHugeCount()
     return file + payload;
 }
 
+// A saved report of the given format version around a payload written by the test.
+QByteArray reportFile(const QByteArray& payload, quint16 version = 2)
+{
+    QByteArray file("CSQRP\x1a\r\n", 8);
+    QDataStream head(&file, QIODevice::Append);
+    head.setVersion(QDataStream::Qt_6_0);
+    head << version << quint32(payload.size()) << quint16(qChecksum(payload));
+    return file + payload;
+}
+
+// Writes a payload of one A4 page holding one primitive; item writes the primitive.
+QByteArray onePage(const std::function<void(QDataStream&)>& item)
+{
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << quint32(0) << quint32(1) << 210.0 << 297.0 << quint32(1);
+    item(out);
+    return payload;
+}
+
+void writeRect(QDataStream& out, double x, double y, double w, double h) { out << x << y << w << h; }
+
+// A chart primitive whose drawing has one step header written, then rest.
+QByteArray chartFile(quint32 steps, const std::function<void(QDataStream&)>& rest)
+{
+    return reportFile(onePage([&](QDataStream& out) {
+        out << quint8(Primitive::Picture);
+        writeRect(out, 10, 10, 100, 50);
+        writeRect(out, 0, 0, 400, 200);
+        out << steps;
+        rest(out);
+    }));
+}
+
+void stepHeader(QDataStream& out, quint8 kind)
+{
+    out << kind << 1.0 << 0.0 << 0.0 << 1.0 << 0.0 << 0.0;
+    writeRect(out, 0, 0, 0, 0);
+    out << 1.0;
+}
+
+quint32 pngCrc(const QByteArray& b)
+{
+    quint32 c = 0xFFFFFFFFu;
+    for (char ch : b) {
+        c ^= uchar(ch);
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+QByteArray pngOf(int w, int h)
+{
+    QImage small(w, h, QImage::Format_RGB32);
+    small.fill(Qt::green);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    small.save(&buf, "PNG");
+    return png;
+}
+
+// A PNG whose header claims the given size, with almost no data behind it.
+QByteArray pngClaiming(quint32 w, quint32 h)
+{
+    QByteArray png = pngOf(2, 2);
+    // IHDR data starts at byte 16: width and height, big-endian; its CRC follows the 13 bytes.
+    QByteArray ihdr = png.mid(12, 17);
+    for (int i = 0; i < 4; ++i) {
+        ihdr[4 + i] = char(w >> (24 - 8 * i));
+        ihdr[8 + i] = char(h >> (24 - 8 * i));
+    }
+    png.replace(12, 17, ihdr);
+    const quint32 crc = pngCrc(ihdr);
+    for (int i = 0; i < 4; ++i)
+        png[29 + i] = char(crc >> (24 - 8 * i));
+    return png;
+}
+
+Document withRichText(const QString& html)
+{
+    Document doc;
+    Page page;
+    Primitive p;
+    p.kind = Primitive::RichText;
+    p.rect = QRectF(10, 10, 100, 50);
+    p.text = html;
+    page.items.push_back(p);
+    doc.pages.push_back(page);
+    return doc;
+}
+
+QString nestedTables(int depth)
+{
+    QString h;
+    for (int i = 0; i < depth; ++i)
+        h += "<table border=1><tr><td>a</td><td>";
+    h += "x";
+    for (int i = 0; i < depth; ++i)
+        h += "</td></tr></table>";
+    return h;
+}
+
+// Writes bytes as a saved report and expects it refused with message, the document untouched.
+void expectRefused(const QTemporaryDir& dir, const QByteArray& bytes, const QString& message)
+{
+    const QString path = dir.filePath("bad.qrp");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+    Document doc;
+    doc.title = "kept";
+    QString error;
+    EXPECT_FALSE(doc.load(path, &error));
+    EXPECT_EQ(error, message);
+    EXPECT_EQ(doc.title, "kept");
+}
+
 struct PreviewHooks {
     explicit PreviewHooks(QString path)
     {
@@ -133,6 +258,15 @@ TEST(SavedReport, RoundTripKeepsEveryPageAndPrimitive)
 {
     const Document doc = sampleDocument();
     ASSERT_EQ(doc.pageCount(), 3);
+    // The chart is kept as drawing steps, its title as text.
+    const Primitive* chart = nullptr;
+    for (const Primitive& p : doc.pages[0].items)
+        if (p.kind == Primitive::Picture)
+            chart = &p;
+    ASSERT_TRUE(chart && chart->picture);
+    EXPECT_GE(chart->picture->steps.size(), 3u);
+    EXPECT_TRUE(std::any_of(chart->picture->steps.begin(), chart->picture->steps.end(),
+                            [](const DrawStep& s) { return s.kind == DrawStep::Text && s.text == "年度销售形势分析"; }));
     QTemporaryDir dir;
     const QString path = dir.filePath("样张.qrp");
     QString error;
@@ -162,22 +296,185 @@ TEST(SavedReport, ForeignTruncatedAndDamagedFilesAreRefused)
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
-        const QString path = dir.filePath("bad.qrp");
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(c.bytes);
-        f.close();
-        Document doc;
-        doc.title = "kept";
-        QString error;
-        EXPECT_FALSE(doc.load(path, &error)) << c.what;
-        EXPECT_EQ(error, c.message) << c.what;
-        EXPECT_EQ(doc.title, "kept") << c.what;
+        SCOPED_TRACE(c.what);
+        expectRefused(dir, c.bytes, c.message);
     }
     Document doc;
     QString error;
     EXPECT_FALSE(doc.load(dir.filePath("missing.qrp"), &error));
     EXPECT_TRUE(error.startsWith("无法打开文件"));
+}
+
+// Crafted files that once made the viewer allocate gigabytes, hang or read other files: each is
+// refused as a whole before anything is painted, and the shown report stays.
+TEST(SavedReport, CraftedFilesAreRefusedBeforeAnythingIsDrawn)
+{
+    QTemporaryDir dir;
+    const QByteArray fifo = QFile::encodeName(dir.filePath("pipe.png"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const QString pipe = QString::fromUtf8(fifo);
+    QByteArray v1Chart = onePage([](QDataStream& out) {
+        out << quint8(Primitive::Picture);
+        writeRect(out, 10, 10, 100, 50);
+        out << quint32(8) << quint64(0);   // a Qt picture stream of old
+    });
+    struct Case { const char* what; QByteArray bytes; } cases[] = {
+        {"chart claiming four billion steps", chartFile(0xFFFFFFF0u, [](QDataStream&) {})},
+        {"chart path claiming two billion points", chartFile(1, [](QDataStream& out) {
+            stepHeader(out, DrawStep::Path);
+            out << quint8(0) << quint32(0x7FFFFFFF);
+        })},
+        {"chart step of unknown kind", chartFile(1, [](QDataStream& out) { stepHeader(out, 9); })},
+        {"chart curve without its control points", chartFile(1, [](QDataStream& out) {
+            stepHeader(out, DrawStep::Path);
+            out << quint8(0) << quint32(2) << quint8(QPainterPath::MoveToElement) << 0.0 << 0.0
+                << quint8(QPainterPath::CurveToElement) << 1.0 << 1.0;
+            out << quint8(1) << quint8(0x10) << quint8(0x40) << quint8(0) << 1.0 << quint32(0) << quint8(0) << quint32(0);
+        })},
+        {"image claiming 100000 x 100000 pixels", reportFile(onePage([](QDataStream& out) {
+            out << quint8(Primitive::Image);
+            writeRect(out, 10, 10, 100, 50);
+            const QByteArray png = pngClaiming(100000, 100000);
+            out << quint32(png.size());
+            out.writeRawData(png.constData(), int(png.size()));
+        }))},
+        {"page claiming a billion items", reportFile([] {
+            QByteArray payload;
+            QDataStream out(&payload, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_6_0);
+            out << quint32(0) << quint32(1) << 210.0 << 297.0 << quint32(1'000'000'000);
+            return payload;
+        }())},
+        {"rich text image naming /dev/zero", withRichText("<p>x<img src=\"/dev/zero\"></p>").toBytes()},
+        {"rich text image naming a pipe", withRichText("<p>x<img src=\"" + pipe + "\"></p>").toBytes()},
+        {"rich text image by file address", withRichText("<p>x<img src=\"file://" + pipe + "\"></p>").toBytes()},
+        {"rich text table background naming a pipe",
+         withRichText("<table background=\"" + pipe + "\"><tr><td>x</td></tr></table>").toBytes()},
+        {"rich text style sheet from a file", withRichText("<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"" + pipe
+                                                           + "\"></head><body><p>x</p></body></html>").toBytes()},
+        {"tables nested twenty deep", withRichText(nestedTables(20)).toBytes()},
+        {"a chart in a version 1 file", reportFile(v1Chart, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectRefused(dir, c.bytes, invalidFileMessage());
+    }
+
+    // What a page may carry still loads: an embedded image, tables nested a few deep, and a
+    // version 1 file without charts.
+    const QString embedded = "<p>印章<img src=\"data:image/png;base64," + QString::fromLatin1(pngOf(3, 3).toBase64()) + "\"></p>";
+    Document ok;
+    EXPECT_TRUE(ok.fromBytes(withRichText(embedded).toBytes()));
+    EXPECT_TRUE(ok.fromBytes(withRichText(nestedTables(4)).toBytes()));
+    QByteArray v1 = withRichText("<p><b>粗体</b></p>").toBytes();
+    v1[9] = 1;
+    EXPECT_TRUE(ok.fromBytes(v1));
+
+    // Devices and pipes named like reports are not read.
+    QString error;
+    EXPECT_FALSE(ok.load(pipe, &error));
+    EXPECT_TRUE(error.startsWith("无法打开文件")) << error.toStdString();
+    EXPECT_FALSE(ok.load("/dev/zero", &error));
+    EXPECT_TRUE(error.startsWith("无法打开文件"));
+}
+
+// Rich text from the database or a report definition never reads a file either: an image it
+// names draws as nothing, an embedded one draws, and a report prints such text plainly.
+TEST(ReportRichText, ReadsNothingOutsideItself)
+{
+    QTemporaryDir dir;
+    const QByteArray fifo = QFile::encodeName(dir.filePath("pipe"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const QString outside = "<p>条款<img src=\"" + QString::fromUtf8(fifo) + "\"><img src=\"/dev/zero\"></p>";
+    EXPECT_FALSE(richTextIsSelfContained(outside));
+    EXPECT_FALSE(richTextIsSelfContained(nestedTables(kMaxRichTextNesting)));
+    EXPECT_TRUE(richTextIsSelfContained(nestedTables(kMaxRichTextNesting - 1)));
+    EXPECT_TRUE(richTextIsSelfContained("a < b, plain"));
+    // An embedded vector image that itself names a file is not taken either.
+    const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+                           "width='10' height='10'><image width='10' height='10' xlink:href='" + fifo + "'/></svg>";
+    EXPECT_FALSE(richTextIsSelfContained("<p><img src=\"data:image/svg+xml;base64," + QString::fromLatin1(svg.toBase64()) + "\"></p>"));
+    EXPECT_FALSE(richTextIsSelfContained("<p><img src=\"data:image/png;base64," + QString::fromLatin1(svg.toBase64()) + "\"></p>"));
+
+    // Painted directly, as a page from elsewhere would be: the named files draw as nothing,
+    // an embedded image draws.
+    auto greenPixels = [](const QString& html) {
+        QImage canvas(400, 300, QImage::Format_RGB32);
+        canvas.fill(Qt::white);
+        {
+            QPainter painter(&canvas);
+            paintPage(painter, withRichText(html).pages[0], 2);
+        }
+        int n = 0;
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x)
+                n += canvas.pixel(x, y) == QColor(Qt::green).rgb();
+        return n;
+    };
+    EXPECT_EQ(greenPixels(outside), 0);
+    EXPECT_GT(greenPixels("<p>章<img width=20 height=20 src=\"data:image/png;base64,"
+                          + QString::fromLatin1(pngOf(4, 4).toBase64()) + "\"></p>"), 20);
+
+    // A report prints such a text as its plain words.
+    Report rep;
+    DataSet ds({"Memo"});
+    ds.addRow({outside});
+    ds.addRow({"<p>仅<b>文字</b>&lt;b&gt;</p>"});
+    rep.setData(ds);
+    rep.detail().setHeight(10);
+    rep.detail().richField("Memo", {0, 0, 100, 10});
+    const Document doc = rep.prepare();
+    std::vector<QString> texts;
+    for (const Primitive& p : doc.pages[0].items)
+        if (p.kind == Primitive::RichText)
+            texts.push_back(p.text);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_TRUE(richTextIsSelfContained(texts[0]));
+    EXPECT_FALSE(texts[0].contains("img"));
+    EXPECT_TRUE(texts[0].contains("条款"));
+    EXPECT_EQ(texts[1], "<p>仅<b>文字</b>&lt;b&gt;</p>");   // self-contained text is kept as it is
+    Document back;
+    EXPECT_TRUE(back.fromBytes(doc.toBytes()));
+}
+
+// Text in boxed table cells keeps clear of the rules on every ruled side, however it is
+// aligned; a wrapped cell grows by the margins too.
+TEST(ReportLayout, BoxedCellsKeepAnInnerMargin)
+{
+    Report rep;
+    DataSet ds({"Name", "Price", "Memo"});
+    ds.addRow({"一件产品", 1234567.5, QString("很长的说明文字。").repeated(6)});
+    rep.setData(ds);
+    rep.detail().setHeight(6.5);
+    rep.detail().field("Name", {0, 0, 30, 6.5}).frame(FrameAll);
+    rep.detail().field("Price", {30, 0, 30, 6.5}).frame(FrameAll).mask("#,###.00").right();
+    rep.detail().field("Memo", {60, 0, 40, 6.5}).frame(FrameAll).wrap().stretch().top();
+    const Document doc = rep.prepare();
+    const Page& page = doc.pages[0];
+    for (const char* text : {"一件产品", "1,234,567.50"}) {
+        SCOPED_TRACE(text);
+        const Primitive* cell = page.findText(text);
+        ASSERT_TRUE(cell) << page.texts().join("|").toStdString();
+        const double cellLeft = text[0] == '1' ? 40 : 10;   // margins are 10 mm
+        EXPECT_GE(cell->rect.left(), cellLeft + 0.8);
+        EXPECT_LE(cell->rect.right(), cellLeft + 30 - 0.8);
+        EXPECT_GE(cell->rect.top(), 10 + 0.4);
+        EXPECT_LE(cell->rect.bottom(), 10 + 6.5 - 0.4);
+    }
+    const Primitive* memo = nullptr;
+    double lowestRule = 0;
+    for (const Primitive& p : page.items) {
+        if (p.kind == Primitive::Text && p.text.startsWith("很长"))
+            memo = &p;
+        if (p.kind == Primitive::Line && p.rect.top() == p.rect.bottom() && p.rect.left() >= 70 - 1e-9)
+            lowestRule = qMax(lowestRule, p.rect.top());
+    }
+    ASSERT_TRUE(memo);
+    EXPECT_NEAR(memo->rect.left(), 71, 1e-9);
+    EXPECT_NEAR(memo->rect.width(), 38, 1e-9);
+    EXPECT_GT(memo->rect.height(), 6.5);
+    EXPECT_NEAR(lowestRule, memo->rect.bottom() + 0.5, 1e-9);
+    EXPECT_NEAR(textHeightMm(memo->text, memo->font, memo->rect.width(), true), memo->rect.height(), 1e-6);
 }
 
 TEST(ReportPrinting, PrintsEveryPageToPdfAtItsPaperSize)

@@ -231,7 +231,8 @@ TEST(TfExcelMain, OpensOnThisYearAndValidatesDatesBeforeEveryExport)
     };
     const Case cases[] = {
         {"", "2024-06-15", "请输入开始和结束日期"},
-        {"2024-01-01", " ", "请输入开始和结束日期"},
+        // Blanks are a text that is no date, as on the report board.
+        {"2024-01-01", " ", "请输入正确的结束日期"},
         {"2024-13-01", "2024-06-15", "请输入正确的结束日期"},
         {"2024-01-01", "2024-02-30", "请输入正确的结束日期"},
     };

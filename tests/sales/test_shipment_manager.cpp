@@ -202,13 +202,13 @@ TEST_F(ShipmentManager, FindBySalesmanCustomerOrNumber)
 
 TEST_F(ShipmentManager, ModifyIsRefusedForSettledOrInvoicedShipments)
 {
-    db.exec("INSERT INTO sale_ReckonCollection (ConsigID, UniqueCollection, ReckonAmount) VALUES ('A', 1, 0), ('C', 2, 30);"
+    db.exec("INSERT INTO sale_ReckonCollection (ConsigID, UniqueCollection, ReckonAmount) VALUES ('A', 1, 0), ('A', 3, 1e-14), ('C', 2, 30);"
             "INSERT INTO sale_InvoiceList (InvoiceID, ConsigID, UniqueConsigID, Num, Price) VALUES ('I1', 'B', 3, 4, 100);");
     const struct {
         const char* consigId;
         const char* message;   // empty: the shipping window opens on the shipment
     } cases[] = {
-        {"A", ""},   // a settlement of 0 does not count
+        {"A", ""},   // settlements of 0 or a float residue do not count
         {"C", "本发货已经有到帐进行冲减，不能进行修改。"},
         {"B", "本发货已经开票，不能进行修改"},
         {"D", ""},

@@ -15,6 +15,7 @@
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -25,8 +26,12 @@
 #include <QToolButton>
 #include <QThread>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 using namespace cs::viewer;
 using cs::test::find;
@@ -58,6 +63,36 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+// Writes a file under a name given as the file system's own bytes.
+void writeNative(const QByteArray& path, const QByteArray& bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << path.toStdString();
+    ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+    ::close(fd);
+}
+
+QByteArray reportBytes(int pages)
+{
+    QTemporaryDir tmp;
+    writeReport(tmp.filePath("r.qrp"), pages);
+    QFile f(tmp.filePath("r.qrp"));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+// The pages of the preview that open shows (0 when none opens); the preview is closed.
+int previewedPages(cs::test::ModalScript& modal, const std::function<void()>& open)
+{
+    int pages = 0;
+    modal.then([&](QDialog* d) {
+        pages = qobject_cast<cs::report::PreviewDialog*>(d)->document().pageCount();
+        d->reject();
+    });
+    open();
+    return pages;
 }
 
 void setModified(const QString& path, const QDateTime& when)
@@ -408,6 +443,87 @@ TEST(Velmora, DriveListFallsBackWhenAVolumeCannotBeShown)
     EXPECT_EQ(view.currentFolder(), QFileInfo(dir.path()).canonicalFilePath());
 }
 
+// The folder tree shows and selects the folder whose reports are listed, also after the tree
+// has loaded the folders above it in the background.
+TEST(Velmora, FolderTreeShowsAndSelectsTheListedFolder)
+{
+    QTemporaryDir dir;
+    const QString deep = QFileInfo(dir.path()).canonicalFilePath() + "/年度/十二月";
+    writeReport(deep + "/月报.qrp", 1);
+    TReportView view;
+    view.show();
+    auto* tree = find<QTreeView>(&view, "DirectoryList");
+    auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+    ASSERT_TRUE(model);
+    QStringList loaded;
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, [&](const QString& p) { loaded << p; });
+    ASSERT_TRUE(view.setFolder(deep));
+    QStringList above;
+    for (QString p = QFileInfo(deep).path(); p != "/" && !p.isEmpty(); p = QFileInfo(p).path())
+        above << p;
+    waitFor([&] {
+        for (const QString& p : above)
+            if (!loaded.contains(p))
+                return false;
+        return true;
+    });
+    // Rows keep arriving and being sorted for a while; the folder comes back into sight.
+    EXPECT_TRUE(waitFor([&] { return tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())); }));
+
+    const QModelIndex current = tree->currentIndex();
+    EXPECT_EQ(model->filePath(current), deep);
+    EXPECT_TRUE(tree->selectionModel()->isSelected(current));
+    for (QModelIndex p = current.parent(); p.isValid() && p != tree->rootIndex(); p = p.parent())
+        EXPECT_TRUE(tree->isExpanded(p)) << model->filePath(p).toStdString();
+    EXPECT_TRUE(tree->viewport()->rect().contains(tree->visualRect(current)))
+        << tree->visualRect(current).y() << " of " << tree->viewport()->height();
+    auto* list = find<QListWidget>(&view, "FileList");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), "月报.qrp");
+}
+
+// Pipes, devices and links to them named like reports are neither listed nor read; opening
+// one by name is refused at once.
+TEST(Velmora, ListsAndOpensOnlyRegularFiles)
+{
+    QTemporaryDir dir;
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    writeReport(root + "/good.qrp", 1);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(root + "/pipe.qrp").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", root + "/zero.qrp"));
+    ASSERT_TRUE(QFile::link(root + "/good.qrp", root + "/link.qrp"));
+    QDir(root).mkpath("folder.qrp");
+
+    cs::test::MessageScript messages;
+    cs::test::ModalScript modal;   // no preview may open
+    TReportView view;
+    ASSERT_TRUE(view.setFolder(root));
+    auto* list = find<QListWidget>(&view, "FileList");
+    QStringList listed;
+    for (int i = 0; i < list->count(); ++i)
+        listed << list->item(i)->text();
+    EXPECT_EQ(listed, QStringList({"good.qrp", "link.qrp"}));
+
+    SearchOptions o;
+    o.root = root;
+    o.mask = "*.qrp";
+    QStringList found;
+    for (const FoundFile& f : search(o))
+        found << f.name;
+    found.sort();
+    EXPECT_EQ(found, QStringList({"folder.qrp", "good.qrp", "link.qrp"}));
+
+    for (const char* name : {"pipe.qrp", "zero.qrp"}) {
+        SCOPED_TRACE(name);
+        messages.clear();
+        OpenReport(&view, root + "/" + name, PreviewMode);
+        ASSERT_EQ(messages.records().size(), 1u);
+        EXPECT_EQ(messages.records()[0].kind, cs::ui::MsgKind::Error);
+        EXPECT_TRUE(messages.last().startsWith("无法打开文件")) << messages.last().toStdString();
+    }
+    EXPECT_TRUE(modal.shown().isEmpty());
+}
+
 // ------------------------------------------------------------------ the search
 
 TEST(FileSearch, FindsByNameDepthFirstWithoutLoopsOrOtherFileSystems)
@@ -547,13 +663,7 @@ TEST(ReportSearch, ResultsOpenByDoubleClickAndAVanishedFileIsReported)
     ASSERT_EQ(s.results(), QStringList{"found.qrp"});
     QTreeWidget* list = s.w->resultList();
     list->setCurrentItem(list->topLevelItem(0));
-    int pages = 0;
-    modal.then([&](QDialog* d) {
-        pages = qobject_cast<cs::report::PreviewDialog*>(d)->document().pageCount();
-        d->reject();
-    });
-    s.w->FileListViewDblClick();
-    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(previewedPages(modal, [&] { s.w->FileListViewDblClick(); }), 2);
 
     QFile::remove(root + "/deep/er/found.qrp");
     s.w->FileListViewDblClick();
@@ -637,4 +747,37 @@ TEST(FileSearch, RunsBesideTheEventLoopAndStopsPromptly)
     EXPECT_TRUE(stopped);
     EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_FALSE(search.isRunning());
+}
+
+// Names in the local encoding of Chinese systems (GBK), not UTF-8: the search finds the report
+// in a GBK-named folder, matches and shows the name decoded, and opens it; the file list does
+// the same for a GBK-named file.
+TEST(Velmora, FindsAndOpensNamesInTheLocalEncoding)
+{
+    QTemporaryDir dir;
+    const QByteArray root = QFile::encodeName(QFileInfo(dir.path()).canonicalFilePath());
+    const QByteArray folder = root + "/\xB1\xA8\xB1\xED";           // 报表
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    writeNative(folder + "/\xD4\xC2\xB1\xA8.qrp", reportBytes(2));  // 月报.qrp
+    writeNative(root + "/\xB1\xA8\xB1\xED.qrp", reportBytes(3));    // 报表.qrp
+
+    cs::test::MessageScript messages;
+    cs::test::ModalScript modal;
+    SearchWindow s;
+    s.run(QString::fromUtf8(root), "月*.qrp", false);
+    ASSERT_EQ(s.results(), QStringList{"月报.qrp"});
+    QTreeWidget* results = s.w->resultList();
+    EXPECT_TRUE(results->topLevelItem(0)->text(1).endsWith("/报表/月报.qrp")) << results->topLevelItem(0)->text(1).toStdString();
+    results->setCurrentItem(results->topLevelItem(0));
+    EXPECT_EQ(previewedPages(modal, [&] { s.w->FileListViewDblClick(); }), 2);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+
+    TReportView view;
+    ASSERT_TRUE(view.setFolder(QString::fromUtf8(root)));
+    auto* list = find<QListWidget>(&view, "FileList");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), "报表.qrp");
+    list->setCurrentRow(0);
+    EXPECT_EQ(previewedPages(modal, [&] { find<QPushButton>(&view, "BtPreview")->click(); }), 3);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
 }

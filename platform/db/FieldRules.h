@@ -1,0 +1,46 @@
+#pragma once
+// What a column takes, read from the schema: the width of a text column, whole numbers in a
+// whole-number column (with its range), numbers in a numeric column, dates in a date column.
+// The data-aware controls use it so that an ordinary typing mistake is refused with a Chinese
+// message before anything reaches the database.
+#include <QString>
+#include <QVariant>
+
+namespace cs::db {
+
+class Dataset;
+
+struct FieldRule {
+    enum class Kind { Any, Text, Integer, Number, Date };
+    Kind kind = Kind::Any;
+    int maxLength = 0;      // characters a text column takes (0 = no limit)
+    bool hasRange = false;  // whole numbers: the range the column's CHECK allows
+    qint64 min = 0;
+    qint64 max = 0;
+
+    bool numeric() const { return kind == Kind::Integer || kind == Kind::Number; }
+};
+
+// The rule of a table's column. Read from the table's declaration (types, CHECK constraints on
+// length and range) once per database file and table; unknown tables and columns give Kind::Any.
+FieldRule columnRule(const QString& table, const QString& column);
+// Forgets what was read (the schema a file holds never changes while the program runs; tests
+// that build different tables under one name call this).
+void clearColumnRules();
+
+// The rule of a dataset's field: the column of the table the dataset writes, else the type the
+// result declares. A declared Field size narrows the width; a number format makes a field of no
+// known kind a number.
+FieldRule fieldRule(const Dataset& ds, const QString& field);
+
+// Typed text turned into what the field stores: empty text is no value, numbers are read as a
+// clerk types them, dates become 'YYYY-MM-DD'. When the text cannot be stored, ok is false and
+// message says why in Chinese.
+struct TypedValue {
+    bool ok = true;
+    QVariant value;
+    QString message;
+};
+TypedValue readTyped(const FieldRule& rule, const QString& text);
+
+} // namespace cs::db
