@@ -1,5 +1,6 @@
 #include "platform/db/Clock.h"
 #include "sales/Receivables.h"
+#include "sales/Settlement.h"
 #include "support/TestSupport.h"
 
 #include <QRegularExpression>
@@ -302,6 +303,19 @@ TEST(Transfer, AFailureOnTheWayBackLeavesTheLedgerAsItWas)
     EXPECT_FALSE(cs::db::inTransaction());
     EXPECT_EQ(ledgerRows(), before);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_ReckonTemp").toInt(), 0);
+}
+
+TEST(Transfer, AReceiptSettlesTheOpeningBalanceBeforeTheShipmentsAfterwards)
+{
+    TestDb db;
+    db.exec(QString::fromUtf8(kOpening));
+    transferOpeningBalances();
+    // K1 owes 400.50 carried over and 150 on shipment F1, which was entered first.
+    db.exec("INSERT INTO sale_Payment (UniqueCollection, SalesID, CustomerID, RecordDate, Amount)"
+            " VALUES (2, 'S1', 'K1', '2026-03-01', 450.5)");
+    AutoSettle(QStringLiteral("K1"), 2);
+    EXPECT_DOUBLE_EQ(db.scalar("SELECT Arrearage FROM sale_ReckonCenter WHERE ConsigID = 'InitK1'").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(db.scalar("SELECT Arrearage FROM sale_ReckonCenter WHERE ConsigID = 'F1'").toDouble(), 100);
 }
 
 } // namespace
