@@ -224,12 +224,16 @@ TEST_F(Receivables, AFailureInTheMiddleLeavesEverythingAsItWas)
 {
     computeReceivables(QDate(2026, 1, 31));
     const QString before = snapshotOfAllTables();
-    // The write-back to the ledger is the last statement: refuse it.
-    db.exec("CREATE TEMP TRIGGER refuse BEFORE UPDATE OF OverDue ON sale_ReckonCenter"
-            " BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    EXPECT_THROW(computeReceivables(cs::Clock::today()), cs::db::DbError);
-    EXPECT_FALSE(cs::db::inTransaction());
-    EXPECT_EQ(snapshotOfAllTables(), before);
+    // Refused: a shipment's instalment (after the work table was emptied and the opening
+    // balances written), and the write-back to the ledger, the last statement.
+    for (const char* trigger : {"BEFORE INSERT ON sale_ReckonReceivable WHEN NEW.ConsigID = 'B'",
+                                "BEFORE UPDATE OF OverDue ON sale_ReckonCenter"}) {
+        db.exec(QStringLiteral("CREATE TEMP TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT, 'refused'); END").arg(trigger));
+        EXPECT_THROW(computeReceivables(cs::Clock::today()), cs::db::DbError) << trigger;
+        EXPECT_FALSE(cs::db::inTransaction());
+        EXPECT_EQ(snapshotOfAllTables(), before) << trigger;
+        db.exec("DROP TRIGGER refuse");
+    }
 }
 
 // ---- the transfer of the opening balances
