@@ -3,7 +3,7 @@
 // opening balance. Times the computation three times (each run checked: the same sums, and bands
 // that add up to what is owed), beside a plain INSERT…SELECT of the same instalment rows as the
 // reference; then the opening-balance transfer and a month snapshot.
-// Usage: bench_receivables [shipments]
+// Usage: bench_receivables [shipments [database file to keep]]
 #include "platform/db/Clock.h"
 #include "platform/db/Database.h"
 #include "sales/Receivables.h"
@@ -73,10 +73,12 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int shipments = argc > 1 ? std::max(100, std::atoi(argv[1])) : 100000;
     QTemporaryDir dir;
+    // A second argument names a file that keeps the database for a closer look.
+    const QString path = argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath(QStringLiteral("bench.db"));
     // Shortly after the last shipment, so that every band holds something.
     cs::Clock::setToday(QDate(2026, 1, 31));
 
-    const long long fillMs = timed([&] { fill(dir.filePath(QStringLiteral("bench.db")), shipments); });
+    const long long fillMs = timed([&] { fill(path, shipments); });
     std::printf("filled %d shipments in %lld ms\n", shipments, fillMs);
     const long long firstTransferMs = timed([] { cs::sales::transferOpeningBalances(); });
     std::printf("opening-balance transfer (first, %d opening rows): %lld ms\n",
