@@ -100,6 +100,7 @@ void computeReceivables(const QDate& today)
 
     cs::db::Transaction t;
     execute(QStringLiteral("DELETE FROM sale_ReckonReceivable"));
+    // The per-row sums go straight into the ledger below; their holding table stays empty.
     execute(QStringLiteral("DELETE FROM sale_ReckonOverDue"));
 
     // An opening balance is one instalment due on the customer's opening due date, carrying the
@@ -120,8 +121,7 @@ void computeReceivables(const QDate& today)
 
     // The shipments' instalments: per shipment and contract, one per payment term, due the
     // term's days after the shipping date plus the days in transit. The arrears go on the
-    // newest contract's latest instalment first (see allocateArrears); an instalment is reached
-    // only while every one before it was exceeded by what was still owed.
+    // newest contract's latest instalment first (see allocateArrears).
     const QString terms = QStringLiteral(
         "SELECT s.rid, s.SalesID, s.CustomerID, s.ConsigID, s.SendDate, s.Days, s.owed, s.ContractID,"
         " s.ContractSum, s.ContractAmount, k.RecordDate AS ContractDate, p.UniqueID AS pid,"
