@@ -60,6 +60,8 @@ struct ShippingNoteHeader {
 void PrintConsigMain(QWidget* owner, const ShippingNoteHeader& header);   // TNark_ConsigMain
 void PrintConsigSend(QWidget* owner, const ShippingNoteHeader& header);   // TNark_ConsigSend
 
+// The month snapshots of the receivables, modal.
+void OpenYearEnd(QWidget* owner);
 // Invoicing: the invoicing centre and the invoice manager, modal.
 void OpenInvoice_Main(QWidget* owner);
 void OpenInvoice_Manager(QWidget* owner);
