@@ -23,16 +23,19 @@ const std::vector<MonthMeasure>& monthMeasures()
 
 namespace {
 
-// A measure per salesman name and customer title: the rows of `from`, joined to the customer
-// (cust) and its salesman, summed.
+// A measure per salesman name and customer title: the rows of `from` (alias x, with its
+// CustomerID) summed per customer first, so the costly grouping runs over customers, not rows;
+// then joined to the customer and its salesman.
 void insertMeasure(const char* column, const QString& value, const QString& from, const QString& where,
                    const cs::db::Params& p, const QString& having = {})
 {
     cs::db::execute(QStringLiteral("INSERT INTO Temp_MonthAnayze (Name, Title, %1)"
-                                   " SELECT s.Name, cust.Title, total(%2) FROM %3"
-                                   " JOIN sale_Customer AS cust ON cust.CustomerID = x.CustomerID"
+                                   " SELECT s.Name, cust.Title, total(a.v)"
+                                   " FROM (SELECT x.CustomerID AS CustomerID, total(%2) AS v FROM %3 %4"
+                                   " GROUP BY x.CustomerID) AS a"
+                                   " JOIN sale_Customer AS cust ON cust.CustomerID = a.CustomerID"
                                    " JOIN sale_Sales AS s ON s.SalesID = cust.SalesID"
-                                   " %4 GROUP BY s.Name, cust.Title %5")
+                                   " GROUP BY s.Name, cust.Title %5")
                         .arg(QString::fromLatin1(column), value, from,
                              where.isEmpty() ? QString() : QStringLiteral("WHERE ") + where, having),
                     p);
@@ -59,7 +62,7 @@ void FillMonthAnalyze(const QDate& day)
     insertMeasure("PaymentMonth", "k.ReckonAmount",
                   "sale_ReckonCollection AS k JOIN sale_ReckonCenter AS x ON x.ConsigID = k.ConsigID",
                   "k.RecordDate" + inMonth + " AND x.SendDate" + inMonth, p,
-                  "HAVING total(k.ReckonAmount) > 0");
+                  "HAVING total(a.v) > 0");
     // Every salesman with every customer of his, also those without receivable rows or without
     // customers; what they owe counts as 0 then.
     cs::db::execute("INSERT INTO Temp_MonthAnayze (Name, Title, ArrageTotal)"
