@@ -241,7 +241,6 @@ void TRep_Year::layout()
     r.setTitle(QStringLiteral("年度销售综合分析表"));
     r.setPaper(Paper::A4, Orientation::Landscape);
     r.setPrintIfEmpty(true);
-    const double W = r.printableWidth();   // 277
 
     Band& t = r.title();
     t.setHeight(100);
@@ -300,7 +299,6 @@ void TRep_Year::layout()
            {110, 1, 25, 6}).right().shrinkToFit().name("SumZf");
     s.expr("IF(SUM(YearNow) <> 0, FORMAT('##', SUM(YearPayment) / SUM(YearNow) * 100) + '%', '')",
            {225, 1, 30, 6}).right().name("SumHl");
-    (void)W;
 }
 
 // ---- TRep_Month -------------------------------------------------------------------------------

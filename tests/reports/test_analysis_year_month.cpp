@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "reports/BoardHarness.h"
 #include "platform/XlsxReader.h"
 #include "platform/db/Clock.h"
 #include "platform/report/Preview.h"
@@ -20,6 +21,7 @@
 using namespace cs::reports;
 using cs::report::Document;
 using cs::report::PreviewDialog;
+using cs::test::Board;
 using cs::test::TestDb;
 
 namespace {
@@ -101,22 +103,6 @@ QList<QPointF> points(QChart* chart, const QString& name, QColor* color = nullpt
     return {};
 }
 
-struct Board {
-    Board()
-    {
-        Report_Main = new TReport_Main;
-        Report_Main->PrepareForm();
-        Report_Main->showModeless();
-    }
-    ~Board()
-    {
-        PreviewDialog::setWaitingDriver({});
-        if (Report_Main)
-            delete Report_Main.data();
-    }
-    QLineEdit* edit(const char* name) { return cs::test::find<QLineEdit>(Report_Main, name); }
-    void click(const char* name) { cs::test::find<QPushButton>(Report_Main, name)->click(); }
-};
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "reports/BoardHarness.h"
 #include "platform/db/Clock.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Render.h"
@@ -407,34 +408,7 @@ TEST(SimpleReports, LongTextsWrapInTheirColumnAndHugeAmountsStayInTheirs)
     EXPECT_LE(cs::report::textWidthMm(total->text, total->font), total->rect.width());
 }
 
-namespace {
-
-struct Board {
-    Board()
-    {
-        Report_Main = new TReport_Main;
-        Report_Main->PrepareForm();
-        Report_Main->showModeless();
-    }
-    ~Board()
-    {
-        PreviewDialog::setWaitingDriver({});
-        if (Report_Main)
-            delete Report_Main.data();
-    }
-    QLineEdit* edit(const char* name) { return cs::test::find<QLineEdit>(Report_Main, name); }
-    // Types text key by key, as a clerk would.
-    static void type(QWidget* w, const QString& text)
-    {
-        for (QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
-            QApplication::sendEvent(w, &press);
-        }
-    }
-    void click(const char* name) { cs::test::find<QPushButton>(Report_Main, name)->click(); }
-};
-
-} // namespace
+using cs::test::Board;
 
 TEST(ReportBoard, PresetsChecksDatesAndFiltersKeys)
 {
