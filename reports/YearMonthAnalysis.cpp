@@ -219,6 +219,7 @@ void TRep_Year::BuildReport()
         line->attachAxis(axisY);
     }
     axisY->setRange(0, top > 0 ? top * 1.1 : 1);
+    axisY->applyNiceNumbers();
 
     m_rep.setData(DataSet::fromSql(
         "SELECT a.cm AS cm, a.YearNow AS YearNow, b.YearLast AS YearLast, c.YearPri AS YearPri,"
@@ -424,8 +425,8 @@ void TRep_Month::layout()
         t.label(QStringLiteral("去年同期："), {rx + 4, yy, 24, lh});
         t.label(preset(lastPay, "0.00"), {rx + 28, yy, 34, lh}).name("Lb_QAmount").right();
         t.label(QStringLiteral("回笼率："), {rx + 66, yy, 18, lh});
-        t.label(rate.isEmpty() ? QStringLiteral("00") : rate.chopped(1), {rx + 84, yy, 14, lh}).name("Lb_Al").right();
-        t.label(QStringLiteral("%"), {rx + 98, yy, 6, lh});
+        t.label(rate.isEmpty() ? QStringLiteral("00") : rate.chopped(1), {rx + 80, yy, 10, lh}).name("Lb_Al").right();
+        t.label(QStringLiteral("%"), {rx + 90, yy, 6, lh});
         yy += lh + 2;
     }
     t.label(QStringLiteral("五、应收帐款分析："), {rx, yy, 130, lh}).bold();
@@ -453,14 +454,18 @@ void TRep_Month::layout()
         const double v = q1(m_query1, b.field).toDouble();
         set->append(v);
         set->setColor(b.color);
+        set->setLabelColor(Qt::black);
         series->append(set);
         top = std::max(top, v);
     }
     series->setLabelsVisible(true);
     series->setLabelsFormat("@value");
+    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    series->setBarWidth(0.9);
     m_chart->addSeries(series);
     auto* axisY = new QValueAxis;
     axisY->setRange(0, top > 0 ? top * 1.15 : 1);
+    axisY->applyNiceNumbers();
     axisY->setLabelFormat("%.0f");
     m_chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisY);
