@@ -154,11 +154,21 @@ TEST(YearAnalysis, WorkTablesLinesRatesAndReceivables)
     EXPECT_EQ(after(t, "逾期：", 2), QStringList({"700.00", "占70%"}));
     EXPECT_EQ(after(t, "逾期30天：", 2), QStringList({"200.00", "占20%"}));
     EXPECT_EQ(after(t, "逾期过120天：", 2), QStringList({"500.00", "占50%"}));
-    // It stands outside the bands, so it prints on every page.
-    bool onPage = false;
-    for (const auto& e : form.QuickRep().page().elements())
-        onPage = onPage || e->caption() == "本年应收帐款分析：";
-    EXPECT_TRUE(onPage);
+    // On a shorter sheet the lines run onto a second page: the block prints there too, and the
+    // column headings of that page stand below it.
+    form.QuickRep().setPageHeight(130);
+    const Document two = form.QuickRep().prepare();
+    ASSERT_EQ(two.pageCount(), 2);
+    for (const auto& page : two.pages) {
+        const auto* block = page.findText("逾期过120天：");
+        ASSERT_TRUE(block);
+        EXPECT_TRUE(page.findText("占50%"));
+        if (&page == &two.pages[1]) {
+            const auto* heading = page.findText("本年销售金额");
+            ASSERT_TRUE(heading);
+            EXPECT_GE(heading->rect.top(), block->rect.bottom());
+        }
+    }
 
     // The chart: four series with their colours; March is plotted for last year and receipts.
     QChart* chart = form.chart();
