@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "reports/MonthCollection.h"
 #include "reports/YearMonthAnalysis.h"
+#include "platform/sheet/SavePath.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -113,6 +114,9 @@ int main(int argc, char** argv)
         f.BuildReport();
         pages = f.QuickRep().prepare().pageCount();
     });
+    const QString sheet = dir.filePath("perf.xlsx");
+    cs::sheet::setSavePathAsker([&](const QString&) { return sheet; });
+    measure("spreadsheet of View_CollageMonthAll", [&] { exportMonthAnalyze(nullptr, MonthGrouping::SalesmanCustomer); });
     std::printf("\nTemp_MonthAnayze: %d rows; the report has %d pages\n",
                 cs::db::scalar("SELECT count(*) FROM Temp_MonthAnayze").toInt(), pages);
     return 0;
