@@ -1,5 +1,6 @@
 #pragma once
-// The report board opened modeless as the main window opens it, for the tests that drive it.
+// The report board opened modeless as the main window opens it, for the tests that drive it,
+// and the text runs of the reports it shows.
 #include "platform/report/Preview.h"
 #include "reports/Report_MainBoard.h"
 #include "support/TestSupport.h"
@@ -10,6 +11,22 @@
 #include <QPushButton>
 
 namespace cs::test {
+
+// The texts of a prepared report, all pages in order.
+inline QStringList allTexts(const cs::report::Document& doc)
+{
+    QStringList out;
+    for (const auto& p : doc.pages)
+        out << p.texts();
+    return out;
+}
+
+// The runs that follow a label, up to the next n.
+inline QStringList after(const QStringList& t, const QString& label, int n, int from = 0)
+{
+    const qsizetype at = t.indexOf(label, from);
+    return at < 0 ? QStringList() : t.mid(at + 1, n);
+}
 
 struct Board {
     Board()

@@ -23,22 +23,10 @@ using cs::report::Document;
 using cs::report::PreviewDialog;
 using cs::test::Board;
 using cs::test::TestDb;
+using cs::test::after;
+using cs::test::allTexts;
 
 namespace {
-
-QStringList allTexts(const Document& doc)
-{
-    QStringList out;
-    for (const auto& p : doc.pages)
-        out << p.texts();
-    return out;
-}
-
-QStringList after(const QStringList& t, const QString& label, int n)
-{
-    const qsizetype at = t.indexOf(label);
-    return at < 0 ? QStringList() : t.mid(at + 1, n);
-}
 
 void seedPeople(const TestDb& db)
 {
