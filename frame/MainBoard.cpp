@@ -11,6 +11,7 @@
 #include "platform/ui/ModalHost.h"
 #include "masterdata/Openers.h"
 #include "sales/Openers.h"
+#include "reports/Openers.h"
 #include "reports/Report_MainBoard.h"
 #include "reports/TfExcelMain.h"
 #include "sales/Openers.h"
@@ -114,11 +115,25 @@ const QHash<QString, Opener>& openers()
         {"TfContract_Main", [](Show s) { cs::sales::OpenContract_Main(MainBoard, s == Show::Modal); }},
         {"TfConsigment_Manager", [](Show) { cs::sales::OpenConsigment_Manager(MainBoard); }},
         {"TfConsignment_Main", [](Show) { cs::sales::OpenConsignment_Main(MainBoard, 1, QString()); }},
+        {"TfConsigment_Direct", [](Show) { cs::sales::OpenConsigment_Direct(MainBoard); }},
         {"TfCustomer_Manager", [](Show) { cs::masterdata::OpenCustomer_Manager(MainBoard); }},
         {"TfCustomer_Group", [](Show) { cs::masterdata::OpenCustomer_Group(MainBoard); }},
         {"TfCustomer_Area", [](Show) { cs::masterdata::OpenCustomer_Area(MainBoard); }},
+        {"TfProject_Main", [](Show) { cs::masterdata::OpenProject_Main(MainBoard); }},
+        {"TfLetterRegist", [](Show) { cs::masterdata::OpenLetterRegist(MainBoard); }},
         {"TfInvoice_Main", [](Show) { cs::sales::OpenInvoice_Main(MainBoard); }},
         {"TfInvoice_Manager", [](Show) { cs::sales::OpenInvoice_Manager(MainBoard); }},
+        {"TQCollageInfo", [](Show) { cs::reports::OpenQCollageInfo(MainBoard); }},
+        {"TQGrade", [](Show) { cs::reports::OpenQGrade(MainBoard); }},
+        {"TQDepartGrade", [](Show) { cs::reports::OpenQDepartGrade(MainBoard); }},
+        {"TQAreaSend", [](Show) { cs::reports::OpenQAreaSend(MainBoard); }},
+        {"TQProduct", [](Show) { cs::reports::OpenQProduct(MainBoard); }},
+        {"TQProductGroup", [](Show) { cs::reports::OpenQProductGroup(MainBoard); }},
+        {"TQCustomerGroupSend", [](Show) { cs::reports::OpenQCustomerGroupSend(MainBoard); }},
+        {"TQFee", [](Show) { cs::reports::OpenQFee(MainBoard); }},
+        {"TAnalyze_Company", [](Show) { cs::reports::OpenAnalyze_Company(MainBoard); }},
+        {"TAnalyze_Arrage", [](Show) { cs::reports::OpenAnalyze_Arrage(MainBoard); }},
+        {"TAnalyze_ProductLine", [](Show) { cs::reports::OpenAnalyze_ProductLine(MainBoard); }},
     };
     return table;
 }

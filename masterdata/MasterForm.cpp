@@ -3,7 +3,6 @@
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
-#include "platform/ui/ModalHost.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,9 +11,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -225,28 +221,6 @@ cs::ui::DbGrid* browseGrid(const QString& objectName, cs::db::Dataset* ds)
     g->setAppendOnDown(false);
     g->setDataset(ds);
     return g;
-}
-
-void printWindowImage(QWidget* window)
-{
-    const QPixmap image = window->grab();
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dlg(&printer, window);
-    dlg.setObjectName(QStringLiteral("PrintDialog"));
-    if (cs::ui::execModal(&dlg) != QDialog::Accepted)
-        return;
-    QPainter p;
-    if (!p.begin(&printer)) {
-        cs::ui::Messages::warning(QStringLiteral("打印机不能开始打印。"));
-        return;
-    }
-    const QRect page = p.viewport();
-    QSize size = image.size();
-    size.scale(page.size(), Qt::KeepAspectRatio);
-    p.setViewport(page.x(), page.y(), size.width(), size.height());
-    p.setWindow(image.rect());
-    p.drawPixmap(0, 0, image);
-    p.end();
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 // What the basic-data windows share: a window base with a cancel button that Esc presses, the
 // grid exit hook, picture tool buttons and the one-row settings windows.
+#include "platform/report/WindowImage.h"
 #include "platform/ui/Form.h"
 
 #include <QAbstractButton>
@@ -107,7 +108,7 @@ void setReadOnly(const QList<QWidget*>& controls, bool on);
 QToolButton* toolButton(const QString& objectName, const QString& caption, int standardIcon,
                         QWidget* parent = nullptr);
 
-// Prints the window's own image, scaled to the page, after the printer dialog.
-void printWindowImage(QWidget* window);
+// The view windows of this subsystem print their own image through the program's one helper.
+using cs::report::printWindowImage;
 
 } // namespace cs::masterdata

@@ -22,6 +22,10 @@ void OpenInit_Product(QWidget* owner);
 void OpenInit_ProductDigit(QWidget* owner);
 void OpenInit_Price(QWidget* owner);
 
+// The projects with their contacts, and the register of letters (its search opens from it).
+void OpenProject_Main(QWidget* owner);
+void OpenLetterRegist(QWidget* owner);
+
 // The customer card. callerCode 1 = contract centre, 2 = customer centre; mode 1 add, 2 modify,
 // 3 view. refreshOpener (may be empty) is called on 退出 with the card's customer number, and
 // only while owner is still open: the contract centre and the customer centre by salesman pass

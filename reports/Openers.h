@@ -7,4 +7,21 @@ class QWidget;
 
 namespace cs::reports {
 
+// "综合信息查询", modal.
+void OpenQCollageInfo(QWidget* owner);
+// "销售业绩" (per salesman, a year) and "片区销售业绩" (per department, a date range), modal.
+void OpenQGrade(QWidget* owner);
+void OpenQDepartGrade(QWidget* owner);
+// The distribution windows, modal.
+void OpenQAreaSend(QWidget* owner);
+void OpenQProduct(QWidget* owner);
+void OpenQProductGroup(QWidget* owner);
+void OpenQCustomerGroupSend(QWidget* owner);
+void OpenQFee(QWidget* owner);
+// The chart windows: the year analysis and the product line modal; the ageing chart modeless, and
+// brought to the front when it is open already.
+void OpenAnalyze_Company(QWidget* owner);
+void OpenAnalyze_Arrage(QWidget* owner);
+void OpenAnalyze_ProductLine(QWidget* owner);
+
 } // namespace cs::reports

@@ -6,13 +6,13 @@
 
 namespace cs::reports {
 
-bool checkPeriodEdits(QLineEdit* from, QLineEdit* to)
+bool checkPeriodEdits(QLineEdit* from, QLineEdit* to, const QString& badDate)
 {
     QString message;
     if (from->text().isEmpty() || to->text().isEmpty())
         message = QStringLiteral("请输入开始和结束日期");
     else if (!cs::fmt::parseDate(from->text()) || !cs::fmt::parseDate(to->text()))
-        message = QStringLiteral("请输入正确的结束日期");
+        message = badDate;
     if (message.isEmpty())
         return true;
     cs::ui::Messages::warning(message);

@@ -36,6 +36,8 @@ void PrintManufacture(QWidget* owner, const QString& contractId);    // TNark_Ma
 
 // Shipping. mode 1 = new shipment (consigId empty), 2 = reload and replace consigId. Modal.
 void OpenConsignment_Main(QWidget* owner, int mode, const QString& consigId);
+// Direct shipping (a shipment with a contract made for it), modal.
+void OpenConsigment_Direct(QWidget* owner);
 // The shipment manager, modal.
 void OpenConsigment_Manager(QWidget* owner);
 // After a replaced shipment is saved: the open manager reopens its shipment list (same query)

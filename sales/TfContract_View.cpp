@@ -4,6 +4,7 @@
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
+#include "platform/report/WindowImage.h"
 #include "platform/ui/Opener.h"
 #include "platform/ui/ReadOnly.h"
 
@@ -272,7 +273,7 @@ void TfContract_View::ShowMovementTotals()
     InvoiceAmount->setText(totalText(invoices.value(1).toDouble()));
 }
 
-void TfContract_View::PrintClick() { cs::masterdata::printWindowImage(this); }
+void TfContract_View::PrintClick() { cs::report::printWindowImage(this); }
 
 void TfContract_View::ExitFormClick() { close(); }
 

@@ -6,38 +6,22 @@
 
 #include <QFile>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <sys/stat.h>
 
 namespace cs::viewer {
 
 namespace {
-PrinterProbe g_probe;
 PrintSink g_sink;
-
-bool printerInstalled()
-{
-    // A printer set up to write a file needs no printer.
-    if (cs::report::printsToFile(cs::report::sharedPrinter()))
-        return true;
-    if (g_probe)
-        return g_probe();
-    return !QPrinterInfo::availablePrinterNames().isEmpty() || !QPrinterInfo::defaultPrinter().isNull();
-}
 
 bool printOut(const cs::report::Document& doc, QString* error)
 {
     if (g_sink)
         return g_sink(doc, error);
-    QPrinter& printer = cs::report::sharedPrinter();
-    // Naming a printer would drop a file chosen in the printer set-up.
-    if (!cs::report::printsToFile(printer) && printer.printerName().isEmpty())
-        printer.setPrinterName(QPrinterInfo::defaultPrinter().printerName());
-    return cs::report::printDocument(doc, printer, error);
+    return cs::report::printDocument(doc, cs::report::readySharedPrinter(), error);
 }
 } // namespace
 
-void setPrinterProbe(PrinterProbe probe) { g_probe = std::move(probe); }
+void setPrinterProbe(PrinterProbe probe) { cs::report::setPrinterProbe(std::move(probe)); }
 void setPrintSink(PrintSink sink) { g_sink = std::move(sink); }
 
 void OpenReport(QWidget* owner, const QString& fileName, int mode)
@@ -66,7 +50,7 @@ void OpenReport(QWidget* owner, const QByteArray& nativePath, int mode)
         preview.showModal();
         return;
     }
-    if (!printerInstalled()) {
+    if (!cs::report::sharedPrinterUsable()) {
         cs::ui::Messages::warning(QStringLiteral("请确定打印机是否安装!"));
         return;
     }

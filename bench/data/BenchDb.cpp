@@ -1,4 +1,5 @@
 #include "bench/data/BenchDb.h"
+#include "bench/data/gen_receipts.h"
 #include "bench/data/gen_shipments.h"
 #include "platform/db/Database.h"
 
@@ -171,6 +172,7 @@ const std::vector<Stage>& stages()
         {"shipments", [](const QSqlDatabase& db, const Scale& s) {
              fillShipments(db, ShipmentScale{s.contracts, s.lines, s.firstDay, s.days});
          }},
+        {"receipts and settlements", [](const QSqlDatabase& db, const Scale&) { fillReceipts(db); }},
     };
     return list;
 }
@@ -208,6 +210,18 @@ const std::vector<Rule>& rules()
          " WHERE abs(l.Price - q.Price * (100 - k.Discount) / 100) > 1e-9"},
         {"nothing is shipped beyond what was ordered",
          "SELECT count(*) FROM sale_ContractList WHERE HaveSend > Num OR HaveSend < 0"},
+        {"a ledger row owes its amount less what was received, to the cent",
+         "SELECT count(*) FROM sale_ReckonCenter WHERE abs(Arrearage - (SendAmount - Payment)) >= 0.005"},
+        // Receipts and settlements are in cents, while a row's amount may carry a fraction of a
+        // cent that a row paid in full receives as well: half a cent apart at most.
+        {"a ledger row received what its settlements put on it, never more than its amount",
+         "SELECT count(*) FROM sale_ReckonCenter r LEFT JOIN (SELECT ConsigID, total(ReckonAmount) AS s"
+         " FROM sale_ReckonCollection GROUP BY ConsigID) c ON c.ConsigID = r.ConsigID"
+         " WHERE abs(r.Payment - ifnull(c.s, 0)) > 0.00501 OR r.Payment > r.SendAmount + 0.00501 OR r.Payment < 0"},
+        {"a receipt settles no more than its amount",
+         "SELECT count(*) FROM sale_Payment p JOIN (SELECT UniqueCollection, total(ReckonAmount) AS s"
+         " FROM sale_ReckonCollection GROUP BY UniqueCollection) c ON c.UniqueCollection = p.UniqueCollection"
+         " WHERE c.s > p.Amount + 0.00001"},
     };
     return list;
 }

@@ -8,6 +8,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -227,6 +228,35 @@ QPrinter& sharedPrinter()
 bool printsToFile(const QPrinter& printer)
 {
     return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+}
+
+namespace {
+std::function<bool()>& printerProbe()
+{
+    static std::function<bool()> probe;
+    return probe;
+}
+} // namespace
+
+void setPrinterProbe(std::function<bool()> probe) { printerProbe() = std::move(probe); }
+
+bool sharedPrinterUsable()
+{
+    // A printer set up to write a file needs no printer.
+    if (printsToFile(sharedPrinter()))
+        return true;
+    if (printerProbe())
+        return printerProbe()();
+    return !QPrinterInfo::availablePrinterNames().isEmpty() || !QPrinterInfo::defaultPrinter().isNull();
+}
+
+QPrinter& readySharedPrinter()
+{
+    QPrinter& printer = sharedPrinter();
+    // Naming a printer would drop a file chosen in the printer set-up.
+    if (!printsToFile(printer) && printer.printerName().isEmpty())
+        printer.setPrinterName(QPrinterInfo::defaultPrinter().printerName());
+    return printer;
 }
 
 bool printDocument(const Document& doc, QPrinter& printer, QString* error, int fromPage, int toPage)

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QPointF>
+#include <functional>
 
 class QPainter;
 class QPrinter;
@@ -31,6 +32,12 @@ std::vector<double> richTextLineBottomsMm(const QString& htmlOrPlain, const Font
 QPrinter& sharedPrinter();
 // True when the printer writes a PDF file it has a name for: it needs no printer installed.
 bool printsToFile(const QPrinter& printer);
+// Whether the shared printer can print now: it writes a file, or a printer is installed.
+bool sharedPrinterUsable();
+// Tests replace the question whether a printer is installed on the machine; empty restores it.
+void setPrinterProbe(std::function<bool()> probe);
+// The shared printer, on the system's default printer when none was chosen and it writes no file.
+QPrinter& readySharedPrinter();
 
 // Prints pages from..to (1-based, both included; 0 for the last) on the printer, each page on
 // paper of its own size. Returns false with a Chinese reason when the printer cannot start.

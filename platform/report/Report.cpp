@@ -197,6 +197,7 @@ private:
         const Band* band = nullptr;
         std::vector<ElementRT> items;
         bool aggregates = false;
+        int printWhen = -1;   // column that must hold a value for the band to print
     };
     struct GroupRT {
         std::optional<Expression> key;
@@ -211,6 +212,11 @@ private:
     void compile(BandRT& rt, const Band& band)
     {
         rt.band = &band;
+        if (!band.m_printWhen.isEmpty()) {
+            rt.printWhen = m_data.columnIndex(band.m_printWhen);
+            if (rt.printWhen < 0)
+                throw ReportError(QStringLiteral("报表字段不存在：%1").arg(band.m_printWhen));
+        }
         for (const auto& up : band.elements()) {
             const Element& e = *up;
             ElementRT x;
@@ -465,7 +471,8 @@ private:
     void emitBand(BandRT& b, const QVariantList* row, bool resetAfter)
     {
         const Band& band = *b.band;
-        if (!band.isEnabled() || band.isEmpty()) {
+        const bool unwanted = b.printWhen >= 0 && (!row || plainText(row->at(b.printWhen)).isEmpty());
+        if (!band.isEnabled() || band.isEmpty() || unwanted) {
             if (resetAfter)
                 resetAggregates(b);
             return;

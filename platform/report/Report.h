@@ -138,6 +138,9 @@ public:
     Band& setFrame(int sides, double widthMm = 0.2) { m_frame = sides; m_framePen = widthMm; return *this; }
     // Starts a new page before this band (not on an empty page).
     Band& setForceNewPage(bool on) { m_forceNewPage = on; return *this; }
+    // Prints the band only for rows whose column holds a value: the detail of an outer join
+    // whose master row has no details prints nothing for it.
+    Band& setPrintWhen(const QString& column) { m_printWhen = column; return *this; }
 
     Element& label(const QString& text, const QRectF& r);
     Element& field(const QString& column, const QRectF& r);
@@ -163,6 +166,7 @@ private:
     int m_frame = NoFrame;
     double m_framePen = 0.2;
     bool m_forceNewPage = false;
+    QString m_printWhen;
 };
 
 class Group {

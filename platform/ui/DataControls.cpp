@@ -698,4 +698,14 @@ void DbLookupCombo::load()
     m_loading = false;
 }
 
+bool postPendingEdit(cs::db::Dataset& ds)
+{
+    if (!ds.isEditing())
+        return true;
+    ds.updateRecord();
+    bool posted = false;
+    runAction([&] { posted = ds.post(); });
+    return posted;
+}
+
 } // namespace cs::ui

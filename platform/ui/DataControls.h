@@ -156,4 +156,9 @@ private:
 // Fills a plain combo box with (key, caption) rows of a statement; the key is the item data.
 void fillCombo(QComboBox* box, const QString& sql, const cs::db::Params& params = {});
 
+// Writes the pending edit of a grid's dataset, the text still in a cell editor included, before
+// an action that reads the table. False when it was refused (a veto, or the database's refusal
+// told in the error box); true when nothing was pending.
+bool postPendingEdit(cs::db::Dataset& ds);
+
 } // namespace cs::ui

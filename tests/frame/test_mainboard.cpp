@@ -6,6 +6,7 @@
 #include "platform/report/PrinterSetup.h"
 #include "platform/report/Render.h"
 #include "platform/shell/Launch.h"
+#include "reports/Analyze.h"
 #include "reports/Report_MainBoard.h"
 #include "sales/TfContract_Main.h"
 
@@ -111,11 +112,15 @@ TEST_F(MainBoardTest, EveryItemWithABuiltWindowOpensItByTheProtocol)
         {"BtInit_Fee", "TInit_Fee"}, {"S1", "TInit_ContractSample"}, {"P3", "TInit_PayDefault"},
         {"N21", "TInit_ContractGroup"}, {"BtInit_Area", "TInit_Area"}, {"BtInit_Depart", "TInit_Depart"},
         {"BtInit_Sales", "TInit_Sales"}, {"BtManager_1", "TfConsigment_Manager"},
-        {"BtAcc_3", "TfConsignment_Main"},
+        {"BtAcc_2", "TfConsigment_Direct"}, {"BtAcc_3", "TfConsignment_Main"},
         {"BtManager_3", "TfCustomer_Manager"}, {"BtProject_1", "TfCustomer_Manager"}, {"G2", "TfCustomer_Group"},
-        {"N4", "TfCustomer_Area"},
+        {"N4", "TfCustomer_Area"}, {"BtProject_2", "TfProject_Main"}, {"R2", "TfLetterRegist"},
         {"BtAcc_4", "TfInvoice_Main"}, {"BtManager_2", "TfInvoice_Manager"},
+        {"BtQuery_3", "TQGrade"}, {"BtQuery_5", "TQCollageInfo"}, {"P4", "TQDepartGrade"},
         {"BtAcc_6", "TfCollection_Main"},
+        {"BtQuery_6", "TQAreaSend"}, {"BtQuery_7", "TQFee"}, {"BtQuery_8", "TQProduct"},
+        {"L2", "TQProductGroup"}, {"T1", "TQCustomerGroupSend"},
+        {"BtAnalyze_1", "TAnalyze_Company"}, {"BtAnalyze_3", "TAnalyze_ProductLine"},
     };
     for (const auto& c : cases) {
         ModalScript modal;
@@ -150,6 +155,23 @@ TEST_F(MainBoardTest, TheReportBoardOpensModelessAndClosesWithTheMainWindow)
     MainBoard->close();
     cs::test::settle();
     EXPECT_TRUE(cs::reports::Report_Main.isNull());
+}
+
+TEST_F(MainBoardTest, TheAgeingChartOpensModelessOnceAndClosesWithTheMainWindow)
+{
+    ModalScript modal; // nothing modal may show
+    action("BtAnalyze_2")->trigger();
+    QPointer<cs::reports::TAnalyze_Arrage> first = cs::reports::Analyze_Arrage;
+    ASSERT_FALSE(first.isNull());
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(first->isModal());
+    action("BtAnalyze_2")->trigger();
+    EXPECT_EQ(cs::reports::Analyze_Arrage, first);
+    EXPECT_EQ(MainBoard->findChildren<cs::reports::TAnalyze_Arrage*>().size(), 1);
+    EXPECT_TRUE(modal.shown().isEmpty());
+    MainBoard->close();
+    cs::test::settle();
+    EXPECT_TRUE(cs::reports::Analyze_Arrage.isNull());
 }
 
 TEST_F(MainBoardTest, TheContractCentreOpensModelessOnceAndModalFromTheHighlight)
@@ -200,16 +222,23 @@ TEST_F(MainBoardTest, ItemsOfWindowsNotBuiltStayVisibleButDisabled)
         disabled += a->isEnabled() ? 0 : 1;
     }
     EXPECT_GT(disabled, 0);
-    // The comprehensive analysis is not built yet: its menu item, icon, caption and highlight are
-    // inert.
-    EXPECT_FALSE(action("BtQuery_5")->isEnabled());
-    for (const char* name : {"ImageAnalyze1", "ImageAnalyze2", "Image12"})
-        EXPECT_FALSE(find<QLabel>(MainBoard, name)->isEnabled()) << name;
-    // Clicking one anyway opens nothing.
-    ModalScript modal;
-    MainBoard->Click("BtQuery_5Click");
-    MainBoard->Click("Image12Click");
-    EXPECT_TRUE(modal.shown().isEmpty());
+    // A window with a picture group that is not built yet: its menu item, icon, caption and
+    // highlight are inert, and clicking one anyway opens nothing.
+    const struct { const char* item; const char* icon; const char* caption; const char* highlight; } groups[] = {
+        {"BtAcc_5", "ImageTraffic1", "Imagetraffic2", "Image5"}, {"BtAcc_6", "ImagePayment1", "ImagePayment2", "Image6"},
+        {"BtAcc_7", "ImageFee1", "ImageFee2", "Image7"}, {"BtQuery_1", "ImageDay1", "ImageDay2", "Image8"},
+        {"BtQuery_2", "ImageRecv1", "ImageRecv2", "Image9"}, {"BtQuery_4", "ImageLast1", "ImageLast2", "Image11"}};
+    for (const auto& g : groups) {
+        if (action(g.item)->isEnabled())
+            continue;
+        for (const char* name : {g.icon, g.caption, g.highlight})
+            EXPECT_FALSE(find<QLabel>(MainBoard, name)->isEnabled()) << name;
+        ModalScript modal;
+        MainBoard->Click(QString::fromLatin1(g.item) + "Click");
+        MainBoard->Click(QString::fromLatin1(g.highlight) + "Click");
+        EXPECT_TRUE(modal.shown().isEmpty());
+        break;
+    }
     // The toolbar: the seven buttons in their order, exit and the tools program always usable.
     QStringList buttons;
     for (QToolButton* b : find<QWidget>(MainBoard, "ToolBar")->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))

@@ -417,3 +417,35 @@ TEST(ReportLayout, DataFromTheDatabase)
     EXPECT_EQ(joined.columns(), QStringList({"Title", "RecordDate"}));
     EXPECT_EQ(joined.value(0, "RecordDate").toString(), "2024-02-03");
 }
+
+// A master with no details (an outer join's empty row) prints its header and no detail line;
+// the details that exist print one line each, and the totals still count every row.
+TEST(ReportLayout, ADetailWithAPrintConditionSkipsRowsWithoutItsValue)
+{
+    DataSet data({"Master", "Detail", "Qty"});
+    data.addRow({"甲", "一号", 2});
+    data.addRow({"乙", QVariant(), 0});
+    data.addRow({"丙", "三号", 5});
+    Report rep;
+    rep.setData(std::move(data));
+    rep.addGroup("Master").header().setHeight(8);
+    rep.group(0).header().field("Master", {0, 0, 40, 6});
+    rep.detail().setHeight(6).setPrintWhen("Detail");
+    rep.detail().field("Detail", {10, 0, 40, 6}).frame(FrameAll);
+    rep.summary().setHeight(6);
+    rep.summary().expr("SUM(Qty)", {0, 0, 40, 6});
+    const Document doc = rep.prepare();
+    ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_EQ(doc.pages[0].texts(), (QStringList{"甲", "一号", "乙", "丙", "三号", "7"}));
+    // Nothing is drawn between 乙 and 丙: no empty ruled cell.
+    const double from = doc.pages[0].findText("乙")->rect.top(), to = doc.pages[0].findText("丙")->rect.top();
+    int between = 0;
+    for (const Primitive& p : doc.pages[0].items)
+        if (p.rect.top() > from + 1e-6 && p.rect.top() < to - 1e-6)
+            ++between;
+    EXPECT_EQ(between, 0);
+    EXPECT_NEAR(to - from, 8, 1e-6);
+
+    rep.detail().setPrintWhen("NoSuchColumn");
+    EXPECT_THROW(rep.prepare(), ReportError);
+}
