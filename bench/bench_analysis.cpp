@@ -1,6 +1,6 @@
 // The year and month analyses and the month performance report of the report board on the bench
-// database (100,000 shipments with their receivable rows), with invoices, receipts and
-// settlements added for half the shipments. Times each work-table fill and each report build.
+// database (100,000 shipments with their receivable rows, receipts and settlements), with
+// invoices added for half the shipment lines. Times each work-table fill and each report build.
 // Usage: bench_analysis [database file]   (default: a freshly generated one; a file without
 // invoices gets them added)
 #include "data/BenchDb.h"
@@ -23,8 +23,8 @@ using namespace cs::reports;
 namespace {
 
 // Invoices for every second shipment line ten days after shipping (one attachment line per
-// thousand), a receipt and a settlement for every second receivable row.
-void addMoney()
+// thousand), and the ageing of what is still owed spread over the bands.
+void addInvoices()
 {
     cs::db::Transaction t;
     cs::db::execute("INSERT INTO sale_InvoiceList (InvoiceID, RecordDate, SalesID, CustomerID, ContractID, ConsigID,"
@@ -33,16 +33,8 @@ void addMoney()
                     " CASE WHEN UniqueID % 1000 = 0 THEN NULL ELSE ConsigID END, UniqueConsigID, Name, Num, Price"
                     " FROM sale_ConsignmentList WHERE UniqueID % 2 = 0");
     cs::db::execute("UPDATE sale_ConsignmentList SET InvoiceNum = Num WHERE UniqueID % 2 = 0");
-    cs::db::execute("INSERT INTO sale_Payment (UniqueCollection, SalesID, CustomerID, RecordDate, Amount)"
-                    " SELECT UniqueID, SalesID, CustomerID, date(SendDate, '+20 days'), SendAmount"
-                    " FROM sale_ReckonCenter WHERE UniqueID % 2 = 0");
-    cs::db::execute("INSERT INTO sale_ReckonCollection (ConsigID, UniqueCollection, RecordDate, Amount, ReckonAmount)"
-                    " SELECT ConsigID, UniqueID, date(SendDate, '+20 days'), SendAmount, SendAmount"
-                    " FROM sale_ReckonCenter WHERE UniqueID % 2 = 0");
-    cs::db::execute("UPDATE sale_ReckonCenter SET Payment = SendAmount, Arrearage = 0, OverDueNo = 0"
-                    " WHERE UniqueID % 2 = 0");
     cs::db::execute("UPDATE sale_ReckonCenter SET OverDueNo = Arrearage * 0.4, OverDue = Arrearage * 0.6,"
-                    " OverDue30 = Arrearage * 0.3, OverDueUp = Arrearage * 0.1 WHERE UniqueID % 2 = 1");
+                    " OverDue30 = Arrearage * 0.3, OverDueUp = Arrearage * 0.1");
     t.commit();
 }
 
@@ -79,7 +71,7 @@ int main(int argc, char** argv)
     }
     cs::db::openConnection(path);
     if (cs::db::scalar("SELECT count(*) FROM sale_InvoiceList").toInt() == 0)
-        addMoney();
+        addInvoices();
     const QString busiest = cs::db::scalar("SELECT substr(RecordDate, 1, 7) FROM sale_ConsignmentList"
                                            " GROUP BY 1 ORDER BY count(*) DESC LIMIT 1")
                                 .toString();
