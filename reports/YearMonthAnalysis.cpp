@@ -331,7 +331,7 @@ void TRep_Month::layout()
     using namespace cs::report;
     int y = 0, m = 0;
     if (!yearMonthValid(m_year, &m_month, &y, &m))
-        throw cs::db::DbError(QStringLiteral("请输入正确的年或者月"));
+        throw cs::report::ReportError(QStringLiteral("请输入正确的年或者月"));
 
     const QVariant T = q1(m_query1, "销售金额");
 
