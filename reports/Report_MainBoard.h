@@ -11,7 +11,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-namespace cs::report { class PreviewDialog; }
+namespace cs::report { class PreviewDialog; class Report; }
 
 namespace cs::reports {
 
@@ -49,6 +49,9 @@ public slots:
     void TrafficListClick();
     void FeeListClick();
     void AreaListClick();
+    void Button1Click();
+    void BitBtn1Click();
+    void BitBtn2Click();
     void Exit_FormClick();
 
 protected:
@@ -60,7 +63,7 @@ protected:
 private:
     template <class Form> void runDated();
     template <class Form> void runUndated();
-    void previewAndWait(TRepSimple& form);
+    void previewAndWait(const cs::report::Report& report);
     bool deferClose();
 
     QLineEdit* Bdate = nullptr;

@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "reports/BoardHarness.h"
 #include "platform/db/Clock.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Render.h"
@@ -19,24 +20,10 @@ using namespace cs::reports;
 using cs::report::Document;
 using cs::report::PreviewDialog;
 using cs::test::TestDb;
+using cs::test::after;
+using cs::test::allTexts;
 
 namespace {
-
-// The texts of a prepared report, all pages in order.
-QStringList allTexts(const Document& doc)
-{
-    QStringList out;
-    for (const auto& p : doc.pages)
-        out << p.texts();
-    return out;
-}
-
-// The runs that follow a label, up to the next n.
-QStringList after(const QStringList& t, const QString& label, int n, int from = 0)
-{
-    const qsizetype at = t.indexOf(label, from);
-    return at < 0 ? QStringList() : t.mid(at + 1, n);
-}
 
 QStringList pageLine(const Document& doc, int page)
 {
@@ -407,34 +394,7 @@ TEST(SimpleReports, LongTextsWrapInTheirColumnAndHugeAmountsStayInTheirs)
     EXPECT_LE(cs::report::textWidthMm(total->text, total->font), total->rect.width());
 }
 
-namespace {
-
-struct Board {
-    Board()
-    {
-        Report_Main = new TReport_Main;
-        Report_Main->PrepareForm();
-        Report_Main->showModeless();
-    }
-    ~Board()
-    {
-        PreviewDialog::setWaitingDriver({});
-        if (Report_Main)
-            delete Report_Main.data();
-    }
-    QLineEdit* edit(const char* name) { return cs::test::find<QLineEdit>(Report_Main, name); }
-    // Types text key by key, as a clerk would.
-    static void type(QWidget* w, const QString& text)
-    {
-        for (QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
-            QApplication::sendEvent(w, &press);
-        }
-    }
-    void click(const char* name) { cs::test::find<QPushButton>(Report_Main, name)->click(); }
-};
-
-} // namespace
+using cs::test::Board;
 
 TEST(ReportBoard, PresetsChecksDatesAndFiltersKeys)
 {
@@ -533,7 +493,7 @@ TEST(ReportBoard, DatabaseErrorEndsTheActionWithoutPreview)
     EXPECT_EQ(messages.records()[0].kind, cs::ui::MsgKind::Critical);
 }
 
-TEST(ReportBoard, ButtonsUnderTheirHeadingsAndTheAnalysesDisabled)
+TEST(ReportBoard, ButtonsUnderTheirHeadingsAndTheUnbuiltAnalysesDisabled)
 {
     TestDb db;
     cs::test::MessageScript messages;
@@ -551,9 +511,9 @@ TEST(ReportBoard, ButtonsUnderTheirHeadingsAndTheAnalysesDisabled)
         {"TrafficList", "运输费用统计报表", true}, {"FeeList", "销售费用统计报表", true},
         {"AreaList", "地区产品销售报表", true},
         {"ProductYear", "产品销售年报表", false}, {"ProductMonth", "产品销售月报表", false},
-        {"GradeTotal", "年度销售业绩报表", false}, {"Button1", "月份销售业绩报表", false},
-        {"Button2", "销售对比分析报表", false}, {"BitBtn1", "年度销售综合分析表", false},
-        {"BitBtn2", "本月销售综合分析表", false}, {"Exit_Form", "退出报表(&X)", true},
+        {"GradeTotal", "年度销售业绩报表", false}, {"Button1", "月份销售业绩报表", true},
+        {"Button2", "销售对比分析报表", false}, {"BitBtn1", "年度销售综合分析表", true},
+        {"BitBtn2", "本月销售综合分析表", true}, {"Exit_Form", "退出报表(&X)", true},
     };
     for (const Btn& x : buttons) {
         SCOPED_TRACE(x.name);
