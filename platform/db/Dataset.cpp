@@ -51,6 +51,82 @@ void Dataset::setFilter(const QString& column, const QVariant& value)
 
 void Dataset::clearFilter() { m_hasFilter = false; }
 
+void Dataset::setRecordFilter(std::function<bool(const Dataset&)> keep)
+{
+    if (isEditing() && !post())
+        return;
+    m_recordFilter = std::move(keep);
+    if (isActive())
+        applyRecordFilter();
+}
+
+void Dataset::clearRecordFilter()
+{
+    m_recordFilter = nullptr;
+    if (!m_recordFiltered)
+        return;
+    beginResetModel();
+    m_pieces = std::move(m_unfilteredPieces);
+    m_unfilteredPieces.clear();
+    m_recordFiltered = false;
+    m_total = 0;
+    for (const Piece& p : m_pieces)
+        m_total += int(p.count);
+    m_startsValid = false;
+    m_lastRow = -1;
+    m_cur = m_total == 0 ? -1 : 0;
+    endResetModel();
+    moveTo(m_cur);
+}
+
+// Judges every row of the result once, in order, and keeps the runs of rows that pass as the
+// pieces of the view; the rows themselves stay where they are (memory or snapshot).
+void Dataset::applyRecordFilter(bool notify)
+{
+    materialise();
+    beginResetModel();
+    if (!m_recordFiltered)
+        m_unfilteredPieces = m_pieces;
+    else
+        m_pieces = m_unfilteredPieces;
+    m_total = 0;
+    for (const Piece& p : m_pieces)
+        m_total += int(p.count);
+    m_startsValid = false;
+    m_lastRow = -1;
+    std::vector<Piece> kept;
+    int keptRows = 0;
+    int row = 0;
+    for (const Piece& p : m_unfilteredPieces) {
+        for (qint64 i = 0; i < p.count; ++i, ++row) {
+            m_cur = row;
+            bool keep = false;
+            try {
+                keep = m_recordFilter(*this);
+            } catch (...) {
+                keep = false;  // a record the filter cannot judge is not shown
+            }
+            if (!keep)
+                continue;
+            const qint64 id = p.first + i;
+            Piece* last = kept.empty() ? nullptr : &kept.back();
+            if (last && last->mem == p.mem && last->first + last->count == id)
+                ++last->count;
+            else
+                kept.push_back({id, 1, p.mem});
+            ++keptRows;
+        }
+    }
+    m_pieces = std::move(kept);
+    m_total = keptRows;
+    m_recordFiltered = true;
+    m_startsValid = false;
+    m_lastRow = -1;
+    m_cur = m_total == 0 ? -1 : 0;
+    endResetModel();
+    moveTo(m_cur, notify);
+}
+
 void Dataset::setMasterLink(Dataset* master, const QString& masterField, const QString& detailField)
 {
     if (m_master)
@@ -258,6 +334,8 @@ void Dataset::resetRows()
     m_overlay.clear();
     m_touchedKeys.clear();
     m_edit = Row();
+    m_recordFiltered = false;
+    m_unfilteredPieces.clear();
 }
 
 int Dataset::pieceOf(int row, qint64* offset) const
@@ -513,6 +591,14 @@ void Dataset::open()
     m_eof = m_total == 0;
     endResetModel();
     emit stateChanged(m_state);
+    if (m_recordFilter) {
+        try {
+            applyRecordFilter(false);
+        } catch (...) {
+            close();
+            throw;
+        }
+    }
     if (afterOpen)
         afterOpen(*this);
     emit currentChanged(m_cur);
