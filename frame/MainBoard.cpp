@@ -11,6 +11,7 @@
 #include "platform/ui/ModalHost.h"
 #include "masterdata/Openers.h"
 #include "sales/Openers.h"
+#include "reports/Openers.h"
 #include "reports/Report_MainBoard.h"
 #include "reports/TfExcelMain.h"
 #include "sales/Openers.h"
@@ -97,6 +98,9 @@ const QHash<QString, Opener>& openers()
         {"TfPassword", [](Show s) { openForm(fPassword, s); }},
         {"TfExcelMain", [](Show s) { openForm(cs::reports::fExcelMain, s); }},
         {"TReport_Main", [](Show s) { openForm(cs::reports::Report_Main, s); }},
+        {"TQDailyInfo", [](Show) { cs::reports::OpenQDailyInfo(MainBoard); }},
+        {"TQArrageList", [](Show) { cs::reports::OpenQArrageList(MainBoard); }},
+        {"TQContractLess", [](Show) { cs::reports::OpenQContractLess(MainBoard); }},
         {"TInit_Company", [](Show) { cs::masterdata::OpenInit_Company(MainBoard); }},
         {"TInit_ProductGroup", [](Show) { cs::masterdata::OpenInit_ProductGroup(MainBoard); }},
         {"TInit_Product", [](Show) { cs::masterdata::OpenInit_Product(MainBoard); }},

@@ -7,4 +7,9 @@ class QWidget;
 
 namespace cs::reports {
 
+// The query windows, modal and read-only.
+void OpenQDailyInfo(QWidget* owner);     // TQDailyInfo
+void OpenQArrageList(QWidget* owner);    // TQArrageList
+void OpenQContractLess(QWidget* owner);  // TQContractLess
+
 } // namespace cs::reports

@@ -115,6 +115,7 @@ TEST_F(MainBoardTest, EveryItemWithABuiltWindowOpensItByTheProtocol)
         {"BtManager_3", "TfCustomer_Manager"}, {"BtProject_1", "TfCustomer_Manager"}, {"G2", "TfCustomer_Group"},
         {"N4", "TfCustomer_Area"},
         {"BtAcc_4", "TfInvoice_Main"}, {"BtManager_2", "TfInvoice_Manager"},
+        {"BtQuery_1", "QDailyInfo"}, {"BtQuery_2", "QArrageList"}, {"BtQuery_4", "QContractLess"},
     };
     for (const auto& c : cases) {
         ModalScript modal;
