@@ -22,6 +22,7 @@ TQueryForm::TQueryForm(QWidget* parent, const QString& objectName, const QString
     m_pages->setObjectName(QStringLiteral("PageControl"));
     for (const QueryPage& p : pages) {
         cs::db::Dataset* ds = cs::ui::readOnlyQuery(this, p.query, p.sql, p.columns);
+        ds->setSql(QLatin1String(p.sql), QLatin1String(p.order));
         cs::ui::DbGrid* g = cs::masterdata::browseGrid(QLatin1String(p.grid), ds);
         g->setSelectionBehavior(p.rowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
         if (p.hint)

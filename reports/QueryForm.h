@@ -20,6 +20,7 @@ struct QueryPage {
     const char* grid;      // objectName of the grid
     const char* query;     // objectName of its dataset
     const char* sql;       // fixed statement; parameters by name
+    const char* order;     // its order, total: the grouping the page shows, then keys
     std::vector<cs::ui::ListColumn> columns;
     bool rowSelect;        // the grid selects whole rows, else cells
     const char* hint;      // the grid's hint (UTF-8), or null

@@ -29,8 +29,8 @@ const std::vector<QueryPage>& arragePages()
          " r.SendDate AS RecordDate, r.ContractNum, r.ContractAmount, r.Arrearage, r.ReceDate, r.ReceAmount"
          " FROM sale_ReckonReceivable AS r JOIN sale_Customer AS cu ON cu.CustomerID = r.CustomerID"
          " JOIN sale_Sales AS s ON s.SalesID = cu.SalesID"
-         " WHERE round(r.Arrearage, 2) > 0"
-         " ORDER BY s.SalesID, cu.CustomerID, r.ContractID, r.ConsigID, r.ReceDate, r.UniqueID",
+         " WHERE round(r.Arrearage, 2) > 0",
+         "s.SalesID, cu.CustomerID, r.ContractID, r.ConsigID, r.ReceDate, r.UniqueID, s.rowid",
          {{"CalSales", "销售员", false}, {"CalCustomer", "客户名称", false}, {"CalContractID", "合同号", false},
           {"CalConsigID", "发货单号", false}, {"CalSendDate", "发货日期", false}, {"CalSendNum", "发货数量", true},
           {"CalSendAmount", "发货金额", true}, {"ReceDate", "应收日期", false}, {"ReceAmount", "应收金额", true},
@@ -42,8 +42,8 @@ const std::vector<QueryPage>& arragePages()
          " r.OverDue, r.OverDue30, r.OverDue60, r.OverDue90, r.OverDue120, r.OverDueUp"
          " FROM sale_ReckonCenter AS r JOIN sale_Customer AS cu ON cu.CustomerID = r.CustomerID"
          " JOIN sale_Sales AS s ON s.SalesID = cu.SalesID"
-         " WHERE round(r.Arrearage, 2) > 0"
-         " ORDER BY s.SalesID, cu.CustomerID, r.ConsigID, r.UniqueID",
+         " WHERE round(r.Arrearage, 2) > 0",
+         "s.SalesID, cu.CustomerID, r.ConsigID, r.UniqueID, s.rowid",
          {{"Name", "销售员", false}, {"Title", "客户名称", false}, {"ConsigID", "发货单号", false},
           {"RecordDate", "发货日期", false}, {"NumSum", "发货总数量", true}, {"Amount", "发货金额", true},
           {"PaymentSum", "到帐金额", true}, {"Arrage", "欠款金额", true}, {"OverDue", "逾期金额", true},
@@ -57,8 +57,8 @@ const std::vector<QueryPage>& arragePages()
          " Sum(r.OverDue120) AS OverDue120Sum, Sum(r.OverDueUp) AS OverDueUpSum"
          " FROM sale_ReckonCenter AS r JOIN sale_Customer AS cu ON cu.CustomerID = r.CustomerID"
          " JOIN sale_Sales AS s ON s.SalesID = cu.SalesID"
-         " GROUP BY s.Name, cu.Title, s.SalesID, cu.CustomerID HAVING round(Sum(r.Arrearage), 2) > 0"
-         " ORDER BY s.SalesID, cu.CustomerID",
+         " GROUP BY s.Name, cu.Title, s.SalesID, cu.CustomerID HAVING round(Sum(r.Arrearage), 2) > 0",
+         "s.SalesID, cu.CustomerID, s.Name",
          {{"Name", "销售员", false}, {"Title", "客户名称", false}, {"NumSum", "发货总数量", true},
           {"Amount", "发货金额", true}, {"PaymentSum", "到帐金额", true}, {"Arrage", "欠款金额", true},
           {"OverDueSum", "逾期金额", true}, {"OverDue30Sum", "逾期30天", true}, {"OverDue60Sum", "逾期60天", true},
@@ -72,8 +72,8 @@ const std::vector<QueryPage>& arragePages()
          " Sum(r.OverDue30) AS OverDue30Sum, Sum(r.OverDue60) AS OverDue60Sum, Sum(r.OverDue90) AS OverDue90Sum,"
          " Sum(r.OverDue120) AS OverDue120Sum, Sum(r.OverDueUp) AS OverDueUpSum"
          " FROM sale_ReckonCenter AS r JOIN sale_Sales AS s ON s.SalesID = r.SalesID"
-         " GROUP BY s.Name, s.SalesID HAVING round(Sum(r.Arrearage), 2) > 0"
-         " ORDER BY s.SalesID",
+         " GROUP BY s.Name, s.SalesID HAVING round(Sum(r.Arrearage), 2) > 0",
+         "s.SalesID, s.Name",
          {{"Name", "销售员", false}, {"NumSum", "发货总数量", true}, {"Amount", "发货金额", true},
           {"PaymentSum", "到帐金额", true}, {"Arrage", "欠款金额", true}, {"OverDueSum", "逾期金额", true},
           {"OverDue30Sum", "逾期30天", true}, {"OverDue60Sum", "逾期60天", true},
@@ -93,8 +93,8 @@ const std::vector<QueryPage>& lessPages()
          " l.HaveSend, l.Num - l.HaveSend AS Unless, l.Price, l.Num * l.Price AS Amount"
          " FROM sale_Contract AS c JOIN sale_ContractList AS l ON l.ContractID = c.ContractID"
          " JOIN sale_Customer AS cu ON cu.CustomerID = c.CustomerID JOIN sale_Sales AS s ON s.SalesID = cu.SalesID"
-         " WHERE round(l.Num - l.HaveSend, 2) > 0"
-         " ORDER BY s.SalesID, cu.CustomerID, c.ContractID, l.UniqueID",
+         " WHERE round(l.Num - l.HaveSend, 2) > 0",
+         "s.SalesID, cu.CustomerID, c.ContractID, c.UniqueID, l.UniqueID, s.rowid",
          {{"saleName", "销售员", false}, {"CalCustomer", "客户名称", false}, {"CalContractID", "合同号", false},
           {"CalContractDate", "订货日期", false}, {"Name", "品名", false}, {"Model", "型号", false},
           {"Spec", "规格", false}, {"Num", "订单数量", true}, {"HaveSend", "已发数量", true}, {"Unless", "余量", true}},
@@ -103,8 +103,8 @@ const std::vector<QueryPage>& lessPages()
          "SELECT l.Name, l.Model, Sum(l.Num) AS NumSum, Sum(l.HaveSend) AS HaveSendSum,"
          " Sum(l.Num - l.HaveSend) AS Unless"
          " FROM sale_ContractList AS l"
-         " GROUP BY l.Name, l.Model HAVING round(Sum(l.Num - l.HaveSend), 2) > 0"
-         " ORDER BY l.Name, l.Model",
+         " GROUP BY l.Name, l.Model HAVING round(Sum(l.Num - l.HaveSend), 2) > 0",
+         "l.Name, l.Model",
          {{"Name", "产品名称", false}, {"Model", "型号", false}, {"NumSum", "订单数量", true},
           {"HaveSendSum", "已发数量", true}, {"Unless", "余量总数", true}},
          false, nullptr},
@@ -114,8 +114,8 @@ const std::vector<QueryPage>& lessPages()
          " FROM sale_Contract AS c JOIN sale_ContractList AS l ON l.ContractID = c.ContractID"
          " JOIN sale_Customer AS cu ON cu.CustomerID = c.CustomerID JOIN sale_Sales AS s ON s.SalesID = cu.SalesID"
          " GROUP BY s.Name, s.SalesID, cu.Title, c.ContractID, c.RecordDate"
-         " HAVING round(Sum(l.Num - l.HaveSend), 2) > 0"
-         " ORDER BY s.SalesID, c.ContractID",
+         " HAVING round(Sum(l.Num - l.HaveSend), 2) > 0",
+         "s.SalesID, c.ContractID, s.Name, cu.Title, c.RecordDate",
          {{"Name", "销售员", false}, {"Title", "客户名称", false}, {"ContractID", "合同号", false},
           {"RecordDate", "合同日期", false}, {"NumSum", "合同数量", true}, {"HaveSendSum", "已发数量", true},
           {"Unless", "未发数量", true}},

@@ -29,8 +29,8 @@ const std::vector<QueryPage>& pages()
          " l.Num * l.Price AS Amount"
          " FROM sale_Contract AS c LEFT JOIN sale_ContractList AS l ON l.ContractID = c.ContractID"
          " JOIN sale_Customer AS cu ON cu.CustomerID = c.CustomerID JOIN sale_Sales AS s ON s.SalesID = cu.SalesID"
-         " WHERE c.RecordDate BETWEEN :Bdate AND :Edate"
-         " ORDER BY s.SalesID, cu.CustomerID, c.ContractID, l.UniqueID",
+         " WHERE c.RecordDate BETWEEN :Bdate AND :Edate",
+         "s.SalesID, cu.CustomerID, c.ContractID, c.UniqueID, l.UniqueID, s.rowid",
          {{"SalesName", "销售员", false}, {"Title", "客户名称", false}, {"ContractID", "合同号", false},
           {"RecordDate", "订货日期", false}, {"Name", "品名", false}, {"Model", "型号", false},
           {"Spec", "规格", false}, {"Num", "数量", true}, {"Price", "单价", true}, {"Amount", "金额", true}},
@@ -40,8 +40,8 @@ const std::vector<QueryPage>& pages()
          " l.Num, l.Price, l.Num * l.Price AS Amount"
          " FROM sale_ConsignmentList AS l LEFT JOIN sale_Customer AS cu ON cu.CustomerID = l.CustomerID"
          " LEFT JOIN sale_Sales AS s ON s.SalesID = cu.SalesID"
-         " WHERE l.RecordDate BETWEEN :Bdate AND :Edate"
-         " ORDER BY s.SalesID, cu.CustomerID, l.ConsigID, l.UniqueID",
+         " WHERE l.RecordDate BETWEEN :Bdate AND :Edate",
+         "s.SalesID, cu.CustomerID, l.ConsigID, l.UniqueID, s.rowid",
          {{"SalesName", "销售员", false}, {"Title", "客户名称", false}, {"ContractID", "合同号", false},
           {"ConsigID", "发货单号", false}, {"RecordDate", "发货日期", false}, {"Name", "品名", false},
           {"Model", "型号", false}, {"Spec", "规格", false}, {"Num", "数量", true}, {"Price", "单价", true},
@@ -51,8 +51,8 @@ const std::vector<QueryPage>& pages()
          "SELECT s.Name, cu.Title, p.RecordDate, p.Amount, p.TrafficFee, p.Backup"
          " FROM sale_Payment AS p LEFT JOIN sale_Customer AS cu ON cu.CustomerID = p.CustomerID"
          " LEFT JOIN sale_Sales AS s ON s.SalesID = cu.SalesID"
-         " WHERE p.RecordDate BETWEEN :Bdate AND :Edate"
-         " ORDER BY s.SalesID, cu.CustomerID, p.UniqueID",
+         " WHERE p.RecordDate BETWEEN :Bdate AND :Edate",
+         "s.SalesID, cu.CustomerID, p.UniqueID, s.rowid",
          {{"Name", "销售员", false}, {"Title", "客户名称", false}, {"RecordDate", "日期", false},
           {"Amount", "到帐金额", true}, {"TrafficFee", "其中运费", true}, {"Backup", "备注", false}},
          false, nullptr},
@@ -60,8 +60,8 @@ const std::vector<QueryPage>& pages()
          "SELECT cu.Title, i.RecordDate, i.ContractID, i.ConsigID, i.Name, i.Model, i.Spec, i.Num, i.Price,"
          " i.Num * i.Price AS Amount, i.InvoiceID"
          " FROM sale_InvoiceList AS i JOIN sale_Customer AS cu ON cu.CustomerID = i.CustomerID"
-         " WHERE i.RecordDate BETWEEN :Bdate AND :Edate"
-         " ORDER BY i.UniqueID",
+         " WHERE i.RecordDate BETWEEN :Bdate AND :Edate",
+         "i.UniqueID",
          {{"Title", "客户名称", false}, {"RecordDate", "开票日期", false}, {"ContractID", "合同号", false},
           {"ConsigID", "发货单号", false}, {"Name", "品名", false}, {"Model", "型号", false},
           {"Spec", "规格", false}, {"Num", "开票数量", true}, {"Price", "单价", true}, {"Amount", "金额", true}},
@@ -69,8 +69,8 @@ const std::vector<QueryPage>& pages()
         {"运输费用(&T)", "DBGridTraffic", "Query_Traffic",
          "SELECT cu.Title, t.RecordDate, t.Fee AS Amount, t.TrafficType, t.TrafficKind, t.ConsigID"
          " FROM sale_TrafficList AS t JOIN sale_Customer AS cu ON cu.CustomerID = t.CustomerID"
-         " WHERE t.RecordDate BETWEEN :Bdate AND :Edate"
-         " ORDER BY cu.CustomerID, t.UniqueID",
+         " WHERE t.RecordDate BETWEEN :Bdate AND :Edate",
+         "cu.CustomerID, t.UniqueID",
          {{"Title", "客户名称", false}, {"RecordDate", "费用日期", false}, {"Amount", "运费金额", true},
           {"TrafficType", "运输方式", false}, {"TrafficKind", "费用类型", false}, {"ConsigID", "发货单号", false}},
          false, nullptr},
@@ -78,8 +78,8 @@ const std::vector<QueryPage>& pages()
          "SELECT s.Name AS SalesName, cu.Title, ft.Name, f.FeeFund AS Amount, f.RecordDate"
          " FROM sale_FeeManager AS f JOIN sale_Customer AS cu ON cu.CustomerID = f.CustomerID"
          " JOIN sale_Sales AS s ON s.SalesID = f.SalesID JOIN sale_FeeType AS ft ON ft.FeeID = f.FeeID"
-         " WHERE f.RecordDate BETWEEN :Bdate AND :Edate"
-         " ORDER BY s.SalesID, f.UniqueID",
+         " WHERE f.RecordDate BETWEEN :Bdate AND :Edate",
+         "s.SalesID, f.UniqueID, s.rowid, ft.rowid",
          {{"SalesName", "销售员", false}, {"Title", "客户", false}, {"Name", "费用项目", false},
           {"Amount", "费用金额", true}, {"RecordDate", "费用日期", false}},
          false, nullptr},

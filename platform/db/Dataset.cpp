@@ -27,7 +27,13 @@ void Dataset::setTable(const QString& table, const QString& orderBy)
 
 void Dataset::setSql(const QString& sql)
 {
+    setSql(sql, QString());
+}
+
+void Dataset::setSql(const QString& sql, const QString& totalOrder)
+{
     m_sql = sql;
+    m_sqlOrder = totalOrder;
     m_table.clear();
 }
 
@@ -287,6 +293,8 @@ Dataset::Stmt Dataset::buildStmt() const
         s.keys = QStringLiteral("SELECT rowid AS r %1 ORDER BY %2").arg(from, order);
     } else {
         s.head = s.inner = statementText(m_sql);
+        if (!m_sqlOrder.isEmpty())
+            s.head += QStringLiteral(" ORDER BY ") + m_sqlOrder;
     }
     return s;
 }
@@ -547,10 +555,11 @@ void Dataset::open()
         m_stmt = buildStmt();
         // The first page, read from the statement itself and then let go: the rest comes from
         // one snapshot of the same statement when it is first needed. A table's order is total
-        // (the row id settles ties), so its first page may be sorted alone; a query's ties are
-        // left as its one full run orders them.
-        const QString head = m_table.isEmpty() ? m_stmt.head
-                                               : m_stmt.head + QStringLiteral(" LIMIT %1").arg(m_pageSize + 1);
+        // (the row id settles ties), and so is the order given apart with a query, so its first
+        // page may be sorted alone; other queries' ties are left as their one full run orders them.
+        const bool totalOrder = !m_table.isEmpty() || !m_sqlOrder.isEmpty();
+        const QString head = !totalOrder ? m_stmt.head
+                                         : m_stmt.head + QStringLiteral(" LIMIT %1").arg(m_pageSize + 1);
         Query q(head);
         bindUsed(q, head, m_stmt.params);
         q.exec();

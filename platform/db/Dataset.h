@@ -56,6 +56,9 @@ public:
     void setTable(const QString& table, const QString& orderBy = {});
     // A query with named parameters; read-only unless setUpdateTable names the table to write.
     void setSql(const QString& sql);
+    // A query with its order given apart. The order must be total (end in a key of every row),
+    // so that the first page may be read on its own and totals need no sort.
+    void setSql(const QString& sql, const QString& totalOrder);
     void setUpdateTable(const QString& table, const QString& keyColumn = QStringLiteral("UniqueID"));
     void setParam(const QString& name, const QVariant& value);
     QVariant param(const QString& name) const { return m_params.value(name); }
@@ -230,7 +233,7 @@ private:
     void dropSnapshot();
     void applyRecordFilter(bool notify = true);
 
-    QString m_table, m_orderBy, m_sql, m_updateTable, m_updateKey = QStringLiteral("UniqueID");
+    QString m_table, m_orderBy, m_sql, m_sqlOrder, m_updateTable, m_updateKey = QStringLiteral("UniqueID");
     Params m_params;
     QString m_filterColumn;
     QVariant m_filterValue;

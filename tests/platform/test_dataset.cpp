@@ -622,9 +622,11 @@ TEST(Dataset, RecordFilterNarrowsTheRowsReadWithoutAskingTheDatabaseAgain)
     seedAreas(db, 450);
     Dataset ds;
     ds.setPageSize(50);
-    ds.setSql("SELECT AreaID, Name, CAST(substr(AreaID, 2) AS INTEGER) AS N FROM sale_Area ORDER BY AreaID");
+    // The order given apart: the first page is read on its own, the rest follows it.
+    ds.setSql("SELECT AreaID, Name, CAST(substr(AreaID, 2) AS INTEGER) AS N FROM sale_Area", "AreaID");
     ds.addCalculated("Prev", "", [](const Dataset& d) { return d.recNo() > 0 ? d.valueAt(d.recNo() - 1, "N") : QVariant(); });
     ds.open();
+    EXPECT_EQ(ds.aggregate({"count(*)", "max(N)"}), QVariantList({450, 450}));
     ds.next();
     ds.setRecordFilter([](const Dataset& d) { return d.value("N").toInt() % 100 == 0; });
     EXPECT_TRUE(ds.isRecordFiltered());
@@ -655,6 +657,7 @@ TEST(Dataset, RecordFilterNarrowsTheRowsReadWithoutAskingTheDatabaseAgain)
     EXPECT_EQ(ds.recordCount(), 450);
     EXPECT_EQ(ds.value("AreaID").toString(), "A001");
     EXPECT_EQ(ds.valueAt(449, "AreaID").toString(), "A450");
+    EXPECT_EQ(ds.valueAt(50, "AreaID").toString(), "A051");
 
     // Kept across reopening, applied to the new result.
     ds.setRecordFilter([](const Dataset& d) { return d.value("N").toInt() >= 450; });
