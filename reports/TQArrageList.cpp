@@ -108,14 +108,15 @@ const std::vector<QueryPage>& lessPages()
          {{"Name", "产品名称", false}, {"Model", "型号", false}, {"NumSum", "订单数量", true},
           {"HaveSendSum", "已发数量", true}, {"Unless", "余量总数", true}},
          false, nullptr},
+        // The lines are summed per contract first, so the grouping needs no sort of every line.
         {"汇总到合同(&C)", "DBGridContract", "Query_Contract",
-         "SELECT s.Name, s.SalesID, cu.Title, c.ContractID, c.RecordDate, Sum(l.Num) AS NumSum,"
-         " Sum(l.HaveSend) AS HaveSendSum, Sum(l.Num - l.HaveSend) AS Unless"
-         " FROM sale_Contract AS c JOIN sale_ContractList AS l ON l.ContractID = c.ContractID"
+         "SELECT s.Name, s.SalesID, cu.Title, c.ContractID, c.RecordDate, t.NumSum, t.HaveSendSum, t.Unless"
+         " FROM (SELECT ContractID, Sum(Num) AS NumSum, Sum(HaveSend) AS HaveSendSum, Sum(Num - HaveSend) AS Unless"
+         "  FROM sale_ContractList GROUP BY ContractID) AS t"
+         " JOIN sale_Contract AS c ON c.ContractID = t.ContractID"
          " JOIN sale_Customer AS cu ON cu.CustomerID = c.CustomerID JOIN sale_Sales AS s ON s.SalesID = cu.SalesID"
-         " GROUP BY s.Name, s.SalesID, cu.Title, c.ContractID, c.RecordDate"
-         " HAVING round(Sum(l.Num - l.HaveSend), 2) > 0",
-         "s.SalesID, c.ContractID, s.Name, cu.Title, c.RecordDate",
+         " WHERE round(t.Unless, 2) > 0",
+         "s.SalesID, c.ContractID, c.UniqueID, s.rowid",
          {{"Name", "销售员", false}, {"Title", "客户名称", false}, {"ContractID", "合同号", false},
           {"RecordDate", "合同日期", false}, {"NumSum", "合同数量", true}, {"HaveSendSum", "已发数量", true},
           {"Unless", "未发数量", true}},
