@@ -7,6 +7,7 @@
 #include "platform/ui/Messages.h"
 #include "sales/Openers.h"
 
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -70,6 +71,20 @@ void TQueryForm::openCustomerOf(cs::db::Dataset* query, const char* field)
 QPushButton* TQueryForm::button(const QString& name, const QString& caption)
 {
     return cs::masterdata::pushButton(name, caption);
+}
+
+TQueryForm::ButtonRow TQueryForm::buttonRow(const QString& printName, const QString& printCaption,
+                                            const QString& exportName, const QString& exportCaption)
+{
+    ButtonRow row{button(printName, printCaption), button(exportName, exportCaption),
+                  button(QStringLiteral("Exit_Form"), QStringLiteral("退出(&X)")), new QHBoxLayout};
+    setCancelButton(row.exit);
+    row.layout->addStretch();
+    row.layout->addWidget(row.print);
+    row.layout->addWidget(row.toExcel);
+    row.layout->addWidget(row.exit);
+    connect(row.exit, &QPushButton::clicked, this, &TQueryForm::Exit_FormClick);
+    return row;
 }
 
 QVariant firstOfRun(const cs::db::Dataset& ds, const QStringList& keyFields, const QVariant& value)

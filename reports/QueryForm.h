@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <vector>
 
+class QHBoxLayout;
 class QPushButton;
 class QTabWidget;
 
@@ -35,6 +36,9 @@ public:
     cs::db::Dataset* query(int page) const { return m_queries.at(size_t(page)); }
     QTabWidget* pageControl() const { return m_pages; }
 
+public slots:
+    void Exit_FormClick() { close(); }
+
 protected:
     TQueryForm(QWidget* parent, const QString& objectName, const QString& caption,
                const std::vector<QueryPage>& pages);
@@ -52,6 +56,15 @@ protected:
     void openCustomerOf(cs::db::Dataset* query, const char* field = "CustomerID");
     // A push button that Enter does not press.
     QPushButton* button(const QString& name, const QString& caption);
+    // The buttons under the pages: print, export, and 退出 (the cancel button: Esc closes too).
+    struct ButtonRow {
+        QPushButton* print;
+        QPushButton* toExcel;
+        QPushButton* exit;
+        QHBoxLayout* layout;
+    };
+    ButtonRow buttonRow(const QString& printName, const QString& printCaption, const QString& exportName,
+                        const QString& exportCaption);
 
     QPointer<cs::ui::DbGrid> CurrentGrid;
 

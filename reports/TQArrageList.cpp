@@ -169,23 +169,15 @@ TQArrageList::TQArrageList(QWidget* parent)
     TotalArrage->setMinimumWidth(160);
     pageControl()->setCornerWidget(TotalArrage, Qt::TopRightCorner);
 
-    auto* Button1 = button(QStringLiteral("Button1"), QStringLiteral("打印(&P)"));
-    auto* BitBtn1 = button(QStringLiteral("BitBtn1"), QStringLiteral("导出(&E)"));
-    auto* Exit_Form = button(QStringLiteral("Exit_Form"), QStringLiteral("退出(&X)"));
-    setCancelButton(Exit_Form);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(Exit_Form);
+    const ButtonRow buttons = buttonRow(QStringLiteral("Button1"), QStringLiteral("打印(&P)"), QStringLiteral("BitBtn1"),
+                                        QStringLiteral("导出(&E)"));
     auto* top = new QVBoxLayout(this);
     top->addWidget(pageControl(), 1);
-    top->addLayout(buttons);
+    top->addLayout(buttons.layout);
     resize(960, 600);
 
-    connect(Button1, &QPushButton::clicked, this, &TQArrageList::Button1Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TQArrageList::BitBtn1Click);
-    connect(Exit_Form, &QPushButton::clicked, this, &TQArrageList::Exit_FormClick);
+    connect(buttons.print, &QPushButton::clicked, this, &TQArrageList::Button1Click);
+    connect(buttons.toExcel, &QPushButton::clicked, this, &TQArrageList::BitBtn1Click);
     connect(grid(0), &QAbstractItemView::clicked, this, &TQArrageList::DBGrid_ListCellClick);
     connect(grid(1), &QAbstractItemView::clicked, this, &TQArrageList::DBGrid_ConsigCellClick);
     connect(grid(2), &QAbstractItemView::clicked, this, &TQArrageList::DBGrid_CustomerCellClick);
@@ -204,7 +196,6 @@ void TQArrageList::PrepareForm()
 
 void TQArrageList::Button1Click() { printCurrentGrid(QStringLiteral("应收帐款查询报表")); }
 void TQArrageList::BitBtn1Click() { exportCurrentGrid(); }
-void TQArrageList::Exit_FormClick() { close(); }
 void TQArrageList::DBGrid_ListCellClick() { CurrentGrid = grid(0); }
 void TQArrageList::DBGrid_ConsigCellClick() { CurrentGrid = grid(1); }
 void TQArrageList::DBGrid_CustomerCellClick() { CurrentGrid = grid(2); }
@@ -238,25 +229,17 @@ TQContractLess::TQContractLess(QWidget* parent)
     filter->addWidget(Filter_Unless);
     filter->addStretch();
 
-    auto* Button1 = button(QStringLiteral("Button1"), QStringLiteral("打印(&P)"));
-    auto* BitBtn1 = button(QStringLiteral("BitBtn1"), QStringLiteral("导出(&E)"));
-    auto* Exit_Form = button(QStringLiteral("Exit_Form"), QStringLiteral("退出(&X)"));
-    setCancelButton(Exit_Form);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(Exit_Form);
+    const ButtonRow buttons = buttonRow(QStringLiteral("Button1"), QStringLiteral("打印(&P)"), QStringLiteral("BitBtn1"),
+                                        QStringLiteral("导出(&E)"));
     auto* top = new QVBoxLayout(this);
     top->addLayout(filter);
     top->addWidget(pageControl(), 1);
-    top->addLayout(buttons);
+    top->addLayout(buttons.layout);
     resize(960, 600);
 
     connect(Filter_Unless, &QPushButton::clicked, this, &TQContractLess::Filter_UnlessClick);
-    connect(Button1, &QPushButton::clicked, this, &TQContractLess::Button1Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TQContractLess::BitBtn1Click);
-    connect(Exit_Form, &QPushButton::clicked, this, &TQContractLess::Exit_FormClick);
+    connect(buttons.print, &QPushButton::clicked, this, &TQContractLess::Button1Click);
+    connect(buttons.toExcel, &QPushButton::clicked, this, &TQContractLess::BitBtn1Click);
     connect(grid(0), &QAbstractItemView::clicked, this, &TQContractLess::DBGridListCellClick);
     connect(grid(1), &QAbstractItemView::clicked, this, &TQContractLess::DBGridProductCellClick);
     connect(grid(2), &QAbstractItemView::clicked, this, &TQContractLess::DBGridContractCellClick);
@@ -292,7 +275,6 @@ void TQContractLess::Filter_UnlessClick()
 
 void TQContractLess::Button1Click() { printCurrentGrid(QStringLiteral("合同余量查询报表")); }
 void TQContractLess::BitBtn1Click() { exportCurrentGrid(); }
-void TQContractLess::Exit_FormClick() { close(); }
 void TQContractLess::DBGridListCellClick() { CurrentGrid = grid(0); }
 void TQContractLess::DBGridProductCellClick() { CurrentGrid = grid(1); }
 void TQContractLess::DBGridContractCellClick() { CurrentGrid = grid(2); }

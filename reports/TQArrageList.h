@@ -20,7 +20,6 @@ public:
 public slots:
     void Button1Click();
     void BitBtn1Click();
-    void Exit_FormClick();
     void DBGrid_ListCellClick();
     void DBGrid_ConsigCellClick();
     void DBGrid_CustomerCellClick();
@@ -51,7 +50,6 @@ public slots:
     void Filter_UnlessClick();
     void Button1Click();
     void BitBtn1Click();
-    void Exit_FormClick();
     void DBGridListCellClick();
     void DBGridProductCellClick();
     void DBGridContractCellClick();

@@ -137,27 +137,19 @@ TQDailyInfo::TQDailyInfo(QWidget* parent)
         totals->addWidget(boxes[i].box, i / 4, (i % 4) * 2 + 1);
     }
 
-    auto* PrintDB = button(QStringLiteral("PrintDB"), QStringLiteral("打印"));
-    auto* ToExcel = button(QStringLiteral("ToExcel"), QStringLiteral("导出"));
-    auto* Exit_Form = button(QStringLiteral("Exit_Form"), QStringLiteral("退出(&X)"));
-    setCancelButton(Exit_Form);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(PrintDB);
-    buttons->addWidget(ToExcel);
-    buttons->addWidget(Exit_Form);
+    const ButtonRow buttons =
+        buttonRow(QStringLiteral("PrintDB"), QStringLiteral("打印"), QStringLiteral("ToExcel"), QStringLiteral("导出"));
 
     auto* top = new QVBoxLayout(this);
     top->addLayout(period);
     top->addLayout(totals);
     top->addWidget(pageControl(), 1);
-    top->addLayout(buttons);
+    top->addLayout(buttons.layout);
     resize(960, 600);
 
     connect(Query_Refresh, &QPushButton::clicked, this, &TQDailyInfo::Query_RefreshClick);
-    connect(PrintDB, &QPushButton::clicked, this, &TQDailyInfo::PrintDBClick);
-    connect(ToExcel, &QPushButton::clicked, this, &TQDailyInfo::ToExcelClick);
-    connect(Exit_Form, &QPushButton::clicked, this, &TQDailyInfo::Exit_FormClick);
+    connect(buttons.print, &QPushButton::clicked, this, &TQDailyInfo::PrintDBClick);
+    connect(buttons.toExcel, &QPushButton::clicked, this, &TQDailyInfo::ToExcelClick);
     connect(grid(Order), &QAbstractItemView::clicked, this, &TQDailyInfo::DBGridOrderCellClick);
     connect(grid(Send), &QAbstractItemView::clicked, this, &TQDailyInfo::DBGridSendCellClick);
     connect(grid(Payment), &QAbstractItemView::clicked, this, &TQDailyInfo::DBGridPaymentCellClick);
@@ -258,7 +250,6 @@ void TQDailyInfo::Query_RefreshClick()
 
 void TQDailyInfo::PrintDBClick() { printCurrentGrid(QStringLiteral("每日信息查询报表")); }
 void TQDailyInfo::ToExcelClick() { exportCurrentGrid(); }
-void TQDailyInfo::Exit_FormClick() { close(); }
 
 void TQDailyInfo::DBGridOrderCellClick() { CurrentGrid = grid(Order); }
 void TQDailyInfo::DBGridSendCellClick() { CurrentGrid = grid(Send); }

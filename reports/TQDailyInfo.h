@@ -30,7 +30,6 @@ public slots:
     void Query_RefreshClick();
     void PrintDBClick();
     void ToExcelClick();
-    void Exit_FormClick();
     void DBGridOrderCellClick();
     void DBGridSendCellClick();
     void DBGridPaymentCellClick();

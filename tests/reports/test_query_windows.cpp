@@ -266,7 +266,7 @@ TEST(QueryWindows, DailyInformationPrintsAndExportsTheGridLastClickedAndOpensCon
     EXPECT_EQ(shownContract, "K1");
     w->DBGridInvoiceDblClick();
     EXPECT_EQ(modal.shown().size(), 1);
-    w->close();
+    find<QPushButton>(w, "Exit_Form")->click();
     cs::test::settle();
     EXPECT_TRUE(w.isNull());
     EXPECT_TRUE(QDailyInfo.isNull());
