@@ -1,6 +1,7 @@
 // The query windows on a large database: 100,000 contracts with 300,000 lines, 100,000 shipments
 // with 300,000 lines and their ledger rows, and, added here, three instalments per shipment,
-// 100,000 receipts, 300,000 invoice lines, 100,000 transport costs and 50,000 expenses.
+// a receipt per shipment (when the generator made none), 300,000 invoice lines, 100,000
+// transport costs and 50,000 expenses.
 // Times opening each window and its refreshes and filters, then printing (to a PDF file) and
 // exporting 100,000 rows, with the memory before and after.
 //   bench_queries [database]   (a database made by an earlier run; a path that does not exist yet
@@ -93,11 +94,13 @@ void addQueryRows()
         "  GROUP BY ConsigID, ContractID) l ON l.ConsigID = r.ConsigID"
         " CROSS JOIN (SELECT 0 AS d, 30 AS s UNION ALL SELECT 30, 30 UNION ALL SELECT 60, 40) t"
         " ORDER BY r.UniqueID, t.d;"
-        "UPDATE sale_ReckonCenter SET Payment = round(SendAmount * 0.3, 2), Arrearage = SendAmount - round(SendAmount * 0.3, 2),"
-        "  OverDue = round(SendAmount * 0.3, 2), OverDue30 = round(SendAmount * 0.3, 2);"
+        // Receipts of the first instalment, unless the generator made receipts of its own.
+        "UPDATE sale_ReckonCenter SET Payment = round(SendAmount * 0.3, 2), Arrearage = SendAmount - round(SendAmount * 0.3, 2)"
+        " WHERE NOT EXISTS (SELECT 1 FROM sale_Payment);"
+        "UPDATE sale_ReckonCenter SET OverDue = round(Arrearage * 0.4, 2), OverDue30 = round(Arrearage * 0.4, 2);"
         "INSERT INTO sale_Payment (UniqueCollection, SalesID, CustomerID, RecordDate, Amount, TrafficFee, Backup)"
-        " SELECT UniqueID, SalesID, CustomerID, SendDate, round(SendAmount * 0.3, 2), 0, '电汇' FROM sale_ReckonCenter"
-        " ORDER BY UniqueID;"
+        " SELECT UniqueID, SalesID, CustomerID, SendDate, Payment, 0, '电汇' FROM sale_ReckonCenter"
+        " WHERE NOT EXISTS (SELECT 1 FROM sale_Payment) ORDER BY UniqueID;"
         "INSERT INTO sale_InvoiceList (InvoiceID, RecordDate, SalesID, CustomerID, ContractID, ConsigID, UniqueConsigID,"
         "  OneID, TwoID, ThreeID, Name, Model, Spec, Unit, Num, Price)"
         " SELECT 'FP' || ConsigID, RecordDate, SalesID, CustomerID, ContractID, ConsigID, UniqueConsigID, OneID, TwoID,"
