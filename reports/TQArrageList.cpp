@@ -18,7 +18,7 @@ namespace cs::reports {
 namespace {
 
 // What is owed counts to the cent: a row whose arrears were settled down to the rounding dust of
-// its payments is paid.
+// its payments is paid. "x >= 0.005" reads "x rounds half-up to a cent or more".
 const std::vector<QueryPage>& arragePages()
 {
     static const std::vector<QueryPage> list{
@@ -29,7 +29,7 @@ const std::vector<QueryPage>& arragePages()
          " r.SendDate AS RecordDate, r.ContractNum, r.ContractAmount, r.Arrearage, r.ReceDate, r.ReceAmount"
          " FROM sale_ReckonReceivable AS r JOIN sale_Customer AS cu ON cu.CustomerID = r.CustomerID"
          " JOIN sale_Sales AS s ON s.SalesID = cu.SalesID"
-         " WHERE round(r.Arrearage, 2) > 0",
+         " WHERE r.Arrearage >= 0.005",
          "s.SalesID, cu.CustomerID, r.ContractID, r.ConsigID, r.ReceDate, r.UniqueID, s.rowid",
          {{"CalSales", "销售员", false}, {"CalCustomer", "客户名称", false}, {"CalContractID", "合同号", false},
           {"CalConsigID", "发货单号", false}, {"CalSendDate", "发货日期", false}, {"CalSendNum", "发货数量", true},
@@ -42,7 +42,7 @@ const std::vector<QueryPage>& arragePages()
          " r.OverDue, r.OverDue30, r.OverDue60, r.OverDue90, r.OverDue120, r.OverDueUp"
          " FROM sale_ReckonCenter AS r JOIN sale_Customer AS cu ON cu.CustomerID = r.CustomerID"
          " JOIN sale_Sales AS s ON s.SalesID = cu.SalesID"
-         " WHERE round(r.Arrearage, 2) > 0",
+         " WHERE r.Arrearage >= 0.005",
          "s.SalesID, cu.CustomerID, r.ConsigID, r.UniqueID, s.rowid",
          {{"Name", "销售员", false}, {"Title", "客户名称", false}, {"ConsigID", "发货单号", false},
           {"RecordDate", "发货日期", false}, {"NumSum", "发货总数量", true}, {"Amount", "发货金额", true},
@@ -57,7 +57,7 @@ const std::vector<QueryPage>& arragePages()
          " Sum(r.OverDue120) AS OverDue120Sum, Sum(r.OverDueUp) AS OverDueUpSum"
          " FROM sale_ReckonCenter AS r JOIN sale_Customer AS cu ON cu.CustomerID = r.CustomerID"
          " JOIN sale_Sales AS s ON s.SalesID = cu.SalesID"
-         " GROUP BY s.Name, cu.Title, s.SalesID, cu.CustomerID HAVING round(Sum(r.Arrearage), 2) > 0",
+         " GROUP BY s.Name, cu.Title, s.SalesID, cu.CustomerID HAVING Sum(r.Arrearage) >= 0.005",
          "s.SalesID, cu.CustomerID, s.Name",
          {{"Name", "销售员", false}, {"Title", "客户名称", false}, {"NumSum", "发货总数量", true},
           {"Amount", "发货金额", true}, {"PaymentSum", "到帐金额", true}, {"Arrage", "欠款金额", true},
@@ -72,7 +72,7 @@ const std::vector<QueryPage>& arragePages()
          " Sum(r.OverDue30) AS OverDue30Sum, Sum(r.OverDue60) AS OverDue60Sum, Sum(r.OverDue90) AS OverDue90Sum,"
          " Sum(r.OverDue120) AS OverDue120Sum, Sum(r.OverDueUp) AS OverDueUpSum"
          " FROM sale_ReckonCenter AS r JOIN sale_Sales AS s ON s.SalesID = r.SalesID"
-         " GROUP BY s.Name, s.SalesID HAVING round(Sum(r.Arrearage), 2) > 0",
+         " GROUP BY s.Name, s.SalesID HAVING Sum(r.Arrearage) >= 0.005",
          "s.SalesID, s.Name",
          {{"Name", "销售员", false}, {"NumSum", "发货总数量", true}, {"Amount", "发货金额", true},
           {"PaymentSum", "到帐金额", true}, {"Arrage", "欠款金额", true}, {"OverDueSum", "逾期金额", true},
@@ -93,7 +93,7 @@ const std::vector<QueryPage>& lessPages()
          " l.HaveSend, l.Num - l.HaveSend AS Unless, l.Price, l.Num * l.Price AS Amount"
          " FROM sale_Contract AS c JOIN sale_ContractList AS l ON l.ContractID = c.ContractID"
          " JOIN sale_Customer AS cu ON cu.CustomerID = c.CustomerID JOIN sale_Sales AS s ON s.SalesID = cu.SalesID"
-         " WHERE round(l.Num - l.HaveSend, 2) > 0",
+         " WHERE l.Num - l.HaveSend >= 0.005",
          "s.SalesID, cu.CustomerID, c.ContractID, c.UniqueID, l.UniqueID, s.rowid",
          {{"saleName", "销售员", false}, {"CalCustomer", "客户名称", false}, {"CalContractID", "合同号", false},
           {"CalContractDate", "订货日期", false}, {"Name", "品名", false}, {"Model", "型号", false},
@@ -103,7 +103,7 @@ const std::vector<QueryPage>& lessPages()
          "SELECT l.Name, l.Model, Sum(l.Num) AS NumSum, Sum(l.HaveSend) AS HaveSendSum,"
          " Sum(l.Num - l.HaveSend) AS Unless"
          " FROM sale_ContractList AS l"
-         " GROUP BY l.Name, l.Model HAVING round(Sum(l.Num - l.HaveSend), 2) > 0",
+         " GROUP BY l.Name, l.Model HAVING Sum(l.Num - l.HaveSend) >= 0.005",
          "l.Name, l.Model",
          {{"Name", "产品名称", false}, {"Model", "型号", false}, {"NumSum", "订单数量", true},
           {"HaveSendSum", "已发数量", true}, {"Unless", "余量总数", true}},
@@ -115,7 +115,7 @@ const std::vector<QueryPage>& lessPages()
          "  FROM sale_ContractList GROUP BY ContractID) AS t"
          " JOIN sale_Contract AS c ON c.ContractID = t.ContractID"
          " JOIN sale_Customer AS cu ON cu.CustomerID = c.CustomerID JOIN sale_Sales AS s ON s.SalesID = cu.SalesID"
-         " WHERE round(t.Unless, 2) > 0",
+         " WHERE t.Unless >= 0.005",
          "s.SalesID, c.ContractID, c.UniqueID, s.rowid",
          {{"Name", "销售员", false}, {"Title", "客户名称", false}, {"ContractID", "合同号", false},
           {"RecordDate", "合同日期", false}, {"NumSum", "合同数量", true}, {"HaveSendSum", "已发数量", true},
