@@ -123,6 +123,7 @@ TEST_F(MainBoardTest, EveryItemWithABuiltWindowOpensItByTheProtocol)
         {"BtQuery_6", "TQAreaSend"}, {"BtQuery_7", "TQFee"}, {"BtQuery_8", "TQProduct"},
         {"L2", "TQProductGroup"}, {"T1", "TQCustomerGroupSend"},
         {"BtAnalyze_1", "TAnalyze_Company"}, {"BtAnalyze_3", "TAnalyze_ProductLine"},
+        {"BtQuery_1", "QDailyInfo"}, {"BtQuery_2", "QArrageList"}, {"BtQuery_4", "QContractLess"},
     };
     for (const auto& c : cases) {
         ModalScript modal;
