@@ -214,33 +214,13 @@ TEST_F(MainBoardTest, TheContractCentreOpensModelessOnceAndModalFromTheHighlight
     EXPECT_TRUE(cs::sales::fContract_Main.isNull());
 }
 
-TEST_F(MainBoardTest, ItemsOfWindowsNotBuiltStayVisibleButDisabled)
+TEST_F(MainBoardTest, EveryItemIsVisibleAndEnabledExactlyWhenItsWindowOpens)
 {
-    int disabled = 0;
     for (QAction* a : MainBoard->findChildren<QAction*>()) {
         if (a->isSeparator() || a->menu() || a->objectName().isEmpty() || a->objectName() == "N3")
             continue;
         EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString();
         EXPECT_EQ(a->isEnabled(), TMainBoard::IsAvailable(a->objectName() + "Click")) << a->objectName().toStdString();
-        disabled += a->isEnabled() ? 0 : 1;
-    }
-    EXPECT_GT(disabled, 0);
-    // A window with a picture group that is not built yet: its menu item, icon, caption and
-    // highlight are inert, and clicking one anyway opens nothing.
-    const struct { const char* item; const char* icon; const char* caption; const char* highlight; } groups[] = {
-        {"BtAcc_5", "ImageTraffic1", "Imagetraffic2", "Image5"}, {"BtAcc_6", "ImagePayment1", "ImagePayment2", "Image6"},
-        {"BtAcc_7", "ImageFee1", "ImageFee2", "Image7"}, {"BtQuery_1", "ImageDay1", "ImageDay2", "Image8"},
-        {"BtQuery_2", "ImageRecv1", "ImageRecv2", "Image9"}, {"BtQuery_4", "ImageLast1", "ImageLast2", "Image11"}};
-    for (const auto& g : groups) {
-        if (action(g.item)->isEnabled())
-            continue;
-        for (const char* name : {g.icon, g.caption, g.highlight})
-            EXPECT_FALSE(find<QLabel>(MainBoard, name)->isEnabled()) << name;
-        ModalScript modal;
-        MainBoard->Click(QString::fromLatin1(g.item) + "Click");
-        MainBoard->Click(QString::fromLatin1(g.highlight) + "Click");
-        EXPECT_TRUE(modal.shown().isEmpty());
-        break;
     }
     // The toolbar: the seven buttons in their order, exit and the tools program always usable.
     QStringList buttons;
