@@ -15,6 +15,8 @@
 #include "reports/Report_MainBoard.h"
 #include "reports/TfExcelMain.h"
 #include "sales/Openers.h"
+#include "sales/Receivables.h"
+#include "platform/db/Clock.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -133,6 +135,8 @@ const QHash<QString, Opener>& openers()
         {"TAnalyze_Company", [](Show) { cs::reports::OpenAnalyze_Company(MainBoard); }},
         {"TAnalyze_Arrage", [](Show) { cs::reports::OpenAnalyze_Arrage(MainBoard); }},
         {"TAnalyze_ProductLine", [](Show) { cs::reports::OpenAnalyze_ProductLine(MainBoard); }},
+        {"TYearEnd", [](Show) { cs::sales::OpenYearEnd(MainBoard); }},
+        {"TfCustomer_Arrearage", [](Show) { cs::masterdata::OpenCustomer_Arrearage(MainBoard); }},
     };
     return table;
 }
@@ -157,7 +161,6 @@ const Route kRoutes[] = {
     {"BtManager_1Click", "TfConsigment_Manager", Show::Modal},
     {"BtManager_2Click", "TfInvoice_Manager", Show::Modal},
     {"BtManager_3Click", "TfCustomer_Manager", Show::Modal},
-    {"BtManager_4Click", "ComputeReceivables", Show::Modal},
     {"BtProject_1Click", "TfCustomer_Manager", Show::Modal},
     {"G2Click", "TfCustomer_Group", Show::Modal},
     {"N4Click", "TfCustomer_Area", Show::Modal},
@@ -262,6 +265,7 @@ const QHash<QString, Member>& members()
         {"ToolButton7Click", &TMainBoard::ToolButton7Click},
         {"N3Click", &TMainBoard::N3Click},
         {"N2Click", &TMainBoard::N2Click},
+        {"BtManager_4Click", &TMainBoard::BtManager_4Click},
     };
     return table;
 }
@@ -680,6 +684,21 @@ void TMainBoard::N2Click()
         About->showModal();
     });
 }
+
+void TMainBoard::BtManager_4Click()
+{
+    if (cs::ui::Messages::confirm(QStringLiteral("你确认要现在进行应收帐款计算吗？")) == cs::ui::Answer::No)
+        return;
+    bool done = false;
+    cs::ui::runAction([&] {
+        ComputeReceivables();
+        done = true;
+    });
+    if (done)
+        cs::ui::Messages::information(QStringLiteral("计算完成。"));
+}
+
+void TMainBoard::ComputeReceivables() { cs::sales::computeReceivables(cs::Clock::today()); }
 
 void TMainBoard::closeEvent(QCloseEvent* e)
 {

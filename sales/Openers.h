@@ -64,5 +64,7 @@ void OpenInvoice_Manager(QWidget* owner);
 // The invoice list prints the rows standing in Temp_InvoiceList (TNark_InvoiceList).
 void PrintInvoiceList(QWidget* owner, const QString& customerId, const QString& title, const QString& dateText,
                       const QString& invoiceId);
+// The month snapshots of the receivables, modal.
+void OpenYearEnd(QWidget* owner);
 
 } // namespace cs::sales

@@ -121,6 +121,8 @@ TEST_F(MainBoardTest, EveryItemWithABuiltWindowOpensItByTheProtocol)
         {"BtQuery_6", "TQAreaSend"}, {"BtQuery_7", "TQFee"}, {"BtQuery_8", "TQProduct"},
         {"L2", "TQProductGroup"}, {"T1", "TQCustomerGroupSend"},
         {"BtAnalyze_1", "TAnalyze_Company"}, {"BtAnalyze_3", "TAnalyze_ProductLine"},
+        {"N24", "TYearEnd"},
+        {"N23", "TfCustomer_Arrearage"},
     };
     for (const auto& c : cases) {
         ModalScript modal;
@@ -611,3 +613,30 @@ TEST_F(MainBoardTest, AWindowThatCannotPrepareEndsInTheErrorBoxAndTheMainWindowS
 }
 
 #include "test_mainboard.moc"
+
+TEST_F(MainBoardTest, TheReceivablesComputationAsksRunsAndReportsOnlyARunThatWentThrough)
+{
+    db.exec("INSERT INTO sale_ReckonCenter (ConsigID, SendDate, Arrearage, OverDue) VALUES ('F1', '2020-01-01', 10, 99)");
+    QAction* a = action("BtManager_4");
+    ASSERT_TRUE(a && a->isEnabled());
+    const QString question = "你确认要现在进行应收帐款计算吗？";
+    const struct { cs::ui::Answer answer; bool runs; } cases[] = {
+        {cs::ui::Answer::No, false}, {cs::ui::Answer::Closed, true}, {cs::ui::Answer::Yes, true}};
+    for (const auto& c : cases) {
+        db.exec("UPDATE sale_ReckonCenter SET OverDue = 99");
+        MessageScript msgs;
+        msgs.answer(c.answer);
+        a->trigger();
+        EXPECT_EQ(msgs.texts(), c.runs ? QStringList({question, "计算完成。"}) : QStringList{question});
+        // A shipment without lines is one instalment without a due date: in no band.
+        EXPECT_EQ(db.scalar("SELECT OverDue FROM sale_ReckonCenter").toDouble(), c.runs ? 0 : 99);
+    }
+    // A run that fails ends in the error box and does not say it is done.
+    db.exec("DROP TABLE sale_ReckonOverDue");
+    MessageScript msgs;
+    msgs.answer(cs::ui::Answer::Yes);
+    a->trigger();
+    ASSERT_EQ(msgs.records().size(), 2u);
+    EXPECT_EQ(msgs.records()[1].kind, cs::ui::MsgKind::Critical);
+    EXPECT_FALSE(msgs.contains("计算完成。"));
+}
