@@ -7,7 +7,7 @@
 #include "platform/db/Clock.h"
 #include "platform/db/Database.h"
 #include "sales/Receivables.h"
-#include "BenchDb.h"
+#include "data/BenchDb.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -87,7 +87,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int shipments = argc > 1 ? std::max(100, std::atoi(argv[1])) : 100000;
     QTemporaryDir dir;
-    openFreshDatabase(dir.filePath(QStringLiteral("bench.db")));
+    cs::bench::openFreshDatabase(dir.filePath(QStringLiteral("bench.db")));
     cs::Clock::setToday(QDate(2026, 12, 14));
 
     const long long fillMs = timed([&] { fill(shipments); });

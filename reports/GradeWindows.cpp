@@ -234,7 +234,7 @@ void TQDepartGrade::RefreshClick()
 void TQDepartGrade::PrintItClick()
 {
     if (IncludeSale->isChecked()) {
-        cs::masterdata::printWindowImage(this);
+        cs::report::printWindowImage(this);
         return;
     }
     cs::report::printForm(Nark_DepartGrade, this, m_shownFrom, m_shownTo);
