@@ -20,4 +20,23 @@ bool checkPeriodEdits(QLineEdit* from, QLineEdit* to, const QString& badDate)
     return false;
 }
 
+std::optional<int> yearFromText(const QString& text)
+{
+    bool ok = false;
+    const int y = text.trimmed().toInt(&ok);
+    if (!ok || y < 1 || y > 9999)
+        return std::nullopt;
+    return y;
+}
+
+std::optional<QDate> monthFromText(const QString& yearText, const QString& monthText)
+{
+    const std::optional<int> y = yearFromText(yearText);
+    bool ok = false;
+    const int m = monthText.trimmed().toInt(&ok);
+    if (!y || !ok || m < 1 || m > 12)
+        return std::nullopt;
+    return QDate(*y, m, 1);
+}
+
 } // namespace cs::reports

@@ -1,6 +1,8 @@
 #pragma once
 // The start and end date edits of the report board and the export window.
+#include <QDate>
 #include <QString>
+#include <optional>
 
 class QLineEdit;
 
@@ -10,5 +12,10 @@ namespace cs::reports {
 // text at all, badDate (by default "请输入正确的结束日期") when a text is no date (blanks included,
 // whichever edit); the focus goes to the start edit.
 bool checkPeriodEdits(QLineEdit* from, QLineEdit* to, const QString& badDate = QStringLiteral("请输入正确的结束日期"));
+
+// A year typed as digits, 1 to 9999; nullopt otherwise (an empty text included).
+std::optional<int> yearFromText(const QString& text);
+// The first day of the month typed as year and month digits; nullopt when they form no date.
+std::optional<QDate> monthFromText(const QString& yearText, const QString& monthText);
 
 } // namespace cs::reports

@@ -5,7 +5,11 @@
 #include "platform/format/DateFormat.h"
 #include "platform/report/Preview.h"
 #include "platform/ui/Messages.h"
+#include "reports/PeriodEdits.h"
+#include "reports/ProductReports.h"
 #include "reports/SimpleReports.h"
+#include "reports/TRep_CompartFace.h"
+#include "platform/ui/Opener.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -138,11 +142,11 @@ TReport_Main::TReport_Main(QWidget* parent) : cs::ui::Form(parent)
                                  {"FeeList", "销售费用统计报表", &TReport_Main::FeeListClick}}}});
     // The analyses' buttons stay in their place, disabled, until their windows exist.
     auto* right = column({
-        {"产品为主导的报表：", {{"ProductYear", "产品销售年报表", nullptr},
-                                 {"ProductMonth", "产品销售月报表", nullptr}}},
-        {"综合性报表：", {{"GradeTotal", "年度销售业绩报表", nullptr},
+        {"产品为主导的报表：", {{"ProductYear", "产品销售年报表", &TReport_Main::ProductYearClick},
+                                 {"ProductMonth", "产品销售月报表", &TReport_Main::ProductMonthClick}}},
+        {"综合性报表：", {{"GradeTotal", "年度销售业绩报表", &TReport_Main::GradeTotalClick},
                            {"Button1", "月份销售业绩报表", nullptr, "本报表需要A3打印机支持"},
-                           {"Button2", "销售对比分析报表", nullptr},
+                           {"Button2", "销售对比分析报表", &TReport_Main::Button2Click},
                            {"BitBtn1", "年度销售综合分析表", nullptr},
                            {"BitBtn2", "本月销售综合分析表", nullptr}}},
         {"地区为主导的报表：", {{"AreaList", "地区产品销售报表", &TReport_Main::AreaListClick}}}});
@@ -195,7 +199,7 @@ void TReport_Main::runDated()
     cs::ui::runAction([&] {
         Form form;
         form.BuildReport(start, end);
-        previewAndWait(form);
+        previewAndWait(form.QuickRep());
         form.FormClose();
     });
 }
@@ -206,16 +210,16 @@ void TReport_Main::runUndated()
     cs::ui::runAction([&] {
         Form form;
         form.BuildReport();
-        previewAndWait(form);
+        previewAndWait(form.QuickRep());
         form.FormClose();
     });
 }
 
-void TReport_Main::previewAndWait(TRepSimple& form)
+void TReport_Main::previewAndWait(const cs::report::Report& report)
 {
     // A child of the board, so it stays usable when the board itself is shown modally.
     QPointer<cs::report::PreviewDialog> dlg = new cs::report::PreviewDialog(this);
-    dlg->setDocument(form.QuickRep().prepare());
+    dlg->setDocument(report.prepare());
     m_previews << dlg;
     ++m_running;
     dlg->showWaiting();
@@ -299,5 +303,57 @@ void TReport_Main::PaymentTotalClick() { runDated<TRep_PaymentTotal>(); }
 void TReport_Main::TrafficListClick() { runDated<TRep_TrafficList>(); }
 void TReport_Main::FeeListClick() { runDated<TRep_FeeList>(); }
 void TReport_Main::AreaListClick() { runDated<TRep_AreaList>(); }
+
+// The year (and month) is checked before a work table is emptied. An empty edit is no request.
+bool TReport_Main::boardYear(bool withMonth, int* y, int* m)
+{
+    if (Edit_Cy->text().isEmpty() || (withMonth && Edit_CM->text().isEmpty()))
+        return false;
+    const std::optional<QDate> month =
+        withMonth ? monthFromText(Edit_Cy->text(), Edit_CM->text()) : monthFromText(Edit_Cy->text(), QStringLiteral("1"));
+    if (!month) {
+        cs::ui::Messages::warning(QStringLiteral("请输入正确的年或者月"));
+        Edit_Cy->setFocus();
+        return false;
+    }
+    *y = month->year();
+    if (m)
+        *m = month->month();
+    return true;
+}
+
+template <class Form, typename... Args>
+void TReport_Main::runYearReport(Args... args)
+{
+    cs::ui::runAction([&] {
+        Form form;
+        form.BuildReport(args...);
+        previewAndWait(form.QuickRep());
+        form.FormClose();
+    });
+}
+
+void TReport_Main::GradeTotalClick()
+{
+    int y = 0;
+    if (boardYear(false, &y, nullptr))
+        runYearReport<TRep_GradeTotal>(y);
+}
+
+void TReport_Main::ProductYearClick()
+{
+    int y = 0;
+    if (boardYear(false, &y, nullptr))
+        runYearReport<TRep_ProductYear>(y);
+}
+
+void TReport_Main::ProductMonthClick()
+{
+    int y = 0, m = 0;
+    if (boardYear(true, &y, &m))
+        runYearReport<TRep_ProductMonth>(y, m);
+}
+
+void TReport_Main::Button2Click() { cs::ui::openModal(Rep_CompartFace, this); }
 
 } // namespace cs::reports
