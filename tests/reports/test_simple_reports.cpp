@@ -533,7 +533,7 @@ TEST(ReportBoard, DatabaseErrorEndsTheActionWithoutPreview)
     EXPECT_EQ(messages.records()[0].kind, cs::ui::MsgKind::Critical);
 }
 
-TEST(ReportBoard, ButtonsUnderTheirHeadingsAndTheAnalysesDisabled)
+TEST(ReportBoard, ButtonsUnderTheirHeadingsAndTheUnbuiltAnalysesDisabled)
 {
     TestDb db;
     cs::test::MessageScript messages;
