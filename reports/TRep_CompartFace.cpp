@@ -1,4 +1,5 @@
 #include "reports/TRep_CompartFace.h"
+#include "masterdata/MasterForm.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/report/Preview.h"
@@ -21,14 +22,6 @@
 namespace cs::reports {
 
 namespace {
-
-QPushButton* button(const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QComboBox* productList(const char* name)
 {
@@ -73,9 +66,10 @@ TRep_CompartFace::TRep_CompartFace(QWidget* parent) : cs::ui::Form(parent)
     g1->addWidget(new QLabel(QStringLiteral("产品二：")), 1, 0);
     g1->addWidget(ProductTwo, 1, 1);
 
-    ViewIt = button("ViewIt", QStringLiteral("跨年度销售对比"));
-    BitBtn1 = button("BitBtn1", QStringLiteral("销售、回款对比"));
-    ExitForm = button("ExitForm", QStringLiteral("退出"));
+    using cs::masterdata::pushButton;
+    ViewIt = pushButton(QStringLiteral("ViewIt"), QStringLiteral("跨年度销售对比"));
+    BitBtn1 = pushButton(QStringLiteral("BitBtn1"), QStringLiteral("销售、回款对比"));
+    ExitForm = pushButton(QStringLiteral("ExitForm"), QStringLiteral("退出"));
     IncludeCustomer = new QCheckBox(QStringLiteral("销售回款对比中包括客户名称"));
     IncludeCustomer->setObjectName(QStringLiteral("IncludeCustomer"));
     Excel = new QCheckBox(QStringLiteral("导出电子表格"));

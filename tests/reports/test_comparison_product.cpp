@@ -6,6 +6,7 @@
 #include "reports/ProductReports.h"
 #include "reports/Report_MainBoard.h"
 #include "reports/TRep_CompartFace.h"
+#include "ReportTexts.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
@@ -19,23 +20,10 @@ using namespace cs::reports;
 using cs::report::Document;
 using cs::report::PreviewDialog;
 using cs::test::TestDb;
+using cs::test::after;
+using cs::test::allTexts;
 
 namespace {
-
-QStringList allTexts(const Document& doc)
-{
-    QStringList out;
-    for (const auto& p : doc.pages)
-        out << p.texts();
-    return out;
-}
-
-// The n runs after the first run equal to label (from the index given).
-QStringList after(const QStringList& t, const QString& label, int n, int from = 0)
-{
-    const qsizetype at = t.indexOf(label, from);
-    return at < 0 ? QStringList() : t.mid(at + 1, n);
-}
 
 QStringList split(const char* words) { return QString::fromUtf8(words).split(' ', Qt::SkipEmptyParts); }
 

@@ -1,3 +1,4 @@
+#include "ReportTexts.h"
 #include "support/TestSupport.h"
 #include "platform/db/Clock.h"
 #include "platform/report/Preview.h"
@@ -19,24 +20,10 @@ using namespace cs::reports;
 using cs::report::Document;
 using cs::report::PreviewDialog;
 using cs::test::TestDb;
+using cs::test::after;
+using cs::test::allTexts;
 
 namespace {
-
-// The texts of a prepared report, all pages in order.
-QStringList allTexts(const Document& doc)
-{
-    QStringList out;
-    for (const auto& p : doc.pages)
-        out << p.texts();
-    return out;
-}
-
-// The runs that follow a label, up to the next n.
-QStringList after(const QStringList& t, const QString& label, int n, int from = 0)
-{
-    const qsizetype at = t.indexOf(label, from);
-    return at < 0 ? QStringList() : t.mid(at + 1, n);
-}
 
 QStringList pageLine(const Document& doc, int page)
 {
