@@ -1,9 +1,9 @@
-// The receivables ledger's batch work on a large database: 100,000 shipments (by default) of two
+// The receivables ledger's batch work on a large database: 100,000 shipments (by default) of three
 // lines each against contracts with three payment terms, 10,000 customers of whom a tenth have an
 // opening balance. Times the computation three times (each run checked: the same sums, and bands
 // that add up to what is owed), beside a plain INSERT…SELECT of the same instalment rows as the
 // reference; then the opening-balance transfer and a month snapshot.
-// Usage: bench_receivables [shipments]
+// Usage: bench_receivables [shipments [database file to keep]]
 #include "platform/db/Clock.h"
 #include "platform/db/Database.h"
 #include "sales/Receivables.h"
@@ -17,45 +17,31 @@
 
 namespace {
 
-void fill(int shipments)
+// The shared generator's database (contracts, their lines, one shipment of three lines per
+// contract, a ledger row each), then three payment terms per contract, a third of the shipments
+// paid in full and a third in part, and opening data for a tenth of the customers.
+void fill(const QString& path, int shipments)
 {
+    cs::bench::Scale scale;
+    scale.contracts = shipments;
+    scale.lines = 3 * shipments;
+    cs::bench::generateDatabase(path, scale, false);
+    cs::db::openConnection(path);
     using cs::db::execute;
-    const cs::db::Params n{{QStringLiteral("n"), shipments}};
     cs::db::Transaction t;
-    execute(QStringLiteral("INSERT INTO sale_Sales (SalesID, Name) VALUES ('S1', '张三'), ('S2', '李四'), ('S3', '王五')"));
-    execute(QStringLiteral(
-        "WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i < 9999)"
-        " INSERT INTO sale_Customer (CustomerID, Title, SalesID, ConsigID, SendDate, ReceDate, SendNum, SendAmount, Payment,"
-        " InitArrearage)"
-        " SELECT 'K' || i, '客户' || i || '有限公司', 'S' || (1 + i % 3), 'InitK' || i, '2020-01-01', '2020-03-01',"
-        " CASE WHEN i % 10 = 0 THEN 10 ELSE 0 END, CASE WHEN i % 10 = 0 THEN 5000 ELSE 0 END,"
-        " CASE WHEN i % 10 = 0 THEN 1000 ELSE 0 END, CASE WHEN i % 10 = 0 THEN 4000.25 ELSE 0 END FROM k"));
-    // One contract per five shipments, each with three terms: 30 % on arrival, 30 % at 30 days, 40 % at 90.
-    execute(QStringLiteral(
-                "WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i < :n / 5)"
-                " INSERT INTO sale_Contract (ContractID, SalesID, CustomerID, RecordDate)"
-                " SELECT 'HT' || i, 'S' || (1 + i % 3), 'K' || (i % 10000), date('2017-01-01', '+' || (i * 3650 * 5 / :n) || ' days') FROM k"),
-            n);
+    execute(QStringLiteral("DELETE FROM sale_ContractPay_1"));
     execute(QStringLiteral(
         "INSERT INTO sale_ContractPay_1 (ContractID, PayScale, Payday)"
         " SELECT c.ContractID, t.s, t.d FROM sale_Contract AS c,"
-        " (SELECT 30 AS s, 0 AS d UNION ALL SELECT 30, 30 UNION ALL SELECT 40, 90) AS t"));
+        " (SELECT 30 AS s, 0 AS d UNION ALL SELECT 30, 30 UNION ALL SELECT 40, 90) AS t ORDER BY c.UniqueID"));
     execute(QStringLiteral(
-                "WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i < :n - 1)"
-                " INSERT INTO sale_ConsignmentList (ConsigID, UniqueConsigID, SalesID, CustomerID, ContractID, Num, Price, RecordDate, Days)"
-                " SELECT 'F' || i, 2 * i + j, 'S' || (1 + (i / 5) % 3), 'K' || ((i / 5) % 10000), 'HT' || (i / 5),"
-                " 1 + (i + j) % 17, 100.5 + (i * 7 + j) % 50, date('2017-01-01', '+' || (i * 3650 / :n) || ' days'), 3"
-                " FROM k, (SELECT 0 AS j UNION ALL SELECT 1)"),
-            n);
-    // The ledger: a third paid in full, a third in part, a third not at all.
+        "UPDATE sale_ReckonCenter SET"
+        " Payment = CASE UniqueID % 3 WHEN 0 THEN SendAmount WHEN 1 THEN round(SendAmount * 0.45, 2) ELSE 0 END,"
+        " Arrearage = CASE UniqueID % 3 WHEN 0 THEN 0 WHEN 1 THEN SendAmount - round(SendAmount * 0.45, 2) ELSE SendAmount END"));
     execute(QStringLiteral(
-        "INSERT INTO sale_ReckonCenter (SalesID, CustomerID, ConsigID, SendDate, Days, SendNum, SendAmount, Payment, Arrearage)"
-        " SELECT SalesID, CustomerID, ConsigID, RecordDate, 3, n, a, p, a - p FROM ("
-        "  SELECT SalesID, CustomerID, ConsigID, RecordDate, sum(Num) AS n, sum(Num * Price) AS a,"
-        "   CASE UniqueConsigID / 2 % 3 WHEN 0 THEN sum(Num * Price) WHEN 1 THEN round(sum(Num * Price) * 0.45, 2) ELSE 0 END AS p"
-        "  FROM sale_ConsignmentList GROUP BY ConsigID ORDER BY min(UniqueConsigID))"));
+        "UPDATE sale_Customer SET ConsigID = 'Init' || CustomerID, SendDate = '2023-01-01', ReceDate = '2023-03-01',"
+        " SendNum = 10, SendAmount = 5000, Payment = 1000, InitArrearage = 4000.25 WHERE UniqueID % 10 = 0"));
     t.commit();
-    cs::sales::transferOpeningBalances();
 }
 
 template <typename F>
@@ -87,11 +73,17 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int shipments = argc > 1 ? std::max(100, std::atoi(argv[1])) : 100000;
     QTemporaryDir dir;
-    cs::bench::openFreshDatabase(dir.filePath(QStringLiteral("bench.db")));
-    cs::Clock::setToday(QDate(2026, 12, 14));
+    // A second argument names a file that keeps the database for a closer look.
+    const QString path = argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath(QStringLiteral("bench.db"));
+    // Shortly after the last shipment, so that every band holds something.
+    cs::Clock::setToday(QDate(2026, 1, 31));
 
-    const long long fillMs = timed([&] { fill(shipments); });
+    const long long fillMs = timed([&] { fill(path, shipments); });
     std::printf("filled %d shipments in %lld ms\n", shipments, fillMs);
+    const long long firstTransferMs = timed([] { cs::sales::transferOpeningBalances(); });
+    std::printf("opening-balance transfer (first, %d opening rows): %lld ms\n",
+                cs::db::scalar(QStringLiteral("SELECT count(*) FROM sale_ReckonCenter WHERE ConsigID LIKE 'Init%'")).toInt(),
+                firstTransferMs);
 
     // The reference: the same instalment rows inserted by one plain statement, nothing placed or aged.
     long long refMs = 0;
@@ -129,7 +121,7 @@ int main(int argc, char** argv)
                 same ? "yes" : "NO");
 
     const long long transferMs = timed([] { cs::sales::transferOpeningBalances(); });
-    std::printf("opening-balance transfer: %lld ms (target 3000)\n", transferMs);
+    std::printf("opening-balance transfer (again): %lld ms (target 3000)\n", transferMs);
     const long long snapMs = timed([] { cs::sales::takeMonthSnapshot(2026, 12); });
     std::printf("month snapshot: %lld ms (target 500), %d rows\n", snapMs,
                 cs::db::scalar(QStringLiteral("SELECT count(*) FROM sale_ReckonBackup")).toInt());

@@ -112,7 +112,6 @@ TQGrade::TQGrade(QWidget* parent) : GradeForm(parent, kGradeBySalesmanSql, "Name
 
     Edit_Year = new QLineEdit;
     Edit_Year->setObjectName(QStringLiteral("Edit_Year"));
-    Edit_Year->setMaxLength(4);
     cs::ui::digitsOnly(Edit_Year);
     QPushButton* refresh = button("Refresh", "刷新(&R)");
     QPushButton* exit = button("Exit_Form", "退出(&X)");

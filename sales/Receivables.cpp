@@ -100,6 +100,7 @@ void computeReceivables(const QDate& today)
 
     cs::db::Transaction t;
     execute(QStringLiteral("DELETE FROM sale_ReckonReceivable"));
+    // The per-row sums go straight into the ledger below; their holding table stays empty.
     execute(QStringLiteral("DELETE FROM sale_ReckonOverDue"));
 
     // An opening balance is one instalment due on the customer's opening due date, carrying the
@@ -120,8 +121,7 @@ void computeReceivables(const QDate& today)
 
     // The shipments' instalments: per shipment and contract, one per payment term, due the
     // term's days after the shipping date plus the days in transit. The arrears go on the
-    // newest contract's latest instalment first (see allocateArrears); an instalment is reached
-    // only while every one before it was exceeded by what was still owed.
+    // newest contract's latest instalment first (see allocateArrears).
     const QString terms = QStringLiteral(
         "SELECT s.rid, s.SalesID, s.CustomerID, s.ConsigID, s.SendDate, s.Days, s.owed, s.ContractID,"
         " s.ContractSum, s.ContractAmount, k.RecordDate AS ContractDate, p.UniqueID AS pid,"
@@ -137,17 +137,17 @@ void computeReceivables(const QDate& today)
         " LEFT JOIN sale_ContractPay_1 AS p ON p.ContractID = k.ContractID")
                               .arg(isShipment(QStringLiteral("r.ConsigID")));
     const QString order = QStringLiteral("PARTITION BY rid ORDER BY ContractDate DESC, ReceDate DESC, pid DESC");
+    // cum: the amounts up to and including each instalment, one without an amount counting as
+    // more than anything owed. An instalment is reached when it is the first or when every one
+    // before it left at least half a cent still owed (the largest earlier cum is below it).
     const QString running = QStringLiteral(
-        "SELECT t.*, coalesce(sum(coalesce(ReceAmount, %1)) OVER (%2 ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING), 0) AS prior,"
-        " sum(coalesce(ReceAmount, %1)) OVER (%2 ROWS UNBOUNDED PRECEDING) AS cum,"
-        " row_number() OVER (%2) AS rn FROM (%3) AS t")
+        "SELECT t.*, sum(coalesce(ReceAmount, %1)) OVER (%2 ROWS UNBOUNDED PRECEDING) AS cum FROM (%3) AS t")
                                 .arg(QLatin1String(kNoAmount), order, terms);
-    // reached: the first instalment, or every one before it left at least a cent still owed.
     const QString reached = QStringLiteral(
-        "SELECT u.*, CASE WHEN rn = 1 THEN 1"
-        " ELSE max(cum) OVER (%1 ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) <= owed - %2 END AS reached"
-        " FROM (%3) AS u")
-                                .arg(order).arg(kHalfCent).arg(running);
+        "SELECT u.*, coalesce(sum(coalesce(ReceAmount, 0)) OVER p, 0) AS prior,"
+        " coalesce(max(cum) OVER p <= owed - %1, 1) AS reached"
+        " FROM (%2) AS u WINDOW p AS (%3 ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING)")
+                                .arg(kHalfCent).arg(running, order);
     const QString placed = QStringLiteral(
         "SELECT v.*, CASE WHEN abs(owed) < %1 OR NOT reached THEN 0"
         "  WHEN ReceAmount IS NOT NULL AND owed - prior - ReceAmount >= %1 THEN ReceAmount"
@@ -220,12 +220,13 @@ void takeMonthSnapshot(int year, int month)
     const cs::db::Params p{{QStringLiteral("y"), year}, {QStringLiteral("m"), month}};
     cs::db::Transaction t;
     cs::db::execute(QStringLiteral("DELETE FROM sale_ReckonBackup WHERE Cy = :y AND Cm = :m"), p);
+    // Every ledger row is read: one pass over the table and one sort beat walking an index.
     cs::db::execute(QStringLiteral(
                         "INSERT INTO sale_ReckonBackup (Cy, Cm, SalesID, CustomerID, SendNum, SendAmount, Payment,"
                         " Arrearage, OverDue, OverDueNo, OverDue30, OverDue60, OverDue90, OverDue120, OverDueUp)"
                         " SELECT :y, :m, SalesID, CustomerID, sum(SendNum), sum(SendAmount), sum(Payment), sum(Arrearage),"
                         " sum(OverDue), sum(OverDueNo), sum(OverDue30), sum(OverDue60), sum(OverDue90), sum(OverDue120),"
-                        " sum(OverDueUp) FROM sale_ReckonCenter GROUP BY SalesID, CustomerID"),
+                        " sum(OverDueUp) FROM sale_ReckonCenter NOT INDEXED GROUP BY SalesID, CustomerID"),
                     p);
     t.commit();
 }

@@ -71,6 +71,7 @@ TEST_F(OpeningBalances, ANewRowIsNumberedAndCheckedInOrder)
         MessageScript msgs;
         click("Add");
         ASSERT_EQ(t->state(), cs::db::DsState::Insert);
+        EXPECT_TRUE(t->flags(t->index(t->recNo(), t->columnOfField("CustomerID"))) & Qt::ItemIsEditable);
         EXPECT_EQ(t->value("CustomerID").toString(), "20260310-002");
         EXPECT_EQ(t->value("SendDate").toString(), "2026-01-01");
         EXPECT_EQ(t->value("ReceDate").toString(), "2026-01-01");
@@ -96,6 +97,8 @@ TEST_F(OpeningBalances, ANewRowIsNumberedAndCheckedInOrder)
     t->refresh();
     ASSERT_TRUE(t->locate("CustomerID", "K3"));
     click("Modify");
+    // A saved customer's number is not changed here.
+    EXPECT_FALSE(t->flags(t->index(t->recNo(), t->columnOfField("CustomerID"))) & Qt::ItemIsEditable);
     t->setValue("Payment", 5);
     click("Save");
     EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.last().toStdString();

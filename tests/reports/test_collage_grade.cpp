@@ -2,7 +2,9 @@
 #include "support/TestSupport.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
+#include "frame/GridExport.h"
 #include "platform/report/Preview.h"
+#include "platform/report/Render.h"
 #include "reports/CheckAmount.h"
 #include "reports/GradeTable.h"
 #include "reports/GradeWindows.h"
@@ -11,6 +13,10 @@
 #include "reports/TQCollageInfo.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -190,6 +196,35 @@ TEST_F(CollageGrade, TheSalesmanWindowShowsTheYearAndItsTotals)
     w->close();
     cs::test::settle();
     EXPECT_TRUE(w.isNull());
+}
+
+TEST_F(CollageGrade, TheSalesmanGridPrintsAndExports)
+{
+    QTemporaryDir dir;
+    QPrinter& printer = cs::report::sharedPrinter();
+    const QString pdf = dir.filePath("grade.pdf");
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    cs::frame::setGridExportFolder(dir.path());
+    QString opened;
+    cs::frame::setWorkbookOpener([&](const QString& path) { opened = path; return true; });
+
+    QPointer<TQGrade> w = new TQGrade;
+    w->PrepareForm();
+    find<QPushButton>(w, "BitBtn1")->click();
+    find<QPushButton>(w, "BitBtn2")->click();
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5).startsWith("%PDF"));
+    EXPECT_TRUE(opened.endsWith(".xlsx"));
+    EXPECT_TRUE(QFile::exists(opened));
+    EXPECT_TRUE(messages.texts().isEmpty());
+
+    printer.setOutputFileName(QString());
+    cs::frame::setWorkbookOpener({});
+    cs::frame::setGridExportFolder(QString());
+    w->close();
+    cs::test::settle();
 }
 
 TEST_F(CollageGrade, TheDepartmentWindowChecksItsDatesAndPrintsItsLastRefresh)

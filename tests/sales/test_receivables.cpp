@@ -1,5 +1,6 @@
 #include "platform/db/Clock.h"
 #include "sales/Receivables.h"
+#include "sales/Settlement.h"
 #include "support/TestSupport.h"
 
 #include <QRegularExpression>
@@ -82,21 +83,27 @@ TEST(Ageing, EachBandEdge)
 // Shipment A: 1000 of C1 on 2026-04-01 with 3 days in transit, 800 still owed.
 // Shipment B: 200 of C1 and 100 of C2 on 2026-06-20, 2 days in transit, 250 owed.
 // Shipment C: 500 of C3, 2026-01-01, all owed. Shipment D: 100 of C1, paid, owed 0.
+// Shipment E: 100 of C1 on 2026-05-01, overpaid by 50. Shipment F: 1000 of C4 (2026-04-01, terms
+// adding up to 130 %: 70 % at 0 days, 60 % at 30 days) on 2026-05-01, all owed.
 // K1's opening balance: 120 owed, due 2026-02-01 (149 days past).
 const char* kLedger =
     "INSERT INTO sale_Customer (CustomerID, Title, SalesID, ConsigID, ReceDate, InitArrearage) VALUES"
     " ('K1', '甲', 'S1', 'InitK1', '2026-02-01', 150), ('K2', '乙', 'S1', NULL, NULL, 0);"
     "INSERT INTO sale_Contract (ContractID, CustomerID, RecordDate) VALUES ('C1', 'K1', '2026-01-10'),"
-    " ('C2', 'K1', '2026-03-01'), ('C3', 'K2', '2025-12-01');"
-    "INSERT INTO sale_ContractPay_1 (ContractID, PayScale, Payday) VALUES ('C1', 30, 0), ('C1', 70, 60), ('C2', 100, 10);"
+    " ('C2', 'K1', '2026-03-01'), ('C3', 'K2', '2025-12-01'), ('C4', 'K1', '2026-04-01');"
+    "INSERT INTO sale_ContractPay_1 (ContractID, PayScale, Payday) VALUES ('C1', 30, 0), ('C1', 70, 60), ('C2', 100, 10),"
+    " ('C4', 70, 0), ('C4', 60, 30);"
     "INSERT INTO sale_ReckonCenter (SalesID, CustomerID, ConsigID, SendDate, Days, SendAmount, Payment, Arrearage) VALUES"
     " ('S1', 'K1', 'InitK1', '2026-01-01', 0, 0, 30, 120),"
     " ('S1', 'K1', 'A', '2026-04-01', 3, 1000, 200, 800),"
     " ('S1', 'K1', 'B', '2026-06-20', 2, 300, 50, 250),"
     " ('S1', 'K2', 'C', '2026-01-01', 0, 500, 0, 500),"
-    " ('S1', 'K1', 'D', '2026-06-01', 0, 100, 100, 0);"
+    " ('S1', 'K1', 'D', '2026-06-01', 0, 100, 100, 0),"
+    " ('S1', 'K1', 'E', '2026-05-01', 0, 100, 150, -50),"
+    " ('S1', 'K1', 'F', '2026-05-01', 0, 1000, 0, 1000);"
     "INSERT INTO sale_ConsignmentList (ConsigID, ContractID, Num, Price) VALUES"
-    " ('A', 'C1', 100, 10), ('B', 'C1', 20, 10), ('B', 'C2', 10, 10), ('C', 'C3', 50, 10), ('D', 'C1', 10, 10);";
+    " ('A', 'C1', 100, 10), ('B', 'C1', 20, 10), ('B', 'C2', 10, 10), ('C', 'C3', 50, 10), ('D', 'C1', 10, 10), ('E', 'C1', 10, 10),"
+    " ('F', 'C4', 100, 10);";
 
 struct Bands {
     double no, due, d30, d60, d90, d120, up;
@@ -190,6 +197,31 @@ TEST_F(Receivables, SplitsPlacesAndAgesEveryShipment)
 TEST_F(Receivables, EveryInstalmentAgreesWithThePureRules)
 {
     computeReceivables(cs::Clock::today());
+    // Allocation: each shipment's instalments in their order against what the ledger row owes.
+    for (const char* consig : {"A", "B", "C", "D", "E", "F"}) {
+        cs::db::Query q(QStringLiteral("SELECT i.ReceAmount, i.Arrearage, r.Arrearage FROM sale_ReckonReceivable AS i"
+                                       " JOIN sale_ReckonCenter AS r ON r.ConsigID = i.ConsigID WHERE i.ConsigID = :c"
+                                       " ORDER BY i.ContractDate DESC, i.ReceDate DESC"),
+                        cs::db::Params{{QStringLiteral("c"), QString::fromLatin1(consig)}});
+        q.exec();
+        std::vector<std::optional<double>> amounts;
+        std::vector<double> placed;
+        double owed = 0;
+        while (q.next()) {
+            amounts.push_back(q.value(0).isNull() ? std::nullopt : std::optional(q.value(0).toDouble()));
+            placed.push_back(q.value(1).toDouble());
+            owed = q.value(2).toDouble();
+        }
+        const std::vector<double> want = allocateArrears(owed, amounts);
+        ASSERT_EQ(placed.size(), want.size()) << consig;
+        for (size_t i = 0; i < want.size(); ++i)
+            EXPECT_NEAR(placed[i], want[i], 1e-9) << consig << " #" << i;
+    }
+    // Terms above 100 %: 1000 owed on 600 (due 05-31) and 700 (due 05-01): the later one full.
+    EXPECT_EQ(instalments("F"), (QStringList{"2026-05-31 600 600 30", "2026-05-01 700 400 60"}));
+    // Overpaid: the whole overpayment on the first instalment.
+    EXPECT_EQ(instalments("E"), (QStringList{"2026-06-30 70 -50 0", "2026-05-01 30 0 60"}));
+    // Ageing: every instalment as the band rule says.
     cs::db::Query q(QStringLiteral("SELECT ReceDate, Arrearage, OverDueNo, OverDue, OverDue30, OverDue60, OverDue90,"
                                    " OverDue120, OverDueUp, OverDueDay FROM sale_ReckonReceivable"));
     q.exec();
@@ -204,7 +236,7 @@ TEST_F(Receivables, EveryInstalmentAgreesWithThePureRules)
             EXPECT_NEAR(q.value(2 + i).toDouble(), want[i], 1e-9) << d.toString().toStdString() << " col " << i;
         EXPECT_EQ(q.value(9).toInt(), a.overDueDay);
     }
-    EXPECT_EQ(n, 9);
+    EXPECT_EQ(n, 13);
 }
 
 TEST_F(Receivables, RunningTwiceGivesTheSameLedger)
@@ -223,12 +255,16 @@ TEST_F(Receivables, AFailureInTheMiddleLeavesEverythingAsItWas)
 {
     computeReceivables(QDate(2026, 1, 31));
     const QString before = snapshotOfAllTables();
-    // The write-back to the ledger is the last statement: refuse it.
-    db.exec("CREATE TEMP TRIGGER refuse BEFORE UPDATE OF OverDue ON sale_ReckonCenter"
-            " BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    EXPECT_THROW(computeReceivables(cs::Clock::today()), cs::db::DbError);
-    EXPECT_FALSE(cs::db::inTransaction());
-    EXPECT_EQ(snapshotOfAllTables(), before);
+    // Refused: a shipment's instalment (after the work table was emptied and the opening
+    // balances written), and the write-back to the ledger, the last statement.
+    for (const char* trigger : {"BEFORE INSERT ON sale_ReckonReceivable WHEN NEW.ConsigID = 'B'",
+                                "BEFORE UPDATE OF OverDue ON sale_ReckonCenter"}) {
+        db.exec(QStringLiteral("CREATE TEMP TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT, 'refused'); END").arg(trigger));
+        EXPECT_THROW(computeReceivables(cs::Clock::today()), cs::db::DbError) << trigger;
+        EXPECT_FALSE(cs::db::inTransaction());
+        EXPECT_EQ(snapshotOfAllTables(), before) << trigger;
+        db.exec("DROP TRIGGER refuse");
+    }
 }
 
 // ---- the transfer of the opening balances
@@ -302,6 +338,19 @@ TEST(Transfer, AFailureOnTheWayBackLeavesTheLedgerAsItWas)
     EXPECT_FALSE(cs::db::inTransaction());
     EXPECT_EQ(ledgerRows(), before);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_ReckonTemp").toInt(), 0);
+}
+
+TEST(Transfer, AReceiptSettlesTheOpeningBalanceBeforeTheShipmentsAfterwards)
+{
+    TestDb db;
+    db.exec(QString::fromUtf8(kOpening));
+    transferOpeningBalances();
+    // K1 owes 400.50 carried over and 150 on shipment F1, which was entered first.
+    db.exec("INSERT INTO sale_Payment (UniqueCollection, SalesID, CustomerID, RecordDate, Amount)"
+            " VALUES (2, 'S1', 'K1', '2026-03-01', 450.5)");
+    AutoSettle(QStringLiteral("K1"), 2);
+    EXPECT_DOUBLE_EQ(db.scalar("SELECT Arrearage FROM sale_ReckonCenter WHERE ConsigID = 'InitK1'").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(db.scalar("SELECT Arrearage FROM sale_ReckonCenter WHERE ConsigID = 'F1'").toDouble(), 100);
 }
 
 } // namespace
