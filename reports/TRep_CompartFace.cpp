@@ -145,10 +145,11 @@ void TRep_CompartFace::printOrExport(TRepComparison& form, const QString& export
     form.BuildReport();
     // Shown modally over this window: the window's work tables cannot be refilled under it, and
     // the window cannot close while its click still waits.
-    cs::report::PreviewDialog preview(this);
-    preview.setAttribute(Qt::WA_DeleteOnClose, false);
-    preview.setDocument(form.QuickRep().prepare());
-    preview.showModal();
+    QPointer<cs::report::PreviewDialog> preview = new cs::report::PreviewDialog(this);
+    preview->setAttribute(Qt::WA_DeleteOnClose, false);
+    preview->setDocument(form.QuickRep().prepare());
+    preview->showModal();
+    delete preview.data();   // unless it went with this window meanwhile
     form.FormClose();
 }
 

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace cs::reports;
 using cs::report::Document;
@@ -615,7 +616,7 @@ TEST(ReportBoardAnalyses, ButtonsEnabledAndStartingTheirReports)
         EXPECT_EQ(d->windowTitle(), "产品销售对比表分析表");
         EXPECT_EQ(cs::test::find<QLineEdit>(d, "cm")->text(), "9");
         EXPECT_EQ(cs::test::find<QComboBox>(d, "ProductOne")->count(), 3);
-        cs::test::find<QPushButton>(d, "ExitForm")->click();
+        QTest::keyClick(d, Qt::Key_Escape);   // the exit button's key
     });
     b.button("Button2")->click();
     EXPECT_EQ(modal.shown(), QStringList({"TRep_CompartFace"}));
