@@ -3,6 +3,7 @@
 // shown; the database is built in a temporary folder unless a file name is given, kept then)
 // Targets: the window (and its find) under 300 ms, each save or delete under 100 ms.
 #include "bench/data/BenchDb.h"
+#include "bench/data/BenchUtil.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataControls.h"
@@ -21,26 +22,8 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-template <typename T>
-T* child(QObject* w, const char* name)
-{
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c) {
-        std::fprintf(stderr, "bench_shipping: no component %s\n", name);
-        std::exit(1);
-    }
-    return c;
-}
-
-} // namespace
+using cs::bench::child;
+using cs::bench::median;
 
 int main(int argc, char** argv)
 {

@@ -116,7 +116,10 @@ const QHash<QString, Opener>& openers()
         {"TfCollection_Main", [](Show) { cs::sales::OpenCollection_Main(MainBoard); }},
         {"TfContract_Main", [](Show s) { cs::sales::OpenContract_Main(MainBoard, s == Show::Modal); }},
         {"TfConsigment_Manager", [](Show) { cs::sales::OpenConsigment_Manager(MainBoard); }},
+        {"TYearEnd", [](Show) { cs::sales::OpenYearEnd(MainBoard); }},
+        {"TfCustomer_Arrearage", [](Show) { cs::masterdata::OpenCustomer_Arrearage(MainBoard); }},
         {"TfConsignment_Main", [](Show) { cs::sales::OpenConsignment_Main(MainBoard, 1, QString()); }},
+        {"TfConsigment_Direct", [](Show) { cs::sales::OpenConsigment_Direct(MainBoard); }},
         {"TfCustomer_Manager", [](Show) { cs::masterdata::OpenCustomer_Manager(MainBoard); }},
         {"TfCustomer_Group", [](Show) { cs::masterdata::OpenCustomer_Group(MainBoard); }},
         {"TfCustomer_Area", [](Show) { cs::masterdata::OpenCustomer_Area(MainBoard); }},
@@ -124,6 +127,8 @@ const QHash<QString, Opener>& openers()
         {"TfLetterRegist", [](Show) { cs::masterdata::OpenLetterRegist(MainBoard); }},
         {"TfInvoice_Main", [](Show) { cs::sales::OpenInvoice_Main(MainBoard); }},
         {"TfInvoice_Manager", [](Show) { cs::sales::OpenInvoice_Manager(MainBoard); }},
+        {"TfTrafficList_Main", [](Show) { cs::sales::OpenTrafficList_Main(MainBoard); }},
+        {"TfFeeManager_Main", [](Show) { cs::sales::OpenFeeManager_Main(MainBoard); }},
         {"TQCollageInfo", [](Show) { cs::reports::OpenQCollageInfo(MainBoard); }},
         {"TQGrade", [](Show) { cs::reports::OpenQGrade(MainBoard); }},
         {"TQDepartGrade", [](Show) { cs::reports::OpenQDepartGrade(MainBoard); }},
@@ -135,8 +140,6 @@ const QHash<QString, Opener>& openers()
         {"TAnalyze_Company", [](Show) { cs::reports::OpenAnalyze_Company(MainBoard); }},
         {"TAnalyze_Arrage", [](Show) { cs::reports::OpenAnalyze_Arrage(MainBoard); }},
         {"TAnalyze_ProductLine", [](Show) { cs::reports::OpenAnalyze_ProductLine(MainBoard); }},
-        {"TYearEnd", [](Show) { cs::sales::OpenYearEnd(MainBoard); }},
-        {"TfCustomer_Arrearage", [](Show) { cs::masterdata::OpenCustomer_Arrearage(MainBoard); }},
     };
     return table;
 }

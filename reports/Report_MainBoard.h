@@ -53,6 +53,9 @@ public slots:
     void ProductMonthClick();
     void GradeTotalClick();
     void Button2Click();
+    void Button1Click();
+    void BitBtn1Click();
+    void BitBtn2Click();
     void Exit_FormClick();
 
 protected:

@@ -36,6 +36,8 @@ void PrintManufacture(QWidget* owner, const QString& contractId);    // TNark_Ma
 
 // Shipping. mode 1 = new shipment (consigId empty), 2 = reload and replace consigId. Modal.
 void OpenConsignment_Main(QWidget* owner, int mode, const QString& consigId);
+// Direct shipping (a shipment with a contract made for it), modal.
+void OpenConsigment_Direct(QWidget* owner);
 // The shipment manager, modal.
 void OpenConsigment_Manager(QWidget* owner);
 // After a replaced shipment is saved: the open manager reopens its shipment list (same query)
@@ -58,13 +60,17 @@ struct ShippingNoteHeader {
 void PrintConsigMain(QWidget* owner, const ShippingNoteHeader& header);   // TNark_ConsigMain
 void PrintConsigSend(QWidget* owner, const ShippingNoteHeader& header);   // TNark_ConsigSend
 
+// The month snapshots of the receivables, modal.
+void OpenYearEnd(QWidget* owner);
 // Invoicing: the invoicing centre and the invoice manager, modal.
 void OpenInvoice_Main(QWidget* owner);
 void OpenInvoice_Manager(QWidget* owner);
 // The invoice list prints the rows standing in Temp_InvoiceList (TNark_InvoiceList).
 void PrintInvoiceList(QWidget* owner, const QString& customerId, const QString& title, const QString& dateText,
                       const QString& invoiceId);
-// The month snapshots of the receivables, modal.
-void OpenYearEnd(QWidget* owner);
+
+// Transport costs and sales expenses, modal.
+void OpenTrafficList_Main(QWidget* owner);
+void OpenFeeManager_Main(QWidget* owner);
 
 } // namespace cs::sales

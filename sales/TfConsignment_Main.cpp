@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace cs::sales {
@@ -42,44 +41,6 @@ const char* kContractList =
     " WHERE %1 ORDER BY s.Name, cu.Title";
 const char* kLeftToShip = "round(Unless, 4) <> 0";
 
-QString totalText(const QVariant& sum)
-{
-    return sum.isNull() ? QString::fromLatin1(cs::fmt::kEmptyTotal)
-                        : cs::fmt::formatFloat(QString::fromLatin1(cs::fmt::kAmountFormat), sum.toDouble());
-}
-
-// Days accepts digits, "." and Backspace; the whole-number rule is checked at save.
-class DaysFilter : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::KeyPress) {
-            for (QChar c : static_cast<QKeyEvent*>(e)->text())
-                if (c.isPrint() && !c.isDigit() && c != u'.')
-                    return true;
-        }
-        return QObject::eventFilter(o, e);
-    }
-};
-
-QLineEdit* lineEdit(const QString& name, int maxLength = 0)
-{
-    auto* e = new QLineEdit;
-    e->setObjectName(name);
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    return e;
-}
-
-QLineEdit* totalBox(const QString& name)
-{
-    QLineEdit* e = lineEdit(name);
-    e->setReadOnly(true);
-    e->setAlignment(Qt::AlignRight);
-    return e;
-}
-
 cs::ui::DbGrid* browseGrid(const QString& name, cs::db::Dataset* ds)
 {
     auto* g = new cs::ui::DbGrid;
@@ -89,28 +50,7 @@ cs::ui::DbGrid* browseGrid(const QString& name, cs::db::Dataset* ds)
     return g;
 }
 
-QString orDash(const QLineEdit* e) { return e->text().trimmed().isEmpty() ? QStringLiteral("-") : e->text(); }
-
 } // namespace
-
-std::optional<int> wholeDays(const QString& text)
-{
-    static const QRegularExpression digits(QStringLiteral("^\\s*[0-9]+\\s*$"));
-    if (!digits.match(text).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(v) : std::nullopt;
-}
-
-std::optional<double> scratchNumber(const QVariant& value)
-{
-    if (value.isNull())
-        return std::nullopt;
-    bool ok = false;
-    const double v = value.toDouble(&ok);
-    return ok ? std::optional<double>(v) : std::nullopt;
-}
 
 TfConsignment_Main::TfConsignment_Main(QWidget* parent) : cs::ui::Form(parent)
 {
@@ -150,41 +90,17 @@ TfConsignment_Main::TfConsignment_Main(QWidget* parent) : cs::ui::Form(parent)
         Object_Query_OrderList->field(QString::fromLatin1(f)).displayFormat = QString::fromLatin1(cs::fmt::kAmountFormat);
     Object_Query_OrderList->setVisibleFields(orderFields);
 
-    Object_Table_SendList = new cs::db::Dataset(this);
-    Object_Table_SendList->setObjectName(QStringLiteral("Object_Table_SendList"));
-    Object_Table_SendList->setTable(QStringLiteral("Temp_ConsignmentList"), QStringLiteral("UniqueID"));
-    const struct { const char* field; const char* title; int size; } sendColumns[] = {
-        {"ContractID", "合同号", 20}, {"Name", "品名", 50}, {"Model", "型号", 50}, {"Spec", "规格", 50},
-        {"Unit", "单位", 8}, {"Num", "数量", 0}, {"Price", "单价", 0}};
-    QStringList sendFields;
-    for (const auto& c : sendColumns) {
-        sendFields << QString::fromLatin1(c.field);
-        cs::db::Field& f = Object_Table_SendList->field(QString::fromLatin1(c.field));
-        f.label = QString::fromUtf8(c.title);
-        f.size = c.size;
-    }
-    for (const char* f : {"Num", "Price"}) {
-        Object_Table_SendList->field(QString::fromLatin1(f)).displayFormat = QString::fromLatin1(cs::fmt::kAmountFormat);
-        Object_Table_SendList->field(QString::fromLatin1(f)).editFormat = QString::fromLatin1(cs::fmt::kEditFormat);
-    }
-    Object_Table_SendList
-        ->addCalculated(QStringLiteral("Amount"), QStringLiteral("金额"),
-                        [](const cs::db::Dataset& ds) { return QVariant(ds.number("Num") * ds.number("Price")); })
-        .displayFormat = QString::fromLatin1(cs::fmt::kAmountFormat);
-    Object_Table_SendList->setVisibleFields(sendFields << QStringLiteral("Amount"));
-    // Rows enter the scratch only through ">>" or the reload of a saved shipment.
-    Object_Table_SendList->beforeInsert = [](cs::db::Dataset&) { throw cs::db::Abort{}; };
+    Object_Table_SendList = newScratchTable(this, {QStringLiteral("ContractID"), QStringLiteral("Name"),
+                                                   QStringLiteral("Model"), QStringLiteral("Spec"),
+                                                   QStringLiteral("Unit"), QStringLiteral("Num"),
+                                                   QStringLiteral("Price")});
     Object_Table_SendList->afterPost = [this](cs::db::Dataset&) { ShowSendTotals(); };
 
     // ---- grids
     Object_DBGrid_Customer = browseGrid(QStringLiteral("Object_DBGrid_Customer"), Object_Query_Customer);
     Object_DBGrid_OrderList = browseGrid(QStringLiteral("Object_DBGrid_OrderList"), Object_Query_OrderList);
     Object_DBGrid_OrderList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Object_DBGrid_InvoiceList = new cs::ui::DbGrid;
-    Object_DBGrid_InvoiceList->setObjectName(QStringLiteral("Object_DBGrid_InvoiceList"));
-    Object_DBGrid_InvoiceList->setDataset(Object_Table_SendList);
-    Object_DBGrid_InvoiceList->setAppendOnDown(false);
-    cs::masterdata::limitCellText(Object_DBGrid_InvoiceList);
+    Object_DBGrid_InvoiceList = newScratchGrid(Object_Table_SendList, [this] { Object_DBGrid_InvoiceListExit(); });
     connect(Object_DBGrid_Customer, &QAbstractItemView::clicked, this, &TfConsignment_Main::Object_DBGrid_CustomerCellClick);
     connect(Object_DBGrid_Customer, &QAbstractItemView::doubleClicked, this,
             &TfConsignment_Main::Object_DBGrid_CustomerDblClick);
@@ -193,29 +109,19 @@ TfConsignment_Main::TfConsignment_Main(QWidget* parent) : cs::ui::Form(parent)
     connect(Object_DBGrid_InvoiceList, &QAbstractItemView::doubleClicked, this,
             &TfConsignment_Main::Object_DBGrid_InvoiceListDblClick);
     Object_DBGrid_InvoiceList->installEventFilter(this);
-    cs::masterdata::setGridExitHandler(Object_DBGrid_InvoiceList, [this] { Object_DBGrid_InvoiceListExit(); });
 
-    // ---- header edits (widths of the shipment header's columns)
-    ConsigID = lineEdit(QStringLiteral("ConsigID"), 20);
-    RecordDate = lineEdit(QStringLiteral("RecordDate"), 10);
-    RecordDate->setFocusPolicy(Qt::ClickFocus);
-    Target = lineEdit(QStringLiteral("Target"), 40);
-    Days = lineEdit(QStringLiteral("Days"), 9);
-    Days->installEventFilter(new DaysFilter(Days));
-    Addr = lineEdit(QStringLiteral("Addr"), 200);
+    // ---- header edits
+    static_cast<ShipmentEdits&>(*this) = newShipmentEdits();
     Addr->setToolTip(QStringLiteral("双点可以自动获取地址"));
-    Rel = lineEdit(QStringLiteral("Rel"), 40);
-    Tel = lineEdit(QStringLiteral("Tel"), 40);
-    Remark = lineEdit(QStringLiteral("Remark"), 255);
     Addr->installEventFilter(this);
     ConsigID->installEventFilter(this);
-    Find_Customer = lineEdit(QStringLiteral("Find_Customer"));
+    Find_Customer = newLineEdit(QStringLiteral("Find_Customer"));
     Find_Customer->setToolTip(QStringLiteral("输入客户编号或者名称查找"));
-    TotalOrderListNum = totalBox(QStringLiteral("TotalOrderListNum"));
-    TotalHaveSend = totalBox(QStringLiteral("TotalHaveSend"));
-    TotalUnSend = totalBox(QStringLiteral("TotalUnSend"));
-    TotalSendListNum = totalBox(QStringLiteral("TotalSendListNum"));
-    TotalSendListAmount = totalBox(QStringLiteral("TotalSendListAmount"));
+    TotalOrderListNum = newTotalBox(QStringLiteral("TotalOrderListNum"));
+    TotalHaveSend = newTotalBox(QStringLiteral("TotalHaveSend"));
+    TotalUnSend = newTotalBox(QStringLiteral("TotalUnSend"));
+    TotalSendListNum = newTotalBox(QStringLiteral("TotalSendListNum"));
+    TotalSendListAmount = newTotalBox(QStringLiteral("TotalSendListAmount"));
     CompanyName = new QLabel(QStringLiteral("收货单位："));
     CompanyName->setObjectName(QStringLiteral("CompanyName"));
 
@@ -456,20 +362,16 @@ void TfConsignment_Main::ShowOrderTotals()
                     Params{{"c", Object_Query_OrderList->param(QStringLiteral("cContractID"))}});
     q.exec();
     q.next();
-    TotalOrderListNum->setText(totalText(q.value(0)));
-    TotalHaveSend->setText(totalText(q.value(1)));
-    TotalUnSend->setText(totalText(q.value(2)));
+    TotalOrderListNum->setText(cs::fmt::totalText(q.value(0)));
+    TotalHaveSend->setText(cs::fmt::totalText(q.value(1)));
+    TotalUnSend->setText(cs::fmt::totalText(q.value(2)));
     if (Object_Query_OrderList->isActive())
         Object_Query_OrderList->first();
 }
 
 void TfConsignment_Main::ShowSendTotals()
 {
-    cs::db::Query q(QStringLiteral("SELECT Sum(Num), Sum(Num * Price) FROM Temp_ConsignmentList"));
-    q.exec();
-    q.next();
-    TotalSendListNum->setText(totalText(q.value(0)));
-    TotalSendListAmount->setText(totalText(q.value(1)));
+    showScratchTotals(TotalSendListNum, TotalSendListAmount, QString::fromLatin1(cs::fmt::kAmountFormat));
 }
 
 void TfConsignment_Main::NextLineNumbers() { m_nextLine = nextUniqueConsigIDAfterLastInserted(); }
@@ -497,7 +399,7 @@ void TfConsignment_Main::SendRightClick()
     if (!ds->isActive() || ds->isEmpty())
         return;
     cs::ui::runAction([&] {
-        if (!postScratch())
+        if (!cs::ui::postPendingEdit(*Object_Table_SendList))
             return;
         int from = ds->recNo(), to = ds->recNo();
         if (SendAll->isChecked()) {
@@ -553,63 +455,17 @@ void TfConsignment_Main::reopenScratch()
     ShowSendTotals();
 }
 
-bool TfConsignment_Main::postScratch()
-{
-    cs::db::Dataset* ds = Object_Table_SendList;
-    if (!ds->isEditing())
-        return true;
-    ds->updateRecord();
-    bool posted = false;
-    cs::ui::runAction([&] { posted = ds->post(); });
-    return posted;
-}
-
 void TfConsignment_Main::Object_DBGrid_InvoiceListEnter()
 {
     if (Object_Table_SendList->isActive() && !Object_Table_SendList->isEmpty() && !Object_Table_SendList->isEditing())
         Object_Table_SendList->edit();
 }
 
-void TfConsignment_Main::Object_DBGrid_InvoiceListExit() { postScratch(); }
+void TfConsignment_Main::Object_DBGrid_InvoiceListExit() { cs::ui::postPendingEdit(*Object_Table_SendList); }
 
 bool TfConsignment_Main::CheckInput()
 {
-    if (ConsigID->text().isEmpty()) {
-        Messages::warning(QStringLiteral("请输入发货单号"));
-        return false;
-    }
-    // The column holds whole days: "2.5" would not be stored as typed.
-    if (!wholeDays(Days->text())) {
-        Messages::warning(QStringLiteral("请输入在途天数"));
-        return false;
-    }
-    if (m_mode == 1
-        && cs::db::exists(QStringLiteral("SELECT 1 FROM sale_Consignment WHERE ConsigID = :n"),
-                          Params{{"n", ConsigID->text()}})) {
-        Messages::warning(QStringLiteral("发货单号重复，请重新输入"));
-        ConsigID->setFocus();
-        return false;
-    }
-    if (RecordDate->text().isEmpty()) {
-        Messages::warning(QStringLiteral("请输入发货日期"));
-        RecordDate->setFocus();
-        return false;
-    }
-    if (!cs::fmt::normalizeDate(RecordDate->text())) {
-        Messages::warning(QStringLiteral("请输入正确的发货日期"));
-        RecordDate->setFocus();
-        return false;
-    }
-    if (!cs::db::exists(QStringLiteral("SELECT 1 FROM Temp_ConsignmentList"))) {
-        Messages::warning(QStringLiteral("请选择要发货的产品"));
-        return false;
-    }
-    // A cleared quantity would leave the contract line's shipped quantity empty.
-    if (cs::db::exists(QStringLiteral("SELECT 1 FROM Temp_ConsignmentList WHERE Num IS NULL"))) {
-        Messages::warning(QStringLiteral("请输入发货数量"));
-        return false;
-    }
-    return true;
+    return checkShipmentInput(*this, m_mode == 1) && checkScratchQuantities();
 }
 
 // The scratch joins read it first (CROSS JOIN keeps that order): it holds a few rows, while the
@@ -626,50 +482,23 @@ bool TfConsignment_Main::CheckOneCustomer()
     return true;
 }
 
-std::vector<ShipmentLine> TfConsignment_Main::scratchLines() const
-{
-    std::vector<ShipmentLine> lines;
-    cs::db::Query q(QStringLiteral("SELECT UniqueID, ContractID, UniqueOrderID, Name, Model, Spec, OneID, TwoID, ThreeID,"
-                                   " Unit, Num, Price FROM Temp_ConsignmentList ORDER BY UniqueID"));
-    q.exec();
-    int next = m_nextLine;
-    while (q.next()) {
-        ShipmentLine l;
-        l.uniqueConsigId = next++;
-        l.contractId = q.value(1).toString();
-        l.uniqueOrderId = q.value(2).toInt();
-        l.name = q.value(3).toString();
-        l.model = q.value(4).toString();
-        l.spec = q.value(5).toString();
-        l.oneId = q.value(6).toString();
-        l.twoId = q.value(7).toString();
-        l.threeId = q.value(8).toString();
-        l.unit = q.value(9).toString();
-        l.num = scratchNumber(q.value(10)).value_or(0);
-        l.price = scratchNumber(q.value(11)).value_or(0);
-        lines.push_back(l);
-    }
-    return lines;
-}
-
 void TfConsignment_Main::ConsignmentSendClick()
 {
-    if (!postScratch())
+    if (!cs::ui::postPendingEdit(*Object_Table_SendList))
         return;
     bool saved = false;
     const QString n = ConsigID->text();
     cs::ui::runAction([&] {
         if (!CheckInput())
             return;
-        ShipmentHeader h;
-        h.consigId = n;
+        QString salesId, customerId;
         {
             cs::db::Query q(QStringLiteral("SELECT c.SalesID, c.CustomerID FROM Temp_ConsignmentList t CROSS JOIN sale_Contract c"
                                            " ON c.ContractID = t.ContractID ORDER BY t.UniqueID LIMIT 1"));
             q.exec();
             if (q.next()) {
-                h.salesId = q.value(0).toString().trimmed();
-                h.customerId = q.value(1).toString().trimmed();
+                salesId = q.value(0).toString().trimmed();
+                customerId = q.value(1).toString().trimmed();
             }
         }
         if (!CheckOneCustomer())
@@ -678,14 +507,8 @@ void TfConsignment_Main::ConsignmentSendClick()
             Messages::warning(QString::fromUtf16(kShipmentInvoiced));
             return;
         }
-        h.recordDate = *cs::fmt::normalizeDate(RecordDate->text());
-        h.days = *wholeDays(Days->text());
-        h.target = orDash(Target);
-        h.addr = orDash(Addr);
-        h.tel = orDash(Tel);
-        h.rel = orDash(Rel);
-        h.remark = orDash(Remark);
-        const std::vector<ShipmentLine> lines = scratchLines();
+        const ShipmentHeader h = headerFrom(*this, salesId, customerId);
+        const std::vector<ShipmentLine> lines = readScratchLines(m_nextLine);
 
         cs::db::Transaction tx;
         cs::db::Query number(QStringLiteral("UPDATE Temp_ConsignmentList SET UniqueConsigID = :line WHERE UniqueID = :id"));
@@ -742,7 +565,7 @@ ShipmentParty scratchShipmentParty()
 
 std::optional<ShipmentParty> TfConsignment_Main::checkedParty()
 {
-    if (!postScratch())
+    if (!cs::ui::postPendingEdit(*Object_Table_SendList))
         return std::nullopt;
     std::optional<ShipmentParty> party;
     cs::ui::runAction([&] {
@@ -789,15 +612,7 @@ void TfConsignment_Main::FillAddress()
     const QString customerId = Object_Query_Customer->value("CustomerID").toString();
     if (customerId.isEmpty())
         return;
-    cs::db::Query q(QStringLiteral("SELECT Addr, Rel, Tel FROM sale_Customer WHERE CustomerID = :c LIMIT 1"),
-                    Params{{"c", customerId}});
-    q.exec();
-    if (!q.next())
-        return;
-    QLineEdit* edits[] = {Addr, Rel, Tel};
-    for (int i = 0; i < 3; ++i)
-        if (!q.value(i).isNull())
-            edits[i]->setText(q.value(i).toString());
+    fillAddress(customerId, *this);
 }
 
 void TfConsignment_Main::ConsigIDDblClick()

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/db/Database.h"
 #include "platform/ui/Form.h"
-#include "sales/ShipmentStore.h"
+#include "sales/ShippingScratch.h"
 
 #include <QPointer>
 #include <QString>
@@ -18,12 +18,6 @@ namespace cs::ui { class DbGrid; }
 
 namespace cs::sales {
 
-// The number checks of the shipping windows, in one place.
-// Days in transit: a whole number (the column holds one); blanks around are allowed.
-std::optional<int> wholeDays(const QString& text);
-// A quantity or price of the scratch: none when it was cleared (Null) or is no number.
-std::optional<double> scratchNumber(const QVariant& value);
-
 // The customer title and salesman name of the shipment standing in the scratch table: those of
 // the contract of its first line (the contract's own salesman). Empty when the scratch is empty.
 struct ShipmentParty {
@@ -34,7 +28,7 @@ ShipmentParty scratchShipmentParty();
 // "订单发货中心": ships contract lines. The open lines of a contract are moved into the scratch
 // table Temp_ConsignmentList, corrected there and saved as one shipment; mode 2 reloads a saved
 // shipment and replaces it.
-class TfConsignment_Main : public cs::ui::Form {
+class TfConsignment_Main : public cs::ui::Form, private ShipmentEdits {
     Q_OBJECT
 public:
     explicit TfConsignment_Main(QWidget* parent = nullptr);
@@ -84,8 +78,6 @@ private:
     void selectFirstContract();
     void reopenScratch();
     // Writes a pending edit of the scratch grid; false when it was refused.
-    bool postScratch();
-    std::vector<ShipmentLine> scratchLines() const;
     // CheckInput, then the party of the shipment (print and tools); none when a check failed.
     std::optional<ShipmentParty> checkedParty();
     void resetHeader();
@@ -100,14 +92,6 @@ private:
     cs::ui::DbGrid* Object_DBGrid_Customer = nullptr;
     cs::ui::DbGrid* Object_DBGrid_OrderList = nullptr;
     cs::ui::DbGrid* Object_DBGrid_InvoiceList = nullptr;
-    QLineEdit* ConsigID = nullptr;
-    QLineEdit* RecordDate = nullptr;
-    QLineEdit* Target = nullptr;
-    QLineEdit* Days = nullptr;
-    QLineEdit* Addr = nullptr;
-    QLineEdit* Rel = nullptr;
-    QLineEdit* Tel = nullptr;
-    QLineEdit* Remark = nullptr;
     QLineEdit* Find_Customer = nullptr;
     QLineEdit* TotalOrderListNum = nullptr;
     QLineEdit* TotalHaveSend = nullptr;

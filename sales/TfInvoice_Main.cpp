@@ -387,16 +387,7 @@ void TfInvoice_Main::ReopenInvoiceList()
     ShowListTotals();
 }
 
-bool TfInvoice_Main::postList()
-{
-    cs::db::Dataset* ds = Object_Table_InvoiceList;
-    if (!ds->isEditing())
-        return true;
-    ds->updateRecord();
-    bool posted = false;
-    cs::ui::runAction([&] { posted = ds->post(); });
-    return posted;
-}
+bool TfInvoice_Main::postList() { return cs::ui::postPendingEdit(*Object_Table_InvoiceList); }
 
 void TfInvoice_Main::SendRightClick()
 {

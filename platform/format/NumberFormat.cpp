@@ -29,7 +29,7 @@ struct Decimal {
 // Doubles carry 15 reliable significant digits. Reading the value at that precision first is
 // what makes 2.675 round to 2.68: its binary form is 2.67499999999999982..., but its decimal
 // value, the one a clerk typed and sees, is 2.675.
-Decimal decimalOf(double value, int decimals)
+Decimal decimalOf(double value, int decimals, bool halfEven = false)
 {
     Decimal d;
     const double magnitude = std::fabs(value);
@@ -60,6 +60,16 @@ Decimal decimalOf(double value, int decimals)
     bool roundUp = false;
     if (fracPart.size() > decimals) {
         roundUp = fracPart.at(decimals) >= '5';
+        if (halfEven && fracPart.at(decimals) == '5') {
+            bool exactHalf = true;
+            for (int i = decimals + 1; i < fracPart.size() && exactHalf; ++i)
+                exactHalf = fracPart.at(i) == '0';
+            if (exactHalf) {
+                const char kept = decimals > 0 ? fracPart.at(decimals - 1)
+                                               : (intPart.isEmpty() ? '0' : intPart.at(intPart.size() - 1));
+                roundUp = (kept - '0') % 2 == 1;
+            }
+        }
         fracPart.truncate(decimals);
     } else {
         fracPart.append(QByteArray(decimals - fracPart.size(), '0'));
@@ -274,18 +284,26 @@ QString formatFloat(const QString& pattern, double value)
     return render(chosen, layout, d, minus);
 }
 
-double roundHalfUp(double value, int decimals)
+namespace {
+
+double roundDecimal(double value, int decimals, bool halfEven)
 {
     if (!std::isfinite(value))
         return value;
     decimals = std::clamp(decimals, 0, 15);
-    const Decimal d = decimalOf(value, decimals);
+    const Decimal d = decimalOf(value, decimals, halfEven);
     QByteArray text = d.intDigits.isEmpty() ? QByteArray("0") : d.intDigits;
     if (decimals > 0)
         text += '.' + d.fracDigits;
     const double magnitude = text.toDouble();
     return value < 0 ? -magnitude : magnitude;
 }
+
+} // namespace
+
+double roundHalfUp(double value, int decimals) { return roundDecimal(value, decimals, false); }
+
+double roundHalfEven(double value, int decimals) { return roundDecimal(value, decimals, true); }
 
 QString totalText(const QVariant& sum)
 {

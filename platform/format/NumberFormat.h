@@ -39,6 +39,9 @@ QString totalText(const QVariant& sum);
 // The double is read as its 15 significant digits first, so 2.675 is rounded as 2.675 and not
 // as the 2.67499999... it is stored as.
 double roundHalfUp(double value, int decimals);
+// The same, but an exact half goes to the even digit: 0.99985 -> 0.9998, 0.99995 -> 1.0000
+// (at four places), as currency arithmetic rounds.
+double roundHalfEven(double value, int decimals);
 // Money to the cent.
 double round2(double value);
 // True when both amounts are the same to the cent after rounding.

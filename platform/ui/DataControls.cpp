@@ -314,6 +314,11 @@ void DbGrid::enterKey()
         moveToColumn(cur.row(), 0);
         return;
     }
+    if (m_saveOnEnter) {
+        if (m_saveOnEnter())
+            moveToColumn(m_ds->recNo(), 0);
+        return;
+    }
     bool posted = false;
     runAction([&] { posted = m_ds->post(); });
     if (!posted)
@@ -696,6 +701,16 @@ void DbLookupCombo::load()
     setCurrentIndex(found);
     setEnabled(typingAllowed(m_ds) && !property("forceReadOnly").toBool());
     m_loading = false;
+}
+
+bool postPendingEdit(cs::db::Dataset& ds)
+{
+    if (!ds.isEditing())
+        return true;
+    ds.updateRecord();
+    bool posted = false;
+    runAction([&] { posted = ds.post(); });
+    return posted;
 }
 
 } // namespace cs::ui

@@ -111,18 +111,18 @@ TEST_F(MainBoardTest, EveryItemWithABuiltWindowOpensItByTheProtocol)
         {"L1", "TInit_ProductDigit"}, {"P5", "TInit_Price"}, {"BtInt_CustomerGroup", "TInit_CustomerGroup"},
         {"BtInit_Fee", "TInit_Fee"}, {"S1", "TInit_ContractSample"}, {"P3", "TInit_PayDefault"},
         {"N21", "TInit_ContractGroup"}, {"BtInit_Area", "TInit_Area"}, {"BtInit_Depart", "TInit_Depart"},
-        {"BtInit_Sales", "TInit_Sales"}, {"BtManager_1", "TfConsigment_Manager"},
-        {"BtAcc_3", "TfConsignment_Main"},
+        {"BtInit_Sales", "TInit_Sales"}, {"BtManager_1", "TfConsigment_Manager"}, {"N24", "TYearEnd"},
+        {"N23", "TfCustomer_Arrearage"},
+        {"BtAcc_2", "TfConsigment_Direct"}, {"BtAcc_3", "TfConsignment_Main"},
         {"BtManager_3", "TfCustomer_Manager"}, {"BtProject_1", "TfCustomer_Manager"}, {"G2", "TfCustomer_Group"},
         {"N4", "TfCustomer_Area"}, {"BtProject_2", "TfProject_Main"}, {"R2", "TfLetterRegist"},
         {"BtAcc_4", "TfInvoice_Main"}, {"BtManager_2", "TfInvoice_Manager"},
+        {"BtAcc_5", "TfTrafficList_Main"}, {"BtAcc_7", "TfFeeManager_Main"},
         {"BtQuery_3", "TQGrade"}, {"BtQuery_5", "TQCollageInfo"}, {"P4", "TQDepartGrade"},
         {"BtAcc_6", "TfCollection_Main"},
         {"BtQuery_6", "TQAreaSend"}, {"BtQuery_7", "TQFee"}, {"BtQuery_8", "TQProduct"},
         {"L2", "TQProductGroup"}, {"T1", "TQCustomerGroupSend"},
         {"BtAnalyze_1", "TAnalyze_Company"}, {"BtAnalyze_3", "TAnalyze_ProductLine"},
-        {"N24", "TYearEnd"},
-        {"N23", "TfCustomer_Arrearage"},
     };
     for (const auto& c : cases) {
         ModalScript modal;

@@ -1,5 +1,5 @@
-#include "ReportTexts.h"
 #include "support/TestSupport.h"
+#include "reports/BoardHarness.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
 #include "frame/GridExport.h"

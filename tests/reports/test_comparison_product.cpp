@@ -6,8 +6,8 @@
 #include "reports/ProductReports.h"
 #include "reports/Report_MainBoard.h"
 #include "reports/TRep_CompartFace.h"
-#include "ReportTexts.h"
 #include "support/TestSupport.h"
+#include "reports/BoardHarness.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -574,26 +574,18 @@ TEST(CompartFace, AYearOrMonthThatFormsNoDateTouchesNothing)
 
 namespace {
 
-struct Board {
-    cs::test::MessageScript messages;
-    QStringList firstTexts;   // the first two runs of each preview shown
-    Board()
+// The first two runs of each preview the board shows ("2024|年度销售业绩报表").
+struct PreviewTitles {
+    QStringList shown;
+    PreviewTitles()
     {
-        Report_Main = new TReport_Main;
-        Report_Main->PrepareForm();
-        Report_Main->showModeless();
         PreviewDialog::setWaitingDriver(
-            [this](PreviewDialog* d) { firstTexts << d->document().pages[0].texts().mid(0, 2).join('|'); });
+            [this](PreviewDialog* d) { shown << d->document().pages[0].texts().mid(0, 2).join('|'); });
     }
-    ~Board()
-    {
-        PreviewDialog::setWaitingDriver({});
-        if (Report_Main)
-            delete Report_Main.data();
-    }
-    QLineEdit* edit(const char* name) { return cs::test::find<QLineEdit>(Report_Main, name); }
-    QPushButton* button(const char* name) { return cs::test::find<QPushButton>(Report_Main, name); }
+    ~PreviewTitles() { PreviewDialog::setWaitingDriver({}); }
 };
+
+QPushButton* boardButton(const char* name) { return cs::test::find<QPushButton>(Report_Main, name); }
 
 } // namespace
 
@@ -602,13 +594,15 @@ TEST(ReportBoardAnalyses, ButtonsEnabledAndStartingTheirReports)
     TestDb db;
     seed(db);
     cs::Clock::setToday(QDate(2024, 9, 20));
-    Board b;
+    cs::test::MessageScript messages;
+    cs::test::Board b;
+    PreviewTitles previews;
     for (const char* name : {"ProductYear", "ProductMonth", "GradeTotal", "Button2"})
-        EXPECT_TRUE(b.button(name)->isEnabled()) << name;
-    b.button("GradeTotal")->click();
-    b.button("ProductYear")->click();
-    b.button("ProductMonth")->click();
-    EXPECT_EQ(b.firstTexts, QStringList({"2024|年度销售业绩报表", "2024|年度产品销售报表", "2024年9月|产品销售报表"}));
+        EXPECT_TRUE(boardButton(name)->isEnabled()) << name;
+    b.click("GradeTotal");
+    b.click("ProductYear");
+    b.click("ProductMonth");
+    EXPECT_EQ(previews.shown, QStringList({"2024|年度销售业绩报表", "2024|年度产品销售报表", "2024年9月|产品销售报表"}));
     EXPECT_EQ(db.scalar("SELECT total(Num6) FROM Report_ProductMonth").toDouble(), 4.0);
 
     cs::test::ModalScript modal;
@@ -618,11 +612,11 @@ TEST(ReportBoardAnalyses, ButtonsEnabledAndStartingTheirReports)
         EXPECT_EQ(cs::test::find<QComboBox>(d, "ProductOne")->count(), 3);
         QTest::keyClick(d, Qt::Key_Escape);   // the exit button's key
     });
-    b.button("Button2")->click();
+    b.click("Button2");
     EXPECT_EQ(modal.shown(), QStringList({"TRep_CompartFace"}));
     cs::test::settle();
     EXPECT_TRUE(Rep_CompartFace.isNull());
-    EXPECT_TRUE(b.messages.records().empty());
+    EXPECT_TRUE(messages.records().empty());
 }
 
 TEST(ReportBoardAnalyses, EmptyEditsDoNothingAndABadMonthIsRefusedFirst)
@@ -631,22 +625,24 @@ TEST(ReportBoardAnalyses, EmptyEditsDoNothingAndABadMonthIsRefusedFirst)
     seed(db);
     db.exec("INSERT INTO Report_ProductMonth (ProductName) VALUES ('旧行');"
             "INSERT INTO Report_ProductYear (ProductName) VALUES ('旧行');");
-    Board b;
+    cs::test::MessageScript messages;
+    cs::test::Board b;
+    PreviewTitles previews;
     b.edit("Edit_Cy")->clear();
     for (const char* name : {"GradeTotal", "ProductYear", "ProductMonth"})
-        b.button(name)->click();
+        b.click(name);
     b.edit("Edit_Cy")->setText("2024");
     b.edit("Edit_CM")->clear();
-    b.button("ProductMonth")->click();
-    EXPECT_TRUE(b.messages.records().empty());
-    EXPECT_TRUE(b.firstTexts.isEmpty());
+    b.click("ProductMonth");
+    EXPECT_TRUE(messages.records().empty());
+    EXPECT_TRUE(previews.shown.isEmpty());
 
     b.edit("Edit_CM")->setText("13");
-    b.button("ProductMonth")->click();
+    b.click("ProductMonth");
     b.edit("Edit_Cy")->setText("0");
-    b.button("ProductYear")->click();
-    EXPECT_EQ(b.messages.texts(), QStringList({"请输入正确的年或者月", "请输入正确的年或者月"}));
-    EXPECT_TRUE(b.firstTexts.isEmpty());
+    b.click("ProductYear");
+    EXPECT_EQ(messages.texts(), QStringList({"请输入正确的年或者月", "请输入正确的年或者月"}));
+    EXPECT_TRUE(previews.shown.isEmpty());
     EXPECT_EQ(rows(db, "SELECT ProductName FROM Report_ProductMonth"), QStringList({"旧行"}));
     EXPECT_EQ(rows(db, "SELECT ProductName FROM Report_ProductYear"), QStringList({"旧行"}));
 }

@@ -106,19 +106,7 @@ protected:
         ASSERT_TRUE(d->post());
     }
 
-    QString table(const QString& sql)
-    {
-        QStringList out;
-        cs::db::Query q(sql);
-        q.exec();
-        while (q.next()) {
-            QStringList row;
-            for (int i = 0; i < q.raw().record().count(); ++i)
-                row << q.value(i).toString();
-            out << row.join('/');
-        }
-        return out.join('\n');
-    }
+    QString table(const QString& sql) { return cs::test::rowsOf(sql); }
     // Every table a shipment save writes, as it stands.
     QString everything()
     {

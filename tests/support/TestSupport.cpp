@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QSqlRecord>
 #include <gtest/gtest.h>
 
 namespace cs::test {
@@ -86,6 +87,20 @@ ModalScript::ModalScript()
 }
 
 ModalScript::~ModalScript() { cs::ui::setModalDriver({}); }
+
+QString rowsOf(const QString& sql)
+{
+    QStringList out;
+    cs::db::Query q(sql);
+    q.exec();
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < q.raw().record().count(); ++i)
+            row << q.value(i).toString();
+        out << row.join('/');
+    }
+    return out.join('\n');
+}
 
 void settle()
 {

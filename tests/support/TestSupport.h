@@ -79,4 +79,8 @@ T* find(QObject* parent, const QString& name)
 // Processes pending events, including deferred deletes of closed windows.
 void settle();
 
+// The rows a statement returns, columns joined by '/' and rows by '\n': a table's state in one
+// comparable text.
+QString rowsOf(const QString& sql);
+
 } // namespace cs::test

@@ -1,0 +1,56 @@
+#pragma once
+// The report board opened modeless as the main window opens it, for the tests that drive it,
+// and the text runs of the reports it shows.
+#include "platform/report/Preview.h"
+#include "reports/Report_MainBoard.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace cs::test {
+
+// The texts of a prepared report, all pages in order.
+inline QStringList allTexts(const cs::report::Document& doc)
+{
+    QStringList out;
+    for (const auto& p : doc.pages)
+        out << p.texts();
+    return out;
+}
+
+// The runs that follow a label, up to the next n.
+inline QStringList after(const QStringList& t, const QString& label, int n, int from = 0)
+{
+    const qsizetype at = t.indexOf(label, from);
+    return at < 0 ? QStringList() : t.mid(at + 1, n);
+}
+
+struct Board {
+    Board()
+    {
+        cs::reports::Report_Main = new cs::reports::TReport_Main;
+        cs::reports::Report_Main->PrepareForm();
+        cs::reports::Report_Main->showModeless();
+    }
+    ~Board()
+    {
+        cs::report::PreviewDialog::setWaitingDriver({});
+        if (cs::reports::Report_Main)
+            delete cs::reports::Report_Main.data();
+    }
+    QLineEdit* edit(const char* name) { return find<QLineEdit>(cs::reports::Report_Main, name); }
+    // Types text key by key, as a clerk would.
+    static void type(QWidget* w, const QString& text)
+    {
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &press);
+        }
+    }
+    void click(const char* name) { find<QPushButton>(cs::reports::Report_Main, name)->click(); }
+};
+
+} // namespace cs::test
