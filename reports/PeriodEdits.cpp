@@ -20,23 +20,14 @@ bool checkPeriodEdits(QLineEdit* from, QLineEdit* to, const QString& badDate)
     return false;
 }
 
-std::optional<int> yearFromText(const QString& text)
+std::optional<QDate> monthFromText(const QString& yearText, const QString& monthText, int earliestYear)
 {
-    bool ok = false;
-    const int y = text.trimmed().toInt(&ok);
-    if (!ok || y < 1 || y > 9999)
+    bool yearOk = false, monthOk = false;
+    const int y = yearText.trimmed().toInt(&yearOk);
+    const int m = monthText.trimmed().toInt(&monthOk);
+    if (!yearOk || !monthOk || y < qMax(1, earliestYear) || y > 9999 || m < 1 || m > 12)
         return std::nullopt;
-    return y;
-}
-
-std::optional<QDate> monthFromText(const QString& yearText, const QString& monthText)
-{
-    const std::optional<int> y = yearFromText(yearText);
-    bool ok = false;
-    const int m = monthText.trimmed().toInt(&ok);
-    if (!y || !ok || m < 1 || m > 12)
-        return std::nullopt;
-    return QDate(*y, m, 1);
+    return QDate(y, m, 1);
 }
 
 } // namespace cs::reports

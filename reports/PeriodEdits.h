@@ -13,9 +13,8 @@ namespace cs::reports {
 // whichever edit); the focus goes to the start edit.
 bool checkPeriodEdits(QLineEdit* from, QLineEdit* to, const QString& badDate = QStringLiteral("请输入正确的结束日期"));
 
-// A year typed as digits, 1 to 9999; nullopt otherwise (an empty text included).
-std::optional<int> yearFromText(const QString& text);
-// The first day of the month typed as year and month digits; nullopt when they form no date.
-std::optional<QDate> monthFromText(const QString& yearText, const QString& monthText);
+// The first day of the month typed as year and month digits: a year from earliestYear to 9999 and
+// a month from 1 to 12; nullopt otherwise (an empty text included).
+std::optional<QDate> monthFromText(const QString& yearText, const QString& monthText, int earliestYear = 1);
 
 } // namespace cs::reports

@@ -118,16 +118,14 @@ void TRep_CompartFace::PrepareForm()
 
 std::optional<ComparisonChoice> TRep_CompartFace::choice()
 {
-    const std::optional<QDate> month = monthFromText(cy->text(), cm->text());
-    ComparisonChoice c;
-    if (month)
-        c = {month->year(), month->month(), ProductOne->currentText(), ProductTwo->currentText()};
-    if (!c.isValid()) {
+    // The year before must hold the month too.
+    const std::optional<QDate> month = monthFromText(cy->text(), cm->text(), 2);
+    if (!month) {
         cs::ui::Messages::warning(QStringLiteral("请输入正确的年或者月"));
         cy->setFocus();
         return std::nullopt;
     }
-    return c;
+    return ComparisonChoice{month->year(), month->month(), ProductOne->currentText(), ProductTwo->currentText()};
 }
 
 void TRep_CompartFace::printOrExport(TRepComparison& form, const QString& exportSql, const QString& fileName)
