@@ -49,6 +49,10 @@ public slots:
     void TrafficListClick();
     void FeeListClick();
     void AreaListClick();
+    void ProductYearClick();
+    void ProductMonthClick();
+    void GradeTotalClick();
+    void Button2Click();
     void Button1Click();
     void BitBtn1Click();
     void BitBtn2Click();
@@ -64,6 +68,9 @@ private:
     template <class Form> void runDated();
     template <class Form> void runUndated();
     void previewAndWait(const cs::report::Report& report);
+    // The board's year (and month) as numbers for the year and month reports.
+    bool boardYear(bool withMonth, int* y, int* m);
+    template <class Form, typename... Args> void runYearReport(Args... args);
     bool deferClose();
 
     QLineEdit* Bdate = nullptr;

@@ -1,4 +1,5 @@
 #include "reports/YearMonthAnalysis.h"
+#include "reports/PeriodEdits.h"
 
 #include "platform/db/Database.h"
 #include "platform/format/NumberFormat.h"
@@ -102,18 +103,13 @@ QSizeF sizeOf(const QRectF& r) { return r.size(); }
 
 bool yearMonthValid(const QString& yearText, const QString* monthText, int* y, int* m)
 {
-    bool ok = false;
-    const int year = yearText.trimmed().toInt(&ok);
-    if (!ok || year < 3 || year > 9999)
+    // The two years before must be years too.
+    const std::optional<QDate> month = monthFromText(yearText, monthText ? *monthText : QStringLiteral("1"), 3);
+    if (!month)
         return false;
-    *y = year;
-    if (!monthText)
-        return true;
-    const int month = monthText->trimmed().toInt(&ok);
-    if (!ok || month < 1 || month > 12)
-        return false;
-    if (m)
-        *m = month;
+    *y = month->year();
+    if (m && monthText)
+        *m = month->month();
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "reports/BoardHarness.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
 #include "frame/GridExport.h"
@@ -26,23 +27,10 @@ using cs::report::PreviewDialog;
 using cs::test::find;
 using cs::test::MessageScript;
 using cs::test::TestDb;
+using cs::test::after;
+using cs::test::allTexts;
 
 namespace {
-
-QStringList allTexts(const Document& doc)
-{
-    QStringList out;
-    for (const auto& p : doc.pages)
-        out << p.texts();
-    return out;
-}
-
-// The runs that follow a caption, up to the next n.
-QStringList after(const QStringList& t, const QString& caption, int n, int from = 0)
-{
-    const qsizetype at = t.indexOf(caption, from);
-    return at < 0 ? QStringList() : t.mid(at + 1, n);
-}
 
 // Rows of a dataset as "field=value" texts of the given fields.
 QStringList rows(Dataset* ds, const QStringList& fields)

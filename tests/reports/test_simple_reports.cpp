@@ -493,7 +493,7 @@ TEST(ReportBoard, DatabaseErrorEndsTheActionWithoutPreview)
     EXPECT_EQ(messages.records()[0].kind, cs::ui::MsgKind::Critical);
 }
 
-TEST(ReportBoard, ButtonsUnderTheirHeadingsAndTheUnbuiltAnalysesDisabled)
+TEST(ReportBoard, ButtonsUnderTheirHeadingsAllEnabled)
 {
     TestDb db;
     cs::test::MessageScript messages;
@@ -510,9 +510,9 @@ TEST(ReportBoard, ButtonsUnderTheirHeadingsAndTheUnbuiltAnalysesDisabled)
         {"PaymentList", "资金回笼报明细表", true}, {"PaymentTotal", "资金回笼汇总报表", true},
         {"TrafficList", "运输费用统计报表", true}, {"FeeList", "销售费用统计报表", true},
         {"AreaList", "地区产品销售报表", true},
-        {"ProductYear", "产品销售年报表", false}, {"ProductMonth", "产品销售月报表", false},
-        {"GradeTotal", "年度销售业绩报表", false}, {"Button1", "月份销售业绩报表", true},
-        {"Button2", "销售对比分析报表", false}, {"BitBtn1", "年度销售综合分析表", true},
+        {"ProductYear", "产品销售年报表", true}, {"ProductMonth", "产品销售月报表", true},
+        {"GradeTotal", "年度销售业绩报表", true}, {"Button1", "月份销售业绩报表", true},
+        {"Button2", "销售对比分析报表", true}, {"BitBtn1", "年度销售综合分析表", true},
         {"BitBtn2", "本月销售综合分析表", true}, {"Exit_Form", "退出报表(&X)", true},
     };
     for (const Btn& x : buttons) {
