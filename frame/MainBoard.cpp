@@ -15,6 +15,8 @@
 #include "reports/Report_MainBoard.h"
 #include "reports/TfExcelMain.h"
 #include "sales/Openers.h"
+#include "sales/Receivables.h"
+#include "platform/db/Clock.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -98,6 +100,9 @@ const QHash<QString, Opener>& openers()
         {"TfPassword", [](Show s) { openForm(fPassword, s); }},
         {"TfExcelMain", [](Show s) { openForm(cs::reports::fExcelMain, s); }},
         {"TReport_Main", [](Show s) { openForm(cs::reports::Report_Main, s); }},
+        {"TQDailyInfo", [](Show) { cs::reports::OpenQDailyInfo(MainBoard); }},
+        {"TQArrageList", [](Show) { cs::reports::OpenQArrageList(MainBoard); }},
+        {"TQContractLess", [](Show) { cs::reports::OpenQContractLess(MainBoard); }},
         {"TInit_Company", [](Show) { cs::masterdata::OpenInit_Company(MainBoard); }},
         {"TInit_ProductGroup", [](Show) { cs::masterdata::OpenInit_ProductGroup(MainBoard); }},
         {"TInit_Product", [](Show) { cs::masterdata::OpenInit_Product(MainBoard); }},
@@ -114,6 +119,8 @@ const QHash<QString, Opener>& openers()
         {"TfCollection_Main", [](Show) { cs::sales::OpenCollection_Main(MainBoard); }},
         {"TfContract_Main", [](Show s) { cs::sales::OpenContract_Main(MainBoard, s == Show::Modal); }},
         {"TfConsigment_Manager", [](Show) { cs::sales::OpenConsigment_Manager(MainBoard); }},
+        {"TYearEnd", [](Show) { cs::sales::OpenYearEnd(MainBoard); }},
+        {"TfCustomer_Arrearage", [](Show) { cs::masterdata::OpenCustomer_Arrearage(MainBoard); }},
         {"TfConsignment_Main", [](Show) { cs::sales::OpenConsignment_Main(MainBoard, 1, QString()); }},
         {"TfConsigment_Direct", [](Show) { cs::sales::OpenConsigment_Direct(MainBoard); }},
         {"TfCustomer_Manager", [](Show) { cs::masterdata::OpenCustomer_Manager(MainBoard); }},
@@ -123,6 +130,8 @@ const QHash<QString, Opener>& openers()
         {"TfLetterRegist", [](Show) { cs::masterdata::OpenLetterRegist(MainBoard); }},
         {"TfInvoice_Main", [](Show) { cs::sales::OpenInvoice_Main(MainBoard); }},
         {"TfInvoice_Manager", [](Show) { cs::sales::OpenInvoice_Manager(MainBoard); }},
+        {"TfTrafficList_Main", [](Show) { cs::sales::OpenTrafficList_Main(MainBoard); }},
+        {"TfFeeManager_Main", [](Show) { cs::sales::OpenFeeManager_Main(MainBoard); }},
         {"TQCollageInfo", [](Show) { cs::reports::OpenQCollageInfo(MainBoard); }},
         {"TQGrade", [](Show) { cs::reports::OpenQGrade(MainBoard); }},
         {"TQDepartGrade", [](Show) { cs::reports::OpenQDepartGrade(MainBoard); }},
@@ -158,7 +167,6 @@ const Route kRoutes[] = {
     {"BtManager_1Click", "TfConsigment_Manager", Show::Modal},
     {"BtManager_2Click", "TfInvoice_Manager", Show::Modal},
     {"BtManager_3Click", "TfCustomer_Manager", Show::Modal},
-    {"BtManager_4Click", "ComputeReceivables", Show::Modal},
     {"BtProject_1Click", "TfCustomer_Manager", Show::Modal},
     {"G2Click", "TfCustomer_Group", Show::Modal},
     {"N4Click", "TfCustomer_Area", Show::Modal},
@@ -263,6 +271,7 @@ const QHash<QString, Member>& members()
         {"ToolButton7Click", &TMainBoard::ToolButton7Click},
         {"N3Click", &TMainBoard::N3Click},
         {"N2Click", &TMainBoard::N2Click},
+        {"BtManager_4Click", &TMainBoard::BtManager_4Click},
     };
     return table;
 }
@@ -681,6 +690,21 @@ void TMainBoard::N2Click()
         About->showModal();
     });
 }
+
+void TMainBoard::BtManager_4Click()
+{
+    if (cs::ui::Messages::confirm(QStringLiteral("你确认要现在进行应收帐款计算吗？")) == cs::ui::Answer::No)
+        return;
+    bool done = false;
+    cs::ui::runAction([&] {
+        ComputeReceivables();
+        done = true;
+    });
+    if (done)
+        cs::ui::Messages::information(QStringLiteral("计算完成。"));
+}
+
+void TMainBoard::ComputeReceivables() { cs::sales::computeReceivables(cs::Clock::today()); }
 
 void TMainBoard::closeEvent(QCloseEvent* e)
 {

@@ -29,6 +29,8 @@ public:
     void ToolButton7Click();        // exit after a question
     void N3Click();                 // the news page
     void N2Click();                 // the about box
+    void BtManager_4Click();        // the receivables computation after a question
+    void ComputeReceivables();      // throws cs::db::DbError; nothing changed then
     void FormMouseMove();           // the bare surface hides every highlight
     // Runs the mouse-move handler of an icon or caption picture by its name
     // ("ImageContract1MouseMove"): shows that group's highlight.

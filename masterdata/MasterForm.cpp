@@ -1,4 +1,5 @@
 #include "masterdata/MasterForm.h"
+#include "platform/db/FieldRules.h"
 #include "platform/db/Dataset.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/DataControls.h"
@@ -259,7 +260,51 @@ private:
     QPointer<cs::db::Dataset> m_ds;
     QString m_key, m_sql;
 };
+class PickListDelegate : public QStyledItemDelegate {
+public:
+    PickListDelegate(QObject* parent, cs::db::Dataset* ds, QString field, QStringList items)
+        : QStyledItemDelegate(parent), m_ds(ds), m_field(std::move(field)), m_items(std::move(items)) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* box = new QComboBox(parent);
+        box->setObjectName(QStringLiteral("PickListEditor"));
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->addItems(m_items);
+        if (m_ds)
+            if (const cs::db::FieldRule rule = cs::db::fieldRule(*m_ds, m_field); rule.maxLength > 0)
+                box->lineEdit()->setMaxLength(rule.maxLength);
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex&) const override
+    {
+        auto* box = static_cast<QComboBox*>(editor);
+        box->setEditText(m_ds ? m_ds->value(m_field).toString() : QString());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const override
+    {
+        auto* box = static_cast<QComboBox*>(editor);
+        if (!m_ds)
+            return;
+        const QString text = box->currentText();
+        cs::ui::runAction([&] { m_ds->setValue(m_field, text); });
+    }
+
+private:
+    QPointer<cs::db::Dataset> m_ds;
+    QString m_field;
+    QStringList m_items;
+};
 } // namespace
+
+void setPickListColumn(cs::ui::DbGrid* grid, const QString& field, const QStringList& items)
+{
+    cs::db::Dataset* ds = grid->dataset();
+    const int col = ds->columnOfField(field);
+    if (col >= 0)
+        grid->setItemDelegateForColumn(col, new PickListDelegate(grid, ds, field, items));
+}
 
 void limitCellText(cs::ui::DbGrid* grid, const QStringList& latinFields)
 {

@@ -97,6 +97,10 @@ void setGridExitHandler(QAbstractItemView* grid, std::function<void()> fn);
 void setLookupColumn(cs::ui::DbGrid* grid, const QString& lookupField, const QString& keyField,
                      const QString& listSql);
 
+// The column of a text field offers the items as a drop-down whose text may also be typed freely;
+// the chosen or typed text is stored, at most as many characters as the column takes.
+void setPickListColumn(cs::ui::DbGrid* grid, const QString& field, const QStringList& items);
+
 // The cell editors of latinFields (codes) ask the input method for Latin input instead of
 // Chinese; every cell editor takes at most as many characters as its column.
 void limitCellText(cs::ui::DbGrid* grid, const QStringList& latinFields = {});

@@ -21,6 +21,8 @@ void OpenInit_ContractSample(QWidget* owner);
 void OpenInit_Product(QWidget* owner);
 void OpenInit_ProductDigit(QWidget* owner);
 void OpenInit_Price(QWidget* owner);
+// The customers' opening balances, modal.
+void OpenCustomer_Arrearage(QWidget* owner);
 
 // The projects with their contacts, and the register of letters (its search opens from it).
 void OpenProject_Main(QWidget* owner);

@@ -54,8 +54,10 @@ bool exportQuery(QWidget* parent, const QueryExport& job)
     if (!raw.next()) {
         if (raw.lastError().isValid())
             throw cs::db::engineError(cs::db::database(), raw.lastError(), cs::db::DbAction::Read);
-        cs::ui::Messages::information(job.emptyMessage);
-        return false;
+        if (!job.writeWhenEmpty) {
+            cs::ui::Messages::information(job.emptyMessage);
+            return false;
+        }
     }
     const QString path = cs::sheet::chooseSavePath(parent, job.suggestedName);
     if (path.isEmpty())

@@ -35,7 +35,7 @@ inline constexpr SheetLayout kDataFromRow1{false, 1};
 int DataSetToExcel(QSqlQuery& query, cs::sheet::Workbook& book, const SheetLayout& layout);
 
 // The export sequence of the query exports:
-//   run the statement; no rows -> information emptyMessage, nothing else;
+//   run the statement; no rows -> information emptyMessage, nothing else (unless writeWhenEmpty);
 //   ask where to save (cs::sheet::chooseSavePath); cancelled -> nothing written;
 //   write the rows by the layout (beforeRows may first write into the caller's rows) and save.
 // Returns true when a file was written. Database errors throw cs::db::DbError, a file that
@@ -45,6 +45,7 @@ struct QueryExport {
     cs::db::Params params;
     SheetLayout layout = kFieldNamesAbove;
     QString emptyMessage;
+    bool writeWhenEmpty = false;   // no rows: no message, the workbook holds the caller's rows only
     QString suggestedName;   // file name offered in the save dialog
     std::function<void(cs::sheet::Workbook&, const QSqlRecord&)> beforeRows;
 };

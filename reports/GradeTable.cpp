@@ -6,32 +6,32 @@ namespace cs::reports {
 
 namespace {
 
-// One statement per measure. :b and :e bound the period as [first day, day after the last):
-// a stored date that carries a time of day still counts on its day.
+// One statement per measure. :b and :e bound the period as [first day, last day + "~"]: a stored
+// date that carries a time of day still counts on its day, and the last day of year 9999 too.
 const char* const kSteps[] = {
-    // Contracts without lines add nothing (their sums are empty).
+    // Contracts without lines add 0: later arithmetic reads every measure.
     "INSERT INTO Temp_Grade (Name, OrderAmount, OrderNum) "
-    "SELECT s.Name, sum(l.Num * l.Price), sum(l.Num) FROM sale_Contract AS c "
+    "SELECT s.Name, total(l.Num * l.Price), total(l.Num) FROM sale_Contract AS c "
     "LEFT JOIN sale_ContractList AS l ON l.ContractID = c.ContractID "
     "JOIN sale_Sales AS s ON s.SalesID = c.SalesID "
-    "WHERE c.RecordDate >= :b AND c.RecordDate < :e GROUP BY s.Name",
+    "WHERE c.RecordDate >= :b AND c.RecordDate <= :e GROUP BY s.Name",
     "INSERT INTO Temp_Grade (Name, SendNum, SendAmount) "
-    "SELECT s.Name, sum(l.Num), sum(l.Num * l.Price) FROM sale_ConsignmentList AS l "
+    "SELECT s.Name, total(l.Num), total(l.Num * l.Price) FROM sale_ConsignmentList AS l "
     "JOIN sale_Sales AS s ON s.SalesID = l.SalesID "
-    "WHERE l.RecordDate >= :b AND l.RecordDate < :e GROUP BY s.Name",
+    "WHERE l.RecordDate >= :b AND l.RecordDate <= :e GROUP BY s.Name",
     // What is owed now, whatever the period.
     "INSERT INTO Temp_Grade (Name, Arrage, OverDue) "
-    "SELECT s.Name, sum(r.Arrearage), sum(r.OverDue) FROM sale_ReckonCenter AS r "
+    "SELECT s.Name, total(r.Arrearage), total(r.OverDue) FROM sale_ReckonCenter AS r "
     "JOIN sale_Sales AS s ON s.SalesID = r.SalesID GROUP BY s.Name",
     "INSERT INTO Temp_Grade (Name, Payment) "
-    "SELECT s.Name, sum(p.Amount) FROM sale_Payment AS p JOIN sale_Sales AS s ON s.SalesID = p.SalesID "
-    "WHERE p.RecordDate >= :b AND p.RecordDate < :e GROUP BY s.Name",
+    "SELECT s.Name, total(p.Amount) FROM sale_Payment AS p JOIN sale_Sales AS s ON s.SalesID = p.SalesID "
+    "WHERE p.RecordDate >= :b AND p.RecordDate <= :e GROUP BY s.Name",
     "INSERT INTO Temp_Grade (Name, Traffic) "
-    "SELECT s.Name, sum(t.Fee) FROM sale_TrafficList AS t JOIN sale_Sales AS s ON s.SalesID = t.SalesID "
-    "WHERE t.RecordDate >= :b AND t.RecordDate < :e GROUP BY s.Name",
+    "SELECT s.Name, total(t.Fee) FROM sale_TrafficList AS t JOIN sale_Sales AS s ON s.SalesID = t.SalesID "
+    "WHERE t.RecordDate >= :b AND t.RecordDate <= :e GROUP BY s.Name",
     "INSERT INTO Temp_Grade (Name, Fee) "
-    "SELECT s.Name, sum(f.FeeFund) FROM sale_FeeManager AS f JOIN sale_Sales AS s ON s.SalesID = f.SalesID "
-    "WHERE f.RecordDate >= :b AND f.RecordDate < :e GROUP BY s.Name",
+    "SELECT s.Name, total(f.FeeFund) FROM sale_FeeManager AS f JOIN sale_Sales AS s ON s.SalesID = f.SalesID "
+    "WHERE f.RecordDate >= :b AND f.RecordDate <= :e GROUP BY s.Name",
 };
 
 } // namespace
@@ -39,7 +39,7 @@ const char* const kSteps[] = {
 void FillGradeTable(const GradePeriod& period)
 {
     const cs::db::Params bounds{{QStringLiteral("b"), cs::fmt::formatDate(period.from)},
-                                {QStringLiteral("e"), cs::fmt::formatDate(period.to.addDays(1))}};
+                                {QStringLiteral("e"), cs::fmt::formatDate(period.to) + QLatin1Char('~')}};
     cs::db::Transaction t;
     cs::db::execute(QStringLiteral("DELETE FROM Temp_Grade"));
     for (const char* sql : kSteps) {

@@ -23,5 +23,9 @@ void OpenQFee(QWidget* owner);
 void OpenAnalyze_Company(QWidget* owner);
 void OpenAnalyze_Arrage(QWidget* owner);
 void OpenAnalyze_ProductLine(QWidget* owner);
+// The query windows, modal and read-only.
+void OpenQDailyInfo(QWidget* owner);     // TQDailyInfo
+void OpenQArrageList(QWidget* owner);    // TQArrageList
+void OpenQContractLess(QWidget* owner);  // TQContractLess
 
 } // namespace cs::reports

@@ -20,4 +20,14 @@ bool checkPeriodEdits(QLineEdit* from, QLineEdit* to, const QString& badDate)
     return false;
 }
 
+std::optional<QDate> monthFromText(const QString& yearText, const QString& monthText, int earliestYear)
+{
+    bool yearOk = false, monthOk = false;
+    const int y = yearText.trimmed().toInt(&yearOk);
+    const int m = monthText.trimmed().toInt(&monthOk);
+    if (!yearOk || !monthOk || y < qMax(1, earliestYear) || y > 9999 || m < 1 || m > 12)
+        return std::nullopt;
+    return QDate(y, m, 1);
+}
+
 } // namespace cs::reports

@@ -5,7 +5,13 @@
 #include "platform/format/DateFormat.h"
 #include "platform/report/Preview.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Opener.h"
+#include "reports/MonthCollection.h"
+#include "reports/PeriodEdits.h"
+#include "reports/ProductReports.h"
 #include "reports/SimpleReports.h"
+#include "reports/TRep_CompartFace.h"
+#include "reports/YearMonthAnalysis.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -109,10 +115,7 @@ TReport_Main::TReport_Main(QWidget* parent) : cs::ui::Form(parent)
                 QPushButton* pb = button(QString::fromLatin1(b.name), QString::fromUtf8(b.caption));
                 if (b.hint)
                     pb->setToolTip(QString::fromUtf8(b.hint));
-                if (b.handler)
-                    connect(pb, &QPushButton::clicked, this, b.handler);
-                else
-                    pb->setEnabled(false);   // its report is not part of this program yet
+                connect(pb, &QPushButton::clicked, this, b.handler);
                 col->addWidget(pb);
             }
         }
@@ -136,15 +139,14 @@ TReport_Main::TReport_Main(QWidget* parent) : cs::ui::Form(parent)
                                  {"PaymentTotal", "资金回笼汇总报表", &TReport_Main::PaymentTotalClick}}},
         {"费用为主导的报表：", {{"TrafficList", "运输费用统计报表", &TReport_Main::TrafficListClick},
                                  {"FeeList", "销售费用统计报表", &TReport_Main::FeeListClick}}}});
-    // The analyses' buttons stay in their place, disabled, until their windows exist.
     auto* right = column({
-        {"产品为主导的报表：", {{"ProductYear", "产品销售年报表", nullptr},
-                                 {"ProductMonth", "产品销售月报表", nullptr}}},
-        {"综合性报表：", {{"GradeTotal", "年度销售业绩报表", nullptr},
-                           {"Button1", "月份销售业绩报表", nullptr, "本报表需要A3打印机支持"},
-                           {"Button2", "销售对比分析报表", nullptr},
-                           {"BitBtn1", "年度销售综合分析表", nullptr},
-                           {"BitBtn2", "本月销售综合分析表", nullptr}}},
+        {"产品为主导的报表：", {{"ProductYear", "产品销售年报表", &TReport_Main::ProductYearClick},
+                                 {"ProductMonth", "产品销售月报表", &TReport_Main::ProductMonthClick}}},
+        {"综合性报表：", {{"GradeTotal", "年度销售业绩报表", &TReport_Main::GradeTotalClick},
+                           {"Button1", "月份销售业绩报表", &TReport_Main::Button1Click, "本报表需要A3打印机支持"},
+                           {"Button2", "销售对比分析报表", &TReport_Main::Button2Click},
+                           {"BitBtn1", "年度销售综合分析表", &TReport_Main::BitBtn1Click},
+                           {"BitBtn2", "本月销售综合分析表", &TReport_Main::BitBtn2Click}}},
         {"地区为主导的报表：", {{"AreaList", "地区产品销售报表", &TReport_Main::AreaListClick}}}});
     Exit_Form = button("Exit_Form", QStringLiteral("退出报表(&X)"));
     connect(Exit_Form, &QPushButton::clicked, this, &TReport_Main::Exit_FormClick);
@@ -195,7 +197,7 @@ void TReport_Main::runDated()
     cs::ui::runAction([&] {
         Form form;
         form.BuildReport(start, end);
-        previewAndWait(form);
+        previewAndWait(form.QuickRep());
         form.FormClose();
     });
 }
@@ -206,16 +208,16 @@ void TReport_Main::runUndated()
     cs::ui::runAction([&] {
         Form form;
         form.BuildReport();
-        previewAndWait(form);
+        previewAndWait(form.QuickRep());
         form.FormClose();
     });
 }
 
-void TReport_Main::previewAndWait(TRepSimple& form)
+void TReport_Main::previewAndWait(const cs::report::Report& report)
 {
     // A child of the board, so it stays usable when the board itself is shown modally.
     QPointer<cs::report::PreviewDialog> dlg = new cs::report::PreviewDialog(this);
-    dlg->setDocument(form.QuickRep().prepare());
+    dlg->setDocument(report.prepare());
     m_previews << dlg;
     ++m_running;
     dlg->showWaiting();
@@ -299,5 +301,146 @@ void TReport_Main::PaymentTotalClick() { runDated<TRep_PaymentTotal>(); }
 void TReport_Main::TrafficListClick() { runDated<TRep_TrafficList>(); }
 void TReport_Main::FeeListClick() { runDated<TRep_FeeList>(); }
 void TReport_Main::AreaListClick() { runDated<TRep_AreaList>(); }
+
+// The year (and month) is checked before a work table is emptied. An empty edit is no request.
+bool TReport_Main::boardYear(bool withMonth, int* y, int* m)
+{
+    if (Edit_Cy->text().isEmpty() || (withMonth && Edit_CM->text().isEmpty()))
+        return false;
+    const std::optional<QDate> month =
+        withMonth ? monthFromText(Edit_Cy->text(), Edit_CM->text()) : monthFromText(Edit_Cy->text(), QStringLiteral("1"));
+    if (!month) {
+        cs::ui::Messages::warning(QStringLiteral("请输入正确的年或者月"));
+        Edit_Cy->setFocus();
+        return false;
+    }
+    *y = month->year();
+    if (m)
+        *m = month->month();
+    return true;
+}
+
+template <class Form, typename... Args>
+void TReport_Main::runYearReport(Args... args)
+{
+    cs::ui::runAction([&] {
+        Form form;
+        form.BuildReport(args...);
+        previewAndWait(form.QuickRep());
+        form.FormClose();
+    });
+}
+
+void TReport_Main::GradeTotalClick()
+{
+    int y = 0;
+    if (boardYear(false, &y, nullptr))
+        runYearReport<TRep_GradeTotal>(y);
+}
+
+void TReport_Main::ProductYearClick()
+{
+    int y = 0;
+    if (boardYear(false, &y, nullptr))
+        runYearReport<TRep_ProductYear>(y);
+}
+
+void TReport_Main::ProductMonthClick()
+{
+    int y = 0, m = 0;
+    if (boardYear(true, &y, &m))
+        runYearReport<TRep_ProductMonth>(y, m);
+}
+
+void TReport_Main::Button2Click() { cs::ui::openModal(Rep_CompartFace, this); }
+
+namespace {
+
+// Keeps an analysis's instance pointer set while its click runs, and clears it however the
+// click ends, so that its button works again afterwards.
+template <class Form>
+struct Open {
+    Form*& slot;
+    Open(Form*& s, Form* form) : slot(s) { slot = form; }
+    ~Open() { slot = nullptr; }
+};
+
+} // namespace
+
+// The year is checked before any work table is emptied; a second click while the year's
+// preview is open touches nothing.
+void TReport_Main::BitBtn1Click()
+{
+    if (Rep_Year)
+        return;
+    int y = 0;
+    if (!yearMonthValid(Edit_Cy->text(), nullptr, &y)) {
+        cs::ui::Messages::warning(QStringLiteral("请输入正确的年或者月"));
+        Edit_Cy->setFocus();
+        return;
+    }
+    const QString yearText = Edit_Cy->text();
+    cs::ui::runAction([&] {
+        TRep_Year form;
+        Open<TRep_Year> open(Rep_Year, &form);
+        FillYearAnalysis(y);
+        form.SetParams(companyName(), yearText);
+        form.BuildReport();
+        previewAndWait(form.QuickRep());
+        form.FormClose();
+    });
+}
+
+void TReport_Main::BitBtn2Click()
+{
+    if (Rep_Month)
+        return;
+    int y = 0, m = 0;
+    const QString month = Edit_CM->text();
+    if (!yearMonthValid(Edit_Cy->text(), &month, &y, &m)) {
+        cs::ui::Messages::warning(QStringLiteral("请输入正确的年或者月"));
+        Edit_Cy->setFocus();
+        return;
+    }
+    const QString yearText = Edit_Cy->text();
+    cs::ui::runAction([&] {
+        TRep_Month form;
+        Open<TRep_Month> open(Rep_Month, &form);
+        FillMonthAnalysis(y, m);
+        form.SetParams(companyName(), yearText, month);
+        form.BuildReport();
+        previewAndWait(form.QuickRep());
+        form.FormClose();
+    });
+}
+
+void TReport_Main::Button1Click()
+{
+    if (Edit_Cy->text().isEmpty() || Edit_CM->text().isEmpty())
+        return;
+    int y = 0, m = 0;
+    const QString yearText = Edit_Cy->text(), monthText = Edit_CM->text();
+    if (!yearMonthValid(yearText, &monthText, &y, &m)) {
+        cs::ui::Messages::warning(QStringLiteral("请输入正确的年或者月"));
+        return;
+    }
+    const bool preview = MonthView->isChecked();
+    const MonthGrouping view = RadioButton1->isChecked()   ? MonthGrouping::Salesman
+                           : RadioButton2->isChecked() ? MonthGrouping::Customer
+                                                       : MonthGrouping::SalesmanCustomer;
+    cs::ui::runAction([&] {
+        FillMonthAnalyze(QDate(y, m, 1));
+        if (preview) {
+            TRep_MonthCollection form;
+            form.SetParams(yearText, monthText);
+            form.BuildReport();
+            previewAndWait(form.QuickRep());
+            form.FormClose();
+            return;
+        }
+        cs::ui::Messages::information(QStringLiteral("由于数据太长，本报表数据将导出到电子表格"));
+        exportMonthAnalyze(this, view);
+    });
+}
 
 } // namespace cs::reports

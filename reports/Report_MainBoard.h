@@ -11,7 +11,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-namespace cs::report { class PreviewDialog; }
+namespace cs::report { class PreviewDialog; class Report; }
 
 namespace cs::reports {
 
@@ -49,6 +49,13 @@ public slots:
     void TrafficListClick();
     void FeeListClick();
     void AreaListClick();
+    void ProductYearClick();
+    void ProductMonthClick();
+    void GradeTotalClick();
+    void Button2Click();
+    void Button1Click();
+    void BitBtn1Click();
+    void BitBtn2Click();
     void Exit_FormClick();
 
 protected:
@@ -60,7 +67,10 @@ protected:
 private:
     template <class Form> void runDated();
     template <class Form> void runUndated();
-    void previewAndWait(TRepSimple& form);
+    void previewAndWait(const cs::report::Report& report);
+    // The board's year (and month) as numbers for the year and month reports.
+    bool boardYear(bool withMonth, int* y, int* m);
+    template <class Form, typename... Args> void runYearReport(Args... args);
     bool deferClose();
 
     QLineEdit* Bdate = nullptr;

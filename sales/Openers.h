@@ -60,11 +60,17 @@ struct ShippingNoteHeader {
 void PrintConsigMain(QWidget* owner, const ShippingNoteHeader& header);   // TNark_ConsigMain
 void PrintConsigSend(QWidget* owner, const ShippingNoteHeader& header);   // TNark_ConsigSend
 
+// The month snapshots of the receivables, modal.
+void OpenYearEnd(QWidget* owner);
 // Invoicing: the invoicing centre and the invoice manager, modal.
 void OpenInvoice_Main(QWidget* owner);
 void OpenInvoice_Manager(QWidget* owner);
 // The invoice list prints the rows standing in Temp_InvoiceList (TNark_InvoiceList).
 void PrintInvoiceList(QWidget* owner, const QString& customerId, const QString& title, const QString& dateText,
                       const QString& invoiceId);
+
+// Transport costs and sales expenses, modal.
+void OpenTrafficList_Main(QWidget* owner);
+void OpenFeeManager_Main(QWidget* owner);
 
 } // namespace cs::sales

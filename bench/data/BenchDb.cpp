@@ -1,4 +1,5 @@
 #include "bench/data/BenchDb.h"
+#include "bench/data/gen_costs.h"
 #include "bench/data/gen_receipts.h"
 #include "bench/data/gen_shipments.h"
 #include "platform/db/Database.h"
@@ -172,6 +173,9 @@ const std::vector<Stage>& stages()
         {"shipments", [](const QSqlDatabase& db, const Scale& s) {
              fillShipments(db, ShipmentScale{s.contracts, s.lines, s.firstDay, s.days});
          }},
+        {"transport costs and expenses", [](const QSqlDatabase& db, const Scale& s) {
+             fillCosts(db, CostScale{s.contracts, s.firstDay, s.days});
+         }},
         {"receipts and settlements", [](const QSqlDatabase& db, const Scale&) { fillReceipts(db); }},
     };
     return list;
@@ -210,6 +214,12 @@ const std::vector<Rule>& rules()
          " WHERE abs(l.Price - q.Price * (100 - k.Discount) / 100) > 1e-9"},
         {"nothing is shipped beyond what was ordered",
          "SELECT count(*) FROM sale_ContractList WHERE HaveSend > Num OR HaveSend < 0"},
+        {"a freight row's shipment is its customer's",
+         "SELECT count(*) FROM sale_TrafficList t LEFT JOIN sale_Consignment c ON c.ConsigID = t.ConsigID"
+         " WHERE c.ConsigID IS NULL OR c.CustomerID <> t.CustomerID"},
+        {"an expense is booked to its customer's salesman",
+         "SELECT count(*) FROM sale_FeeManager f LEFT JOIN sale_Customer c ON c.CustomerID = f.CustomerID"
+         " WHERE c.CustomerID IS NULL OR c.SalesID <> f.SalesID"},
         {"a ledger row owes its amount less what was received, to the cent",
          "SELECT count(*) FROM sale_ReckonCenter WHERE abs(Arrearage - (SendAmount - Payment)) >= 0.005"},
         // Receipts and settlements are in cents, while a row's amount may carry a fraction of a

@@ -335,7 +335,8 @@ CREATE TABLE sale_TrafficList (
   Backup TEXT COLLATE NOCASE CHECK (Backup IS NULL OR length(Backup) <= 100)
 );
 CREATE INDEX sale_TrafficList_ConsigID ON sale_TrafficList (ConsigID);
-CREATE INDEX sale_TrafficList_CustomerID ON sale_TrafficList (CustomerID);
+-- Holds the amounts too, so a customer's freight total is read from the index alone.
+CREATE INDEX sale_TrafficList_CustomerID ON sale_TrafficList (CustomerID, Fee);
 CREATE INDEX sale_TrafficList_RecordDate ON sale_TrafficList (RecordDate);
 
 CREATE TABLE sale_FeeManager (
@@ -350,8 +351,10 @@ CREATE TABLE sale_FeeManager (
   ScaleSales SMALLINT DEFAULT 0 CHECK (ScaleSales IS NULL OR (typeof(ScaleSales) = 'integer' AND ScaleSales BETWEEN -32768 AND 32767)),
   Remark TEXT COLLATE NOCASE
 );
-CREATE INDEX sale_FeeManager_SalesID ON sale_FeeManager (SalesID);
-CREATE INDEX sale_FeeManager_CustomerID ON sale_FeeManager (CustomerID);
-CREATE INDEX sale_FeeManager_FeeID ON sale_FeeManager (FeeID);
+-- These hold the amounts too, so the totals per salesman, customer and fee item are read from
+-- the indexes alone.
+CREATE INDEX sale_FeeManager_SalesID ON sale_FeeManager (SalesID, FeeFund);
+CREATE INDEX sale_FeeManager_CustomerID ON sale_FeeManager (CustomerID, FeeFund);
+CREATE INDEX sale_FeeManager_FeeID ON sale_FeeManager (FeeID, FeeFund);
 CREATE INDEX sale_FeeManager_RecordDate ON sale_FeeManager (RecordDate);
 

@@ -27,7 +27,13 @@ void Dataset::setTable(const QString& table, const QString& orderBy)
 
 void Dataset::setSql(const QString& sql)
 {
+    setSql(sql, QString());
+}
+
+void Dataset::setSql(const QString& sql, const QString& totalOrder)
+{
     m_sql = sql;
+    m_sqlOrder = totalOrder;
     m_table.clear();
 }
 
@@ -50,6 +56,82 @@ void Dataset::setFilter(const QString& column, const QVariant& value)
 }
 
 void Dataset::clearFilter() { m_hasFilter = false; }
+
+void Dataset::setRecordFilter(std::function<bool(const Dataset&)> keep)
+{
+    if (isEditing() && !post())
+        return;
+    m_recordFilter = std::move(keep);
+    if (isActive())
+        applyRecordFilter();
+}
+
+void Dataset::clearRecordFilter()
+{
+    m_recordFilter = nullptr;
+    if (!m_recordFiltered)
+        return;
+    beginResetModel();
+    m_pieces = std::move(m_unfilteredPieces);
+    m_unfilteredPieces.clear();
+    m_recordFiltered = false;
+    m_total = 0;
+    for (const Piece& p : m_pieces)
+        m_total += int(p.count);
+    m_startsValid = false;
+    m_lastRow = -1;
+    m_cur = m_total == 0 ? -1 : 0;
+    endResetModel();
+    moveTo(m_cur);
+}
+
+// Judges every row of the result once, in order, and keeps the runs of rows that pass as the
+// pieces of the view; the rows themselves stay where they are (memory or snapshot).
+void Dataset::applyRecordFilter(bool notify)
+{
+    materialise();
+    beginResetModel();
+    if (!m_recordFiltered)
+        m_unfilteredPieces = m_pieces;
+    else
+        m_pieces = m_unfilteredPieces;
+    m_total = 0;
+    for (const Piece& p : m_pieces)
+        m_total += int(p.count);
+    m_startsValid = false;
+    m_lastRow = -1;
+    std::vector<Piece> kept;
+    int keptRows = 0;
+    int row = 0;
+    for (const Piece& p : m_unfilteredPieces) {
+        for (qint64 i = 0; i < p.count; ++i, ++row) {
+            m_cur = row;
+            bool keep = false;
+            try {
+                keep = m_recordFilter(*this);
+            } catch (...) {
+                keep = false;  // a record the filter cannot judge is not shown
+            }
+            if (!keep)
+                continue;
+            const qint64 id = p.first + i;
+            Piece* last = kept.empty() ? nullptr : &kept.back();
+            if (last && last->mem == p.mem && last->first + last->count == id)
+                ++last->count;
+            else
+                kept.push_back({id, 1, p.mem});
+            ++keptRows;
+        }
+    }
+    m_pieces = std::move(kept);
+    m_total = keptRows;
+    m_recordFiltered = true;
+    m_startsValid = false;
+    m_lastRow = -1;
+    m_cur = m_total == 0 ? -1 : 0;
+    endResetModel();
+    moveTo(m_cur, notify);
+}
 
 void Dataset::setMasterLink(Dataset* master, const QString& masterField, const QString& detailField)
 {
@@ -211,6 +293,8 @@ Dataset::Stmt Dataset::buildStmt() const
         s.keys = QStringLiteral("SELECT rowid AS r %1 ORDER BY %2").arg(from, order);
     } else {
         s.head = s.inner = statementText(m_sql);
+        if (!m_sqlOrder.isEmpty())
+            s.head += QStringLiteral(" ORDER BY ") + m_sqlOrder;
     }
     return s;
 }
@@ -258,6 +342,8 @@ void Dataset::resetRows()
     m_overlay.clear();
     m_touchedKeys.clear();
     m_edit = Row();
+    m_recordFiltered = false;
+    m_unfilteredPieces.clear();
 }
 
 int Dataset::pieceOf(int row, qint64* offset) const
@@ -469,10 +555,11 @@ void Dataset::open()
         m_stmt = buildStmt();
         // The first page, read from the statement itself and then let go: the rest comes from
         // one snapshot of the same statement when it is first needed. A table's order is total
-        // (the row id settles ties), so its first page may be sorted alone; a query's ties are
-        // left as its one full run orders them.
-        const QString head = m_table.isEmpty() ? m_stmt.head
-                                               : m_stmt.head + QStringLiteral(" LIMIT %1").arg(m_pageSize + 1);
+        // (the row id settles ties), and so is the order given apart with a query, so its first
+        // page may be sorted alone; other queries' ties are left as their one full run orders them.
+        const bool totalOrder = !m_table.isEmpty() || !m_sqlOrder.isEmpty();
+        const QString head = !totalOrder ? m_stmt.head
+                                         : m_stmt.head + QStringLiteral(" LIMIT %1").arg(m_pageSize + 1);
         Query q(head);
         bindUsed(q, head, m_stmt.params);
         q.exec();
@@ -513,6 +600,14 @@ void Dataset::open()
     m_eof = m_total == 0;
     endResetModel();
     emit stateChanged(m_state);
+    if (m_recordFilter) {
+        try {
+            applyRecordFilter(false);
+        } catch (...) {
+            close();
+            throw;
+        }
+    }
     if (afterOpen)
         afterOpen(*this);
     emit currentChanged(m_cur);

@@ -56,19 +56,34 @@ public:
     void setTable(const QString& table, const QString& orderBy = {});
     // A query with named parameters; read-only unless setUpdateTable names the table to write.
     void setSql(const QString& sql);
+    // A query with its order given apart. The order must be total (end in a key of every row),
+    // so that the first page may be read on its own and totals need no sort.
+    void setSql(const QString& sql, const QString& totalOrder);
     void setUpdateTable(const QString& table, const QString& keyColumn = QStringLiteral("UniqueID"));
     void setParam(const QString& name, const QVariant& value);
     QVariant param(const QString& name) const { return m_params.value(name); }
     // The one-column filter of a table: rows whose column equals value. Takes effect on open.
     void setFilter(const QString& column, const QVariant& value);
     void clearFilter();
+    // A filter on the rows already read, for lists the user narrows without asking the
+    // database again: only the records for which keep is true stay in view, in their order,
+    // and the cursor goes to the first of them. keep reads the record through the dataset (its
+    // current record while it judges). The filter stays on across reopening (it is applied to
+    // the new result) until cleared; while it is on the dataset is read-only. Totals from
+    // aggregate() still cover the whole result.
+    void setRecordFilter(std::function<bool(const Dataset&)> keep);
+    void clearRecordFilter();
+    bool isRecordFiltered() const { return m_recordFiltered; }
     // Master-detail: follows the master's current record; the detail column of inserted rows
     // takes the master's value.
     void setMasterLink(Dataset* master, const QString& masterField, const QString& detailField);
     QString tableName() const { return m_table; }
     QString updateTableName() const { return m_updateTable; }
     void setReadOnly(bool ro) { m_readOnly = ro; }
-    bool isReadOnly() const { return m_readOnly || (m_table.isEmpty() && m_updateTable.isEmpty()); }
+    bool isReadOnly() const
+    {
+        return m_readOnly || m_recordFiltered || (m_table.isEmpty() && m_updateTable.isEmpty());
+    }
     void setPageSize(int n) { m_pageSize = qMax(1, n); }
     // Off: typing into a data-aware control never starts an edit or an insert; the controls
     // change the record only while it is new or already in edit (view windows, records opened
@@ -216,8 +231,9 @@ private:
     int rowOfKey(const QVariant& key);  // view row of the record with this key; -1 if none
     qint64 anchorOf(const QString& keyCol, std::vector<qint64>* excluded);
     void dropSnapshot();
+    void applyRecordFilter(bool notify = true);
 
-    QString m_table, m_orderBy, m_sql, m_updateTable, m_updateKey = QStringLiteral("UniqueID");
+    QString m_table, m_orderBy, m_sql, m_sqlOrder, m_updateTable, m_updateKey = QStringLiteral("UniqueID");
     Params m_params;
     QString m_filterColumn;
     QVariant m_filterValue;
@@ -255,6 +271,10 @@ private:
     mutable quint64 m_useTick = 0;
     mutable int m_lastRow = -1;       // the row rowAt found last, while nothing moved
     mutable const Row* m_lastPtr = nullptr;
+
+    std::function<bool(const Dataset&)> m_recordFilter;
+    bool m_recordFiltered = false;          // m_pieces hold only the rows kept
+    std::vector<Piece> m_unfilteredPieces;  // every row of the result, while filtered
 
     int m_cur = -1;
     bool m_eof = true;

@@ -48,6 +48,23 @@ void addColumns(Report& rep, const std::vector<PrintColumn>& columns, double row
     }
 }
 
+void addColumnSums(Band& band, const std::vector<PrintColumn>& columns, const QString& caption, double rowH)
+{
+    band.setHeight(rowH + 1.5);
+    double x = 0;
+    bool captioned = false;
+    for (const PrintColumn& c : columns) {
+        if (c.number && !captioned) {
+            band.label(caption, {0, 1, x - 1, rowH}).right().bold();
+            captioned = true;
+        }
+        if (c.number)
+            band.expr(QStringLiteral("SUM(%1)").arg(QString::fromLatin1(c.field)), {x + 1, 1, c.width - 2, rowH})
+                .mask(QStringLiteral("#,###.00")).right().shrinkToFit();
+        x += c.width;
+    }
+}
+
 void runPrintAction(const std::function<void()>& action) { cs::ui::runAction(action); }
 
 } // namespace cs::report

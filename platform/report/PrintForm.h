@@ -59,6 +59,9 @@ struct PrintColumn {
 };
 // Puts the columns side by side, each heading and cell boxed, the detail rowH high.
 void addColumns(Report& rep, const std::vector<PrintColumn>& columns, double rowH);
+// A band of totals under such columns: the caption, right-aligned, over the columns before the
+// first number column, then the SUM of every number column, "#,###.00".
+void addColumnSums(Band& band, const std::vector<PrintColumn>& columns, const QString& caption, double rowH);
 
 // Builds, previews and closes a print form held in its instance pointer; a database error ends
 // the print in the error box. The opener may be closed while the preview is open.

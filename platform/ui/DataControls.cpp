@@ -314,6 +314,11 @@ void DbGrid::enterKey()
         moveToColumn(cur.row(), 0);
         return;
     }
+    if (m_saveOnEnter) {
+        if (m_saveOnEnter())
+            moveToColumn(m_ds->recNo(), 0);
+        return;
+    }
     bool posted = false;
     runAction([&] { posted = m_ds->post(); });
     if (!posted)

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTableView>
 #include <QTextEdit>
+#include <functional>
 
 namespace cs::ui {
 
@@ -32,6 +33,10 @@ public:
     // the last record it posts the row in place. For grids where one column is typed row after
     // row. Off (the default): Enter walks the columns.
     void setEnterMovesDown(bool on) { m_enterMovesDown = on; }
+    // Windows whose save button checks a row before it is stored: Enter on the last column of a
+    // row being edited or added saves through this (true when saved) instead of posting the
+    // record, then goes to the first column.
+    void setSaveOnEnter(std::function<bool()> save) { m_saveOnEnter = std::move(save); }
     // Fields typed in Latin letters (codes): their cell editors ask the input method for Latin
     // input instead of Chinese. Number and date columns always do.
     void setLatinFields(const QStringList& names) { m_latin = names; }
@@ -64,6 +69,7 @@ private:
     bool m_appendOnDown = true;
     bool m_enterMovesDown = false;
     bool m_syncing = false;
+    std::function<bool()> m_saveOnEnter;
 };
 
 // What the data-aware edits share: a text the field cannot take is refused with one message per

@@ -111,16 +111,19 @@ TEST_F(MainBoardTest, EveryItemWithABuiltWindowOpensItByTheProtocol)
         {"L1", "TInit_ProductDigit"}, {"P5", "TInit_Price"}, {"BtInt_CustomerGroup", "TInit_CustomerGroup"},
         {"BtInit_Fee", "TInit_Fee"}, {"S1", "TInit_ContractSample"}, {"P3", "TInit_PayDefault"},
         {"N21", "TInit_ContractGroup"}, {"BtInit_Area", "TInit_Area"}, {"BtInit_Depart", "TInit_Depart"},
-        {"BtInit_Sales", "TInit_Sales"}, {"BtManager_1", "TfConsigment_Manager"},
+        {"BtInit_Sales", "TInit_Sales"}, {"BtManager_1", "TfConsigment_Manager"}, {"N24", "TYearEnd"},
+        {"N23", "TfCustomer_Arrearage"},
         {"BtAcc_2", "TfConsigment_Direct"}, {"BtAcc_3", "TfConsignment_Main"},
         {"BtManager_3", "TfCustomer_Manager"}, {"BtProject_1", "TfCustomer_Manager"}, {"G2", "TfCustomer_Group"},
         {"N4", "TfCustomer_Area"}, {"BtProject_2", "TfProject_Main"}, {"R2", "TfLetterRegist"},
         {"BtAcc_4", "TfInvoice_Main"}, {"BtManager_2", "TfInvoice_Manager"},
+        {"BtAcc_5", "TfTrafficList_Main"}, {"BtAcc_7", "TfFeeManager_Main"},
         {"BtQuery_3", "TQGrade"}, {"BtQuery_5", "TQCollageInfo"}, {"P4", "TQDepartGrade"},
         {"BtAcc_6", "TfCollection_Main"},
         {"BtQuery_6", "TQAreaSend"}, {"BtQuery_7", "TQFee"}, {"BtQuery_8", "TQProduct"},
         {"L2", "TQProductGroup"}, {"T1", "TQCustomerGroupSend"},
         {"BtAnalyze_1", "TAnalyze_Company"}, {"BtAnalyze_3", "TAnalyze_ProductLine"},
+        {"BtQuery_1", "QDailyInfo"}, {"BtQuery_2", "QArrageList"}, {"BtQuery_4", "QContractLess"},
     };
     for (const auto& c : cases) {
         ModalScript modal;
@@ -211,33 +214,13 @@ TEST_F(MainBoardTest, TheContractCentreOpensModelessOnceAndModalFromTheHighlight
     EXPECT_TRUE(cs::sales::fContract_Main.isNull());
 }
 
-TEST_F(MainBoardTest, ItemsOfWindowsNotBuiltStayVisibleButDisabled)
+TEST_F(MainBoardTest, EveryItemIsVisibleAndEnabledExactlyWhenItsWindowOpens)
 {
-    int disabled = 0;
     for (QAction* a : MainBoard->findChildren<QAction*>()) {
         if (a->isSeparator() || a->menu() || a->objectName().isEmpty() || a->objectName() == "N3")
             continue;
         EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString();
         EXPECT_EQ(a->isEnabled(), TMainBoard::IsAvailable(a->objectName() + "Click")) << a->objectName().toStdString();
-        disabled += a->isEnabled() ? 0 : 1;
-    }
-    EXPECT_GT(disabled, 0);
-    // A window with a picture group that is not built yet: its menu item, icon, caption and
-    // highlight are inert, and clicking one anyway opens nothing.
-    const struct { const char* item; const char* icon; const char* caption; const char* highlight; } groups[] = {
-        {"BtAcc_5", "ImageTraffic1", "Imagetraffic2", "Image5"}, {"BtAcc_6", "ImagePayment1", "ImagePayment2", "Image6"},
-        {"BtAcc_7", "ImageFee1", "ImageFee2", "Image7"}, {"BtQuery_1", "ImageDay1", "ImageDay2", "Image8"},
-        {"BtQuery_2", "ImageRecv1", "ImageRecv2", "Image9"}, {"BtQuery_4", "ImageLast1", "ImageLast2", "Image11"}};
-    for (const auto& g : groups) {
-        if (action(g.item)->isEnabled())
-            continue;
-        for (const char* name : {g.icon, g.caption, g.highlight})
-            EXPECT_FALSE(find<QLabel>(MainBoard, name)->isEnabled()) << name;
-        ModalScript modal;
-        MainBoard->Click(QString::fromLatin1(g.item) + "Click");
-        MainBoard->Click(QString::fromLatin1(g.highlight) + "Click");
-        EXPECT_TRUE(modal.shown().isEmpty());
-        break;
     }
     // The toolbar: the seven buttons in their order, exit and the tools program always usable.
     QStringList buttons;
@@ -611,3 +594,30 @@ TEST_F(MainBoardTest, AWindowThatCannotPrepareEndsInTheErrorBoxAndTheMainWindowS
 }
 
 #include "test_mainboard.moc"
+
+TEST_F(MainBoardTest, TheReceivablesComputationAsksRunsAndReportsOnlyARunThatWentThrough)
+{
+    db.exec("INSERT INTO sale_ReckonCenter (ConsigID, SendDate, Arrearage, OverDue) VALUES ('F1', '2020-01-01', 10, 99)");
+    QAction* a = action("BtManager_4");
+    ASSERT_TRUE(a && a->isEnabled());
+    const QString question = "你确认要现在进行应收帐款计算吗？";
+    const struct { cs::ui::Answer answer; bool runs; } cases[] = {
+        {cs::ui::Answer::No, false}, {cs::ui::Answer::Closed, true}, {cs::ui::Answer::Yes, true}};
+    for (const auto& c : cases) {
+        db.exec("UPDATE sale_ReckonCenter SET OverDue = 99");
+        MessageScript msgs;
+        msgs.answer(c.answer);
+        a->trigger();
+        EXPECT_EQ(msgs.texts(), c.runs ? QStringList({question, "计算完成。"}) : QStringList{question});
+        // A shipment without lines is one instalment without a due date: in no band.
+        EXPECT_EQ(db.scalar("SELECT OverDue FROM sale_ReckonCenter").toDouble(), c.runs ? 0 : 99);
+    }
+    // A run that fails ends in the error box and does not say it is done.
+    db.exec("DROP TABLE sale_ReckonOverDue");
+    MessageScript msgs;
+    msgs.answer(cs::ui::Answer::Yes);
+    a->trigger();
+    ASSERT_EQ(msgs.records().size(), 2u);
+    EXPECT_EQ(msgs.records()[1].kind, cs::ui::MsgKind::Critical);
+    EXPECT_FALSE(msgs.contains("计算完成。"));
+}

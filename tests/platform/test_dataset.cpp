@@ -612,3 +612,56 @@ TEST(DatasetWalk, ASnapshotTakenInATransactionThatRollsBackIsTakenAgain)
     EXPECT_FALSE(cs::db::inTransaction());
     EXPECT_EQ(walk(ds, {"UniqueID", "Model"}), expected);
 }
+
+// A filter on the rows already read: rows past the first page count as well, a calculated field
+// that looks at the previous row sees the previous row kept, walks by number (prints, exports)
+// see only the kept rows, and clearing or reopening behaves as the list's user expects.
+TEST(Dataset, RecordFilterNarrowsTheRowsReadWithoutAskingTheDatabaseAgain)
+{
+    TestDb db;
+    seedAreas(db, 450);
+    Dataset ds;
+    ds.setPageSize(50);
+    // The order given apart: the first page is read on its own, the rest follows it.
+    ds.setSql("SELECT AreaID, Name, CAST(substr(AreaID, 2) AS INTEGER) AS N FROM sale_Area", "AreaID");
+    ds.addCalculated("Prev", "", [](const Dataset& d) { return d.recNo() > 0 ? d.valueAt(d.recNo() - 1, "N") : QVariant(); });
+    ds.open();
+    EXPECT_EQ(ds.aggregate({"count(*)", "max(N)"}), QVariantList({450, 450}));
+    ds.next();
+    ds.setRecordFilter([](const Dataset& d) { return d.value("N").toInt() % 100 == 0; });
+    EXPECT_TRUE(ds.isRecordFiltered());
+    EXPECT_TRUE(ds.isReadOnly());
+    EXPECT_EQ(ds.recordCount(), 4);
+    EXPECT_EQ(ds.rowCount(), 4);
+    EXPECT_EQ(ds.recNo(), 0);
+    QStringList seen;
+    for (int r = 0; r < ds.recordCount(); ++r)
+        seen << ds.valueAt(r, "AreaID").toString() + "/" + ds.valueAt(r, "Prev").toString();
+    EXPECT_EQ(seen, QStringList({"A100/", "A200/100", "A300/200", "A400/300"}));
+    EXPECT_FALSE(ds.edit());
+
+    // Rows written since the open are not seen: the filter works on what was read.
+    db.exec("INSERT INTO sale_Area (AreaID, Name) VALUES ('A500', 'late')");
+    ds.setRecordFilter([](const Dataset& d) { return d.value("N").toInt() > 440; });
+    EXPECT_EQ(ds.recordCount(), 10);
+    EXPECT_EQ(ds.value("AreaID").toString(), "A441");
+    ds.last();
+    EXPECT_EQ(ds.value("AreaID").toString(), "A450");
+
+    ds.setRecordFilter([](const Dataset&) { return false; });
+    EXPECT_TRUE(ds.isEmpty());
+    EXPECT_EQ(ds.recNo(), -1);
+
+    ds.clearRecordFilter();
+    EXPECT_FALSE(ds.isRecordFiltered());
+    EXPECT_EQ(ds.recordCount(), 450);
+    EXPECT_EQ(ds.value("AreaID").toString(), "A001");
+    EXPECT_EQ(ds.valueAt(449, "AreaID").toString(), "A450");
+    EXPECT_EQ(ds.valueAt(50, "AreaID").toString(), "A051");
+
+    // Kept across reopening, applied to the new result.
+    ds.setRecordFilter([](const Dataset& d) { return d.value("N").toInt() >= 450; });
+    ds.open();
+    EXPECT_EQ(ds.recordCount(), 2);
+    EXPECT_EQ(ds.valueAt(1, "AreaID").toString(), "A500");
+}

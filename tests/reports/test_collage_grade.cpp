@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "reports/BoardHarness.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
 #include "frame/GridExport.h"
@@ -135,6 +136,8 @@ TEST_F(CollageGrade, TheWorkTableHoldsEachMeasureOfThePeriodBothEndDaysIncluded)
         "李四|0.00|0.00|2.00|200.00|200.00|50.00|0.00|0.00|0.00",
         "王五|2.00|20.00|1.00|50.00|50.00|0.00|0.00|0.00|20.00",
         "赵六|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|7.00"}));
+    // A salesman whose only contract has no lines still reads 0, never an empty value.
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Temp_Grade WHERE OrderNum IS NULL OR OrderAmount IS NULL").toInt(), 0);
 
     // The range form: both end days included; a start after the end leaves only the arrears.
     FillGradeTable(QDate(2024, 1, 31), QDate(2024, 2, 10));

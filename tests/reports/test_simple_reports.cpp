@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "reports/BoardHarness.h"
 #include "platform/db/Clock.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Render.h"
@@ -393,34 +394,7 @@ TEST(SimpleReports, LongTextsWrapInTheirColumnAndHugeAmountsStayInTheirs)
     EXPECT_LE(cs::report::textWidthMm(total->text, total->font), total->rect.width());
 }
 
-namespace {
-
-struct Board {
-    Board()
-    {
-        Report_Main = new TReport_Main;
-        Report_Main->PrepareForm();
-        Report_Main->showModeless();
-    }
-    ~Board()
-    {
-        PreviewDialog::setWaitingDriver({});
-        if (Report_Main)
-            delete Report_Main.data();
-    }
-    QLineEdit* edit(const char* name) { return cs::test::find<QLineEdit>(Report_Main, name); }
-    // Types text key by key, as a clerk would.
-    static void type(QWidget* w, const QString& text)
-    {
-        for (QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
-            QApplication::sendEvent(w, &press);
-        }
-    }
-    void click(const char* name) { cs::test::find<QPushButton>(Report_Main, name)->click(); }
-};
-
-} // namespace
+using cs::test::Board;
 
 TEST(ReportBoard, PresetsChecksDatesAndFiltersKeys)
 {
@@ -519,7 +493,7 @@ TEST(ReportBoard, DatabaseErrorEndsTheActionWithoutPreview)
     EXPECT_EQ(messages.records()[0].kind, cs::ui::MsgKind::Critical);
 }
 
-TEST(ReportBoard, ButtonsUnderTheirHeadingsAndTheAnalysesDisabled)
+TEST(ReportBoard, ButtonsUnderTheirHeadingsAllEnabled)
 {
     TestDb db;
     cs::test::MessageScript messages;
@@ -536,10 +510,10 @@ TEST(ReportBoard, ButtonsUnderTheirHeadingsAndTheAnalysesDisabled)
         {"PaymentList", "资金回笼报明细表", true}, {"PaymentTotal", "资金回笼汇总报表", true},
         {"TrafficList", "运输费用统计报表", true}, {"FeeList", "销售费用统计报表", true},
         {"AreaList", "地区产品销售报表", true},
-        {"ProductYear", "产品销售年报表", false}, {"ProductMonth", "产品销售月报表", false},
-        {"GradeTotal", "年度销售业绩报表", false}, {"Button1", "月份销售业绩报表", false},
-        {"Button2", "销售对比分析报表", false}, {"BitBtn1", "年度销售综合分析表", false},
-        {"BitBtn2", "本月销售综合分析表", false}, {"Exit_Form", "退出报表(&X)", true},
+        {"ProductYear", "产品销售年报表", true}, {"ProductMonth", "产品销售月报表", true},
+        {"GradeTotal", "年度销售业绩报表", true}, {"Button1", "月份销售业绩报表", true},
+        {"Button2", "销售对比分析报表", true}, {"BitBtn1", "年度销售综合分析表", true},
+        {"BitBtn2", "本月销售综合分析表", true}, {"Exit_Form", "退出报表(&X)", true},
     };
     for (const Btn& x : buttons) {
         SCOPED_TRACE(x.name);

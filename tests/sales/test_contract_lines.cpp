@@ -102,7 +102,7 @@ TEST_F(ContractLines, GridsTakeTheProductAndTheListPriceLessTheDiscount)
     box("CheckBox")->setChecked(true);
     clickGrid("Object_DBGrid_Three", "ThreeID", "1020101");
     EXPECT_EQ(text("Price"), "175");
-    // A model without specifications: no specification of the model chosen before.
+    // A model without level-3 rows (规格): nothing of the model chosen before is kept.
     clickGrid("Object_DBGrid_Two", "TwoID", "10202");
     EXPECT_EQ(product(), "102/10202/0/水泵/B型/小");
     EXPECT_EQ(text("Price"), "") << "not in the price list";

@@ -1,0 +1,265 @@
+// The query windows on a large database: 100,000 contracts with 300,000 lines, 100,000 shipments
+// with 300,000 lines and their ledger rows, and, added here, three instalments per shipment,
+// a receipt per shipment (when the generator made none), 300,000 invoice lines, 100,000
+// transport costs and 50,000 expenses.
+// Times opening each window and its refreshes and filters, then printing (to a PDF file) and
+// exporting 100,000 rows, with the memory before and after.
+//   bench_queries [database]   (a database made by an earlier run; a path that does not exist yet
+//                               is generated there and kept; default: a fresh one, thrown away)
+// Targets: daily information for today opens in under 0.3 s; every other opening or refresh
+// under 1 s; a print or export of 100,000 rows under 15 s with flat memory.
+#include "bench/data/BenchDb.h"
+#include "frame/GridExport.h"
+#include "frame/GridPrinter.h"
+#include "platform/db/Clock.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/report/Render.h"
+#include "platform/ui/DataControls.h"
+#include "reports/TQArrageList.h"
+#include "reports/TQDailyInfo.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kRuns = 5;
+
+long statusKb(const char* key)
+{
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+}
+
+// Runs prepare (untimed), then action and the painting it causes (timed), kRuns times.
+void measure(const char* what, const std::function<void()>& action, const std::function<void()>& prepare,
+             double targetMs, int runs = kRuns)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        if (prepare)
+            prepare();
+        QElapsedTimer t;
+        t.start();
+        action();
+        QApplication::processEvents();
+        ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+    const double first = ms.front();
+    std::sort(ms.begin(), ms.end());
+    const double median = ms[ms.size() / 2];
+    std::printf("  %-60s %9.1f ms  (first %8.1f)%s\n", what, median, first,
+                median < targetMs ? "  ok" : "  OVER TARGET");
+}
+
+// The rows the query windows read that the generator does not make, set-based.
+void addQueryRows()
+{
+    const QSqlDatabase db = cs::db::database();
+    cs::db::executeScript(db, QStringLiteral(
+        "BEGIN;"
+        // Three instalments per shipment (30 %, 30 %, 40 % at 0, 30 and 60 days), the last two owed.
+        "INSERT INTO sale_ReckonReceivable (SalesID, CustomerID, ConsigID, SendDate, Days, ContractID, ContractNum,"
+        "  ContractAmount, ContractDate, ReceDate, ReceAmount, Arrearage, OverDue, OverDue30)"
+        " SELECT r.SalesID, r.CustomerID, r.ConsigID, r.SendDate, r.Days, l.ContractID, l.n, l.a, r.SendDate,"
+        "  date(r.SendDate, '+' || t.d || ' days'), round(l.a * t.s / 100, 2),"
+        "  CASE WHEN t.d = 0 THEN 0 ELSE round(l.a * t.s / 100, 2) END,"
+        "  CASE WHEN t.d = 30 THEN round(l.a * t.s / 100, 2) ELSE 0 END, 0"
+        " FROM sale_ReckonCenter r"
+        " JOIN (SELECT ConsigID, ContractID, sum(Num) AS n, sum(Num * Price) AS a FROM sale_ConsignmentList"
+        "  GROUP BY ConsigID, ContractID) l ON l.ConsigID = r.ConsigID"
+        " CROSS JOIN (SELECT 0 AS d, 30 AS s UNION ALL SELECT 30, 30 UNION ALL SELECT 60, 40) t"
+        " ORDER BY r.UniqueID, t.d;"
+        // Receipts of the first instalment, unless the generator made receipts of its own.
+        "UPDATE sale_ReckonCenter SET Payment = round(SendAmount * 0.3, 2), Arrearage = SendAmount - round(SendAmount * 0.3, 2)"
+        " WHERE NOT EXISTS (SELECT 1 FROM sale_Payment);"
+        "UPDATE sale_ReckonCenter SET OverDue = round(Arrearage * 0.4, 2), OverDue30 = round(Arrearage * 0.4, 2);"
+        "INSERT INTO sale_Payment (UniqueCollection, SalesID, CustomerID, RecordDate, Amount, TrafficFee, Backup)"
+        " SELECT UniqueID, SalesID, CustomerID, SendDate, Payment, 0, '电汇' FROM sale_ReckonCenter"
+        " WHERE NOT EXISTS (SELECT 1 FROM sale_Payment) ORDER BY UniqueID;"
+        "INSERT INTO sale_InvoiceList (InvoiceID, RecordDate, SalesID, CustomerID, ContractID, ConsigID, UniqueConsigID,"
+        "  OneID, TwoID, ThreeID, Name, Model, Spec, Unit, Num, Price)"
+        " SELECT 'FP' || ConsigID, RecordDate, SalesID, CustomerID, ContractID, ConsigID, UniqueConsigID, OneID, TwoID,"
+        "  ThreeID, Name, Model, Spec, Unit, Num, Price FROM sale_ConsignmentList ORDER BY UniqueID;"
+        "INSERT INTO sale_TrafficList (ConsigID, SalesID, CustomerID, RecordDate, TrafficType, TrafficKind, Fee)"
+        " SELECT ConsigID, SalesID, CustomerID, RecordDate, '汽运', '运费', 100 + UniqueID % 50 FROM sale_Consignment"
+        " ORDER BY UniqueID;"
+        "INSERT INTO sale_FeeManager (SalesID, CustomerID, ContractID, FeeID, RecordDate, FeeFund, ScaleCompany, ScaleSales)"
+        " SELECT SalesID, CustomerID, ContractID, 'F01', RecordDate, 200, 50, 50 FROM sale_Contract WHERE UniqueID % 2 = 0"
+        " ORDER BY UniqueID;"
+        "COMMIT;"
+        "ANALYZE;"));
+}
+
+template <class W>
+void openWindow(QPointer<W>& var)
+{
+    var = new W;
+    var->PrepareForm();
+    var->resize(1280, 800);
+    var->show();
+}
+
+template <class W>
+void closeWindow(QPointer<W>& var)
+{
+    delete var.data();
+    settle();
+}
+
+// Prints or exports the grid, with the time and the memory it took.
+void heavy(const char* what, const std::function<void()>& action, double targetMs)
+{
+    settle();
+    const long before = statusKb("VmRSS:");
+    QElapsedTimer t;
+    t.start();
+    action();
+    const double ms = t.nsecsElapsed() / 1e6;
+    settle();
+    std::printf("  %-60s %9.1f ms  rss %ld -> %ld MB, peak %ld MB%s\n", what, ms, before / 1024,
+                statusKb("VmRSS:") / 1024, statusKb("VmHWM:") / 1024, ms < targetMs ? "  ok" : "  OVER TARGET");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    QString path;
+    const cs::bench::Scale scale;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.filePath("bench.db");
+    if (QFileInfo(path).isFile()) {
+        cs::db::openConnection(path);
+    } else {
+        std::printf("generating %d contracts, %d lines, their shipments:\n", scale.contracts, scale.lines);
+        QElapsedTimer t;
+        t.start();
+        cs::bench::generateDatabase(path, scale);
+        cs::db::openConnection(path);
+        addQueryRows();
+        std::printf("  %-60s %9.1f s\n", "whole database", t.elapsed() / 1000.0);
+    }
+    // Today is the last day of the generated years.
+    const QDate today = scale.firstDay.addDays(scale.days - 1);
+    cs::Clock::setToday(today);
+    for (const char* table : {"sale_Contract", "sale_ContractList", "sale_ConsignmentList", "sale_ReckonCenter",
+                              "sale_ReckonReceivable", "sale_Payment", "sale_InvoiceList", "sale_TrafficList",
+                              "sale_FeeManager"})
+        std::printf("  %-24s %8lld rows\n", table,
+                    cs::db::scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))).toLongLong());
+    {
+        cs::ui::DbGrid warm;   // the first Qt start (fonts, style) is kept out of the figures
+        warm.show();
+        settle();
+    }
+    using namespace cs::reports;
+
+    std::printf("\ndaily information (TQDailyInfo), today %s:\n", qPrintable(today.toString(Qt::ISODate)));
+    measure("open for today (PrepareForm and show)", [] { openWindow(QDailyInfo); }, [] { closeWindow(QDailyInfo); },
+            300);
+    const auto refresh = [](const QString& from, const QString& to) {
+        return [=] {
+            QDailyInfo->findChild<QLineEdit*>("Bdate")->setText(from);
+            QDailyInfo->findChild<QLineEdit*>("Edate")->setText(to);
+            QDailyInfo->Query_RefreshClick();
+        };
+    };
+    measure("refresh: one month", refresh(today.addDays(-30).toString(Qt::ISODate), today.toString(Qt::ISODate)), {},
+            1000);
+    measure("refresh: one year", refresh(today.addDays(-364).toString(Qt::ISODate), today.toString(Qt::ISODate)), {},
+            1000);
+    measure("refresh: every day", refresh("2000-01-01", today.toString(Qt::ISODate)), {}, 1000);
+    closeWindow(QDailyInfo);
+
+    std::printf("\nreceivables (TQArrageList):\n");
+    measure("open (total and four pages, PrepareForm and show)", [] { openWindow(QArrageList); },
+            [] { closeWindow(QArrageList); }, 1000);
+    measure("instalment list: scroll to the last row (Ctrl+End)",
+            [] {
+                auto* g = QArrageList->findChild<cs::ui::DbGrid*>("DBGrid_List");
+                g->setFocus();
+                QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+                QApplication::sendEvent(g, &end);
+            },
+            [] {
+                closeWindow(QArrageList);
+                openWindow(QArrageList);
+            },
+            1000);
+
+    std::printf("\ncontract remainders (TQContractLess):\n");
+    measure("open (three pages, PrepareForm and show)", [] { openWindow(QContractLess); },
+            [] { closeWindow(QContractLess); }, 1000);
+    const auto filter = [](const char* text) {
+        return [=] {
+            QContractLess->findChild<QLineEdit*>("Edit_Unless")->setText(QString::fromLatin1(text));
+            QContractLess->Filter_UnlessClick();
+        };
+    };
+    measure("filter: remainder at most 5 (first time reads every line)", filter("5"),
+            [] {
+                closeWindow(QContractLess);
+                openWindow(QContractLess);
+            },
+            1000);
+    measure("filter again: at most 50", filter("50"), {}, 1000);
+    measure("filter off (empty)", filter(""), {}, 1000);
+    const int remainderRows = QContractLess->findChild<cs::ui::DbGrid*>("DBGridList")->dataset()->recordCount();
+    std::printf("  (%d lines with a remainder)\n", remainderRows);
+    closeWindow(QContractLess);
+
+    // 100,000 rows: the shipments page of the receivables window.
+    std::printf("\nprint and export 100,000 rows (应收帐款 by shipment, 14 columns):\n");
+    openWindow(QArrageList);
+    cs::ui::DbGrid* consig = QArrageList->findChild<cs::ui::DbGrid*>("DBGrid_Consig");
+    std::printf("  (%d rows)\n", consig->dataset()->recordCount());
+    QPrinter& printer = cs::report::sharedPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("print.pdf"));
+    int pages = 0;
+    heavy("TDBGridPrinter to a PDF file",
+          [&] {
+              TDBGridPrinter p;
+              p.SetUp(QStringLiteral("应收帐款查询报表"), consig, false);
+              p.Print();
+              pages = p.PrintedPages;
+          },
+          15000);
+    std::printf("  (%d pages, %.1f MB)\n", pages, QFileInfo(dir.filePath("print.pdf")).size() / 1048576.0);
+    cs::frame::setGridExportFolder(dir.filePath("exports"));
+    cs::frame::setWorkbookOpener([](const QString&) { return true; });
+    QString book;
+    heavy("ExportGridToExcel", [&] { book = ExportGridToExcel(consig); }, 15000);
+    std::printf("  (%.1f MB)\n", QFileInfo(book).size() / 1048576.0);
+    closeWindow(QArrageList);
+    cs::db::closeConnection();
+    return 0;
+}

@@ -1,0 +1,101 @@
+#include "reports/QueryForm.h"
+#include "frame/GridExport.h"
+#include "frame/GridPrinter.h"
+#include "masterdata/Openers.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/Messages.h"
+#include "sales/Openers.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace cs::reports {
+
+TQueryForm::TQueryForm(QWidget* parent, const QString& objectName, const QString& caption,
+                       const std::vector<QueryPage>& pages)
+    : MasterForm(parent)
+{
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    m_pages = new QTabWidget;
+    m_pages->setObjectName(QStringLiteral("PageControl"));
+    for (const QueryPage& p : pages) {
+        cs::db::Dataset* ds = cs::ui::readOnlyQuery(this, p.query, p.sql, p.columns);
+        ds->setSql(QLatin1String(p.sql), QLatin1String(p.order));
+        cs::ui::DbGrid* g = cs::masterdata::browseGrid(QLatin1String(p.grid), ds);
+        g->setSelectionBehavior(p.rowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+        if (p.hint)
+            g->setToolTip(QString::fromUtf8(p.hint));
+        setEscapeLeavesGrid(g);
+        m_pages->addTab(g, QString::fromUtf8(p.caption));
+        m_grids.push_back(g);
+        m_queries.push_back(ds);
+    }
+}
+
+void TQueryForm::printCurrentGrid(const QString& title)
+{
+    cs::ui::runAction([&] {
+        TDBGridPrinter printer;
+        printer.SetUp(title, CurrentGrid, false);
+        printer.Print();
+    });
+}
+
+void TQueryForm::exportCurrentGrid() { ExportGridToExcel(CurrentGrid); }
+
+void TQueryForm::reopenQueries()
+{
+    for (cs::db::Dataset* ds : m_queries) {
+        ds->close();
+        ds->open();
+    }
+}
+
+void TQueryForm::openContractOf(cs::db::Dataset* query, const char* field)
+{
+    if (!query->isActive() || query->isEmpty())
+        return;
+    cs::sales::OpenContract_View(this, query->value(QLatin1String(field)).toString());
+}
+
+void TQueryForm::openCustomerOf(cs::db::Dataset* query, const char* field)
+{
+    if (!query->isActive() || query->isEmpty())
+        return;
+    cs::masterdata::OpenCustomer_View(this, query->value(QLatin1String(field)).toString());
+}
+
+QPushButton* TQueryForm::button(const QString& name, const QString& caption)
+{
+    return cs::masterdata::pushButton(name, caption);
+}
+
+TQueryForm::ButtonRow TQueryForm::buttonRow(const QString& printName, const QString& printCaption,
+                                            const QString& exportName, const QString& exportCaption)
+{
+    ButtonRow row{button(printName, printCaption), button(exportName, exportCaption),
+                  button(QStringLiteral("Exit_Form"), QStringLiteral("退出(&X)")), new QHBoxLayout};
+    setCancelButton(row.exit);
+    row.layout->addStretch();
+    row.layout->addWidget(row.print);
+    row.layout->addWidget(row.toExcel);
+    row.layout->addWidget(row.exit);
+    connect(row.exit, &QPushButton::clicked, this, &TQueryForm::Exit_FormClick);
+    return row;
+}
+
+QVariant firstOfRun(const cs::db::Dataset& ds, const QStringList& keyFields, const QVariant& value)
+{
+    const int row = ds.recNo();
+    if (row <= 0)
+        return value;
+    for (const QString& k : keyFields)
+        if (ds.valueAt(row, k).toString().compare(ds.valueAt(row - 1, k).toString(), Qt::CaseInsensitive) != 0)
+            return value;
+    return {};
+}
+
+} // namespace cs::reports

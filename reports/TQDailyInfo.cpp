@@ -1,0 +1,267 @@
+#include "reports/TQDailyInfo.h"
+#include "reports/Openers.h"
+#include "platform/db/Clock.h"
+#include "platform/db/Dataset.h"
+#include "platform/format/DateFormat.h"
+#include "platform/format/NumberFormat.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Opener.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace cs::reports {
+namespace {
+
+// Dates are stored as 'YYYY-MM-DD' and bound in that form, so BETWEEN takes both end days.
+// The orders beyond the grouping keep the rows of one document together and in entry order.
+const std::vector<QueryPage>& pages()
+{
+    static const std::vector<QueryPage> list{
+        {"订货信息(&O)", "DBGridOrder", "Query_Order",
+         "SELECT s.Name AS SalesName, cu.Title, c.ContractID, c.RecordDate, l.Name, l.Model, l.Spec, l.Num, l.Price,"
+         " l.Num * l.Price AS Amount"
+         " FROM sale_Contract AS c LEFT JOIN sale_ContractList AS l ON l.ContractID = c.ContractID"
+         " JOIN sale_Customer AS cu ON cu.CustomerID = c.CustomerID JOIN sale_Sales AS s ON s.SalesID = cu.SalesID"
+         " WHERE c.RecordDate BETWEEN :Bdate AND :Edate",
+         "s.SalesID, cu.CustomerID, c.ContractID, c.UniqueID, l.UniqueID, s.rowid",
+         {{"SalesName", "销售员", false}, {"Title", "客户名称", false}, {"ContractID", "合同号", false},
+          {"RecordDate", "订货日期", false}, {"Name", "品名", false}, {"Model", "型号", false},
+          {"Spec", "规格", false}, {"Num", "数量", true}, {"Price", "单价", true}, {"Amount", "金额", true}},
+         true, nullptr},
+        {"发货信息(&S)", "DBGridSend", "Query_Send",
+         "SELECT s.Name AS SalesName, cu.Title, l.ContractID, l.ConsigID, l.RecordDate, l.Name, l.Model, l.Spec,"
+         " l.Num, l.Price, l.Num * l.Price AS Amount"
+         " FROM sale_ConsignmentList AS l LEFT JOIN sale_Customer AS cu ON cu.CustomerID = l.CustomerID"
+         " LEFT JOIN sale_Sales AS s ON s.SalesID = cu.SalesID"
+         " WHERE l.RecordDate BETWEEN :Bdate AND :Edate",
+         "s.SalesID, cu.CustomerID, l.ConsigID, l.UniqueID, s.rowid",
+         {{"SalesName", "销售员", false}, {"Title", "客户名称", false}, {"ContractID", "合同号", false},
+          {"ConsigID", "发货单号", false}, {"RecordDate", "发货日期", false}, {"Name", "品名", false},
+          {"Model", "型号", false}, {"Spec", "规格", false}, {"Num", "数量", true}, {"Price", "单价", true},
+          {"Amount", "金额", true}},
+         true, nullptr},
+        {"到帐信息(&P)", "DBGridPayment", "Query_Payment",
+         "SELECT s.Name, cu.Title, p.RecordDate, p.Amount, p.TrafficFee, p.Backup"
+         " FROM sale_Payment AS p LEFT JOIN sale_Customer AS cu ON cu.CustomerID = p.CustomerID"
+         " LEFT JOIN sale_Sales AS s ON s.SalesID = cu.SalesID"
+         " WHERE p.RecordDate BETWEEN :Bdate AND :Edate",
+         "s.SalesID, cu.CustomerID, p.UniqueID, s.rowid",
+         {{"Name", "销售员", false}, {"Title", "客户名称", false}, {"RecordDate", "日期", false},
+          {"Amount", "到帐金额", true}, {"TrafficFee", "其中运费", true}, {"Backup", "备注", false}},
+         false, nullptr},
+        {"开票信息(&I)", "DBGridInvoice", "Query_Invoice",
+         "SELECT cu.Title, i.RecordDate, i.ContractID, i.ConsigID, i.Name, i.Model, i.Spec, i.Num, i.Price,"
+         " i.Num * i.Price AS Amount, i.InvoiceID"
+         " FROM sale_InvoiceList AS i JOIN sale_Customer AS cu ON cu.CustomerID = i.CustomerID"
+         " WHERE i.RecordDate BETWEEN :Bdate AND :Edate",
+         "i.UniqueID",
+         {{"Title", "客户名称", false}, {"RecordDate", "开票日期", false}, {"ContractID", "合同号", false},
+          {"ConsigID", "发货单号", false}, {"Name", "品名", false}, {"Model", "型号", false},
+          {"Spec", "规格", false}, {"Num", "开票数量", true}, {"Price", "单价", true}, {"Amount", "金额", true}},
+         true, nullptr},
+        {"运输费用(&T)", "DBGridTraffic", "Query_Traffic",
+         "SELECT cu.Title, t.RecordDate, t.Fee AS Amount, t.TrafficType, t.TrafficKind, t.ConsigID"
+         " FROM sale_TrafficList AS t JOIN sale_Customer AS cu ON cu.CustomerID = t.CustomerID"
+         " WHERE t.RecordDate BETWEEN :Bdate AND :Edate",
+         "cu.CustomerID, t.UniqueID",
+         {{"Title", "客户名称", false}, {"RecordDate", "费用日期", false}, {"Amount", "运费金额", true},
+          {"TrafficType", "运输方式", false}, {"TrafficKind", "费用类型", false}, {"ConsigID", "发货单号", false}},
+         false, nullptr},
+        {"管理费用(&F)", "DBGridFee", "Query_Fee",
+         "SELECT s.Name AS SalesName, cu.Title, ft.Name, f.FeeFund AS Amount, f.RecordDate"
+         " FROM sale_FeeManager AS f JOIN sale_Customer AS cu ON cu.CustomerID = f.CustomerID"
+         " JOIN sale_Sales AS s ON s.SalesID = f.SalesID JOIN sale_FeeType AS ft ON ft.FeeID = f.FeeID"
+         " WHERE f.RecordDate BETWEEN :Bdate AND :Edate",
+         "s.SalesID, f.UniqueID, s.rowid, ft.rowid",
+         {{"SalesName", "销售员", false}, {"Title", "客户", false}, {"Name", "费用项目", false},
+          {"Amount", "费用金额", true}, {"RecordDate", "费用日期", false}},
+         false, nullptr},
+    };
+    return list;
+}
+
+enum { Order, Send, Payment, Invoice, Traffic, Fee };
+
+} // namespace
+
+TQDailyInfo::TQDailyInfo(QWidget* parent)
+    : TQueryForm(parent, QStringLiteral("QDailyInfo"), QStringLiteral("每日信息"), pages())
+{
+    Query_Order = query(Order);
+    Query_Send = query(Send);
+    Query_Payment = query(Payment);
+    Query_Invoice = query(Invoice);
+    Query_Traffic = query(Traffic);
+    Query_Fee = query(Fee);
+
+    Bdate = new QLineEdit;
+    Bdate->setObjectName(QStringLiteral("Bdate"));
+    Edate = new QLineEdit;
+    Edate->setObjectName(QStringLiteral("Edate"));
+    auto* Query_Refresh = button(QStringLiteral("Query_Refresh"), QStringLiteral("刷新(&R)"));
+    auto* period = new QHBoxLayout;
+    period->addWidget(new QLabel(QStringLiteral("开始时间：")));
+    period->addWidget(Bdate);
+    period->addWidget(new QLabel(QStringLiteral("结束时间：")));
+    period->addWidget(Edate);
+    period->addWidget(Query_Refresh);
+    period->addStretch();
+
+    using cs::ui::totalBox;
+    ContractNum = totalBox(QStringLiteral("ContractNum"));
+    ContractAmount = totalBox(QStringLiteral("ContractAmount"));
+    SendNum = totalBox(QStringLiteral("SendNum"));
+    SendAmount = totalBox(QStringLiteral("SendAmount"));
+    InvoiceNum = totalBox(QStringLiteral("InvoiceNum"));
+    InvoiceAmount = totalBox(QStringLiteral("InvoiceAmount"));
+    PaymentAmount = totalBox(QStringLiteral("PaymentAmount"));
+    TrafficAmount = totalBox(QStringLiteral("TrafficAmount"));
+    const struct {
+        const char* label;
+        QLineEdit* box;
+    } boxes[] = {
+        {"订货总数量：", ContractNum}, {"发货总数量：", SendNum}, {"开票总数量：", InvoiceNum},
+        {"到帐总金额：", PaymentAmount}, {"订货总金额：", ContractAmount}, {"发货总金额：", SendAmount},
+        {"开票总金额：", InvoiceAmount}, {"运费总金额：", TrafficAmount},
+    };
+    auto* totals = new QGridLayout;
+    for (int i = 0; i < 8; ++i) {
+        totals->addWidget(new QLabel(QString::fromUtf8(boxes[i].label)), i / 4, (i % 4) * 2, Qt::AlignRight);
+        totals->addWidget(boxes[i].box, i / 4, (i % 4) * 2 + 1);
+    }
+
+    const ButtonRow buttons =
+        buttonRow(QStringLiteral("PrintDB"), QStringLiteral("打印"), QStringLiteral("ToExcel"), QStringLiteral("导出"));
+
+    auto* top = new QVBoxLayout(this);
+    top->addLayout(period);
+    top->addLayout(totals);
+    top->addWidget(pageControl(), 1);
+    top->addLayout(buttons.layout);
+    resize(960, 600);
+
+    connect(Query_Refresh, &QPushButton::clicked, this, &TQDailyInfo::Query_RefreshClick);
+    connect(buttons.print, &QPushButton::clicked, this, &TQDailyInfo::PrintDBClick);
+    connect(buttons.toExcel, &QPushButton::clicked, this, &TQDailyInfo::ToExcelClick);
+    connect(grid(Order), &QAbstractItemView::clicked, this, &TQDailyInfo::DBGridOrderCellClick);
+    connect(grid(Send), &QAbstractItemView::clicked, this, &TQDailyInfo::DBGridSendCellClick);
+    connect(grid(Payment), &QAbstractItemView::clicked, this, &TQDailyInfo::DBGridPaymentCellClick);
+    connect(grid(Invoice), &QAbstractItemView::clicked, this, &TQDailyInfo::DBGridInvoiceCellClick);
+    connect(grid(Traffic), &QAbstractItemView::clicked, this, &TQDailyInfo::DBGridTrafficCellClick);
+    connect(grid(Fee), &QAbstractItemView::clicked, this, &TQDailyInfo::DBGridFeeCellClick);
+    connect(grid(Order), &cs::ui::DbGrid::rowDoubleClicked, this, &TQDailyInfo::DBGridOrderDblClick);
+    connect(grid(Send), &cs::ui::DbGrid::rowDoubleClicked, this, &TQDailyInfo::DBGridSendDblClick);
+    connect(grid(Invoice), &cs::ui::DbGrid::rowDoubleClicked, this, &TQDailyInfo::DBGridInvoiceDblClick);
+}
+
+void TQDailyInfo::openQueries(const QString& from, const QString& to)
+{
+    for (int p = Order; p <= Fee; ++p) {
+        query(p)->setParam(QStringLiteral("Bdate"), from);
+        query(p)->setParam(QStringLiteral("Edate"), to);
+    }
+    reopenQueries();
+    m_from = from;
+    m_to = to;
+}
+
+void TQDailyInfo::PrepareForm()
+{
+    const QString today = cs::fmt::formatDate(cs::Clock::today());
+    Bdate->setText(today);
+    Edate->setText(today);
+    openQueries(today, today);
+    ShowTotals();
+}
+
+void TQDailyInfo::SumColumns(cs::db::Dataset* query, double& num, double& amount)
+{
+    // One aggregate over the query's own statement: the grid's rows are neither walked nor moved.
+    const bool sumNum = num == 0, sumAmount = amount == 0;
+    QStringList expressions;
+    if (sumNum)
+        expressions << QStringLiteral("total(Num)");
+    if (sumAmount)
+        expressions << QStringLiteral("total(Amount)");
+    if (expressions.isEmpty() || !query->isActive())
+        return;
+    const QVariantList sums = query->aggregate(expressions);
+    int i = 0;
+    if (sumNum)
+        num += sums.value(i++).toDouble();
+    if (sumAmount)
+        amount += sums.value(i++).toDouble();
+}
+
+void TQDailyInfo::ShowTotals()
+{
+    using cs::fmt::totalText;
+    const struct {
+        cs::db::Dataset* query;
+        double num;          // 1: the page has no quantity to sum
+        QLineEdit* numBox;
+        QLineEdit* amountBox;
+    } sums[] = {
+        {Query_Order, 0, ContractNum, ContractAmount},
+        {Query_Send, 0, SendNum, SendAmount},
+        {Query_Invoice, 0, InvoiceNum, InvoiceAmount},
+        {Query_Payment, 1, nullptr, PaymentAmount},
+        {Query_Traffic, 1, nullptr, TrafficAmount},
+    };
+    for (const auto& s : sums) {
+        double num = s.num, amount = 0;
+        SumColumns(s.query, num, amount);
+        if (s.numBox)
+            s.numBox->setText(totalText(num));
+        s.amountBox->setText(totalText(amount));
+    }
+}
+
+void TQDailyInfo::Query_RefreshClick()
+{
+    if (Bdate->text().isEmpty() || Edate->text().isEmpty()) {
+        cs::ui::Messages::warning(QStringLiteral("请输入日期"));
+        Bdate->setFocus();
+        return;
+    }
+    const auto from = cs::fmt::normalizeDate(Bdate->text());
+    const auto to = cs::fmt::normalizeDate(Edate->text());
+    if (!from || !to) {
+        cs::ui::Messages::warning(QStringLiteral("请输入正确的日期"));
+        Bdate->setFocus();
+        return;
+    }
+    cs::ui::runAction([&] {
+        openQueries(*from, *to);
+        ShowTotals();
+        CurrentGrid = grid(Order);
+        // The edits show the period as it was read.
+        Bdate->setText(*from);
+        Edate->setText(*to);
+    });
+}
+
+void TQDailyInfo::PrintDBClick() { printCurrentGrid(QStringLiteral("每日信息查询报表")); }
+void TQDailyInfo::ToExcelClick() { exportCurrentGrid(); }
+
+void TQDailyInfo::DBGridOrderCellClick() { CurrentGrid = grid(Order); }
+void TQDailyInfo::DBGridSendCellClick() { CurrentGrid = grid(Send); }
+void TQDailyInfo::DBGridPaymentCellClick() { CurrentGrid = grid(Payment); }
+void TQDailyInfo::DBGridInvoiceCellClick() { CurrentGrid = grid(Invoice); }
+void TQDailyInfo::DBGridTrafficCellClick() { CurrentGrid = grid(Traffic); }
+void TQDailyInfo::DBGridFeeCellClick() { CurrentGrid = grid(Fee); }
+
+void TQDailyInfo::DBGridOrderDblClick() { openContractOf(Query_Order); }
+void TQDailyInfo::DBGridSendDblClick() { openContractOf(Query_Send); }
+void TQDailyInfo::DBGridInvoiceDblClick() { openContractOf(Query_Invoice); }
+
+void OpenQDailyInfo(QWidget* owner) { cs::ui::openModal(QDailyInfo, owner); }
+
+} // namespace cs::reports

@@ -1,0 +1,438 @@
+#include "support/TestSupport.h"
+#include "platform/XlsxReader.h"
+#include "frame/GridExport.h"
+#include "platform/db/Clock.h"
+#include "platform/db/Dataset.h"
+#include "platform/report/Render.h"
+#include "platform/ui/DataControls.h"
+#include "reports/TQArrageList.h"
+#include "reports/TQDailyInfo.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace cs::reports;
+using cs::db::Dataset;
+using cs::test::find;
+using cs::test::MessageScript;
+using cs::test::ModalScript;
+using cs::test::TestDb;
+using cs::test::XlsxSheet;
+
+namespace {
+
+Dataset* listOf(QWidget* w, const char* grid) { return find<cs::ui::DbGrid>(w, grid)->dataset(); }
+QString box(QWidget* w, const char* name) { return find<QLineEdit>(w, name)->text(); }
+
+// One column of a dataset as the grid shows it, every row.
+QStringList column(Dataset* ds, const char* field)
+{
+    QStringList out;
+    const int col = ds->columnOfField(field);
+    for (int r = 0; r < ds->recordCount(); ++r)
+        out << ds->data(ds->index(r, col), Qt::DisplayRole).toString();
+    return out;
+}
+
+// Exports land in a folder of the test; nothing is launched.
+struct ExportSink {
+    QTemporaryDir dir;
+    ExportSink()
+    {
+        cs::frame::setGridExportFolder(dir.filePath("exports"));
+        cs::frame::setWorkbookOpener([](const QString&) { return true; });
+    }
+    ~ExportSink()
+    {
+        cs::frame::setGridExportFolder({});
+        cs::frame::setWorkbookOpener({});
+    }
+    // The one workbook written so far.
+    XlsxSheet sheet() const
+    {
+        const QStringList files = QDir(dir.filePath("exports")).entryList({"*.xlsx"}, QDir::Files);
+        return files.size() == 1 ? XlsxSheet::read(dir.filePath("exports/" + files.first())) : XlsxSheet();
+    }
+};
+
+// Prints go to a PDF file of the test.
+struct PdfSink {
+    QTemporaryDir dir;
+    QString path = dir.filePath("grid.pdf");
+    PdfSink()
+    {
+        cs::report::sharedPrinter().setOutputFormat(QPrinter::PdfFormat);
+        cs::report::sharedPrinter().setOutputFileName(path);
+    }
+    ~PdfSink() { cs::report::sharedPrinter().setOutputFileName(QString()); }
+    bool printed() const { return QFileInfo(path).size() > 0; }
+    QString text() const
+    {
+        QProcess p;
+        p.start("pdftotext", {"-layout", path, "-"});
+        p.waitForFinished(30000);
+        // The CJK font shares glyphs with radical forms (⽇ for 日): compare normalised text.
+        return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC).simplified();
+    }
+};
+
+void seedPeople(const TestDb& db)
+{
+    db.exec("INSERT INTO sale_Sales (SalesID, Name) VALUES ('S1', '张三'), ('S2', '李四');"
+            "INSERT INTO sale_Customer (CustomerID, SalesID, Title) VALUES ('C1', 'S1', '甲公司'), ('C2', 'S2', '乙公司'),"
+            " ('C3', 'S9', '丙公司');"
+            "INSERT INTO sale_FeeType (FeeID, Name) VALUES ('F1', '差旅费');");
+}
+
+// Movements on both ends of June 2024, the days around it, and rows the pages leave out.
+void seedDay(const TestDb& db)
+{
+    seedPeople(db);
+    db.exec(
+        "INSERT INTO sale_Contract (ContractID, SalesID, CustomerID, RecordDate) VALUES"
+        " ('K1', 'S1', 'C1', '2024-06-01'), ('K2', 'S2', 'C2', '2024-06-30'), ('K0', 'S1', 'C1', '2024-05-31'),"
+        " ('K9', 'S1', 'C1', '2024-07-01');"
+        "INSERT INTO sale_ContractList (ContractID, UniqueOrderID, Name, Num, Price) VALUES"
+        " ('K1', 1, '水泵', 10, 100.5), ('K1', 2, '阀门', NULL, 20), ('K0', 3, '水泵', 1, 1), ('K9', 4, '水泵', 1, 1);"
+        "INSERT INTO sale_ConsignmentList (ConsigID, UniqueConsigID, CustomerID, ContractID, Name, Num, Price, RecordDate)"
+        " VALUES ('D1', 1, 'C1', 'K1', '水泵', 4, 100.5, '2024-06-01'), ('D2', 2, 'C2', 'K2', '泵', 1, 0.25, '2024-06-30'),"
+        " ('D3', 3, 'CX', 'K1', '水泵', 2, 10, '2024-06-15'), ('D4', 4, 'C1', 'K1', '水泵', 9, 9, '2024-07-01');"
+        "INSERT INTO sale_Payment (UniqueCollection, SalesID, CustomerID, RecordDate, Amount, TrafficFee) VALUES"
+        " (1, 'S1', 'C1', '2024-06-01', 1000, 50), (2, 'S1', 'CX', '2024-06-30', 0.5, 0), (3, 'S1', 'C1', '2024-05-31', 7, 0);"
+        "INSERT INTO sale_InvoiceList (InvoiceID, RecordDate, CustomerID, ContractID, ConsigID, Name, Num, Price) VALUES"
+        " ('I1', '2024-06-30', 'C1', 'K1', 'D1', '水泵', 4, 100.5), ('I1', '2024-06-30', '0', '0', '0', '运费', 1, 30),"
+        " ('I2', '2024-06-01', 'CX', 'K1', 'D3', '水泵', 2, 10);"
+        "INSERT INTO sale_TrafficList (ConsigID, SalesID, CustomerID, RecordDate, Fee) VALUES"
+        " ('D1', 'S1', 'C1', '2024-06-01', 80.4), ('D3', 'S1', 'CX', '2024-06-15', 5);"
+        "INSERT INTO sale_FeeManager (SalesID, CustomerID, FeeID, RecordDate, FeeFund) VALUES"
+        " ('S1', 'C1', 'F1', '2024-06-30', 12), ('S1', 'C1', 'FX', '2024-06-30', 99);");
+}
+
+} // namespace
+
+TEST(QueryWindows, DailyInformationShowsTodayThenThePeriodWithBothEndDays)
+{
+    TestDb db;
+    seedDay(db);
+    cs::Clock::setToday(QDate(2024, 6, 30));
+    QPointer<TQDailyInfo> w = new TQDailyInfo;
+    w->PrepareForm();
+    EXPECT_EQ(box(w, "Bdate"), "2024-06-30");
+    EXPECT_EQ(box(w, "Edate"), "2024-06-30");
+    // Today only: the contract without lines is one row with empty line columns and adds nothing.
+    EXPECT_EQ(column(listOf(w, "DBGridOrder"), "ContractID"), QStringList({"K2"}));
+    EXPECT_EQ(column(listOf(w, "DBGridOrder"), "Amount"), QStringList({""}));
+    EXPECT_EQ(box(w, "ContractNum"), ".00");
+    EXPECT_EQ(box(w, "ContractAmount"), ".00");
+    EXPECT_EQ(box(w, "SendAmount"), ".25");
+    EXPECT_EQ(box(w, "PaymentAmount"), ".50");
+    EXPECT_EQ(w->currentGrid(), nullptr);
+
+    // Typed loosely, read as dates and shown as they were read.
+    find<QLineEdit>(w, "Bdate")->setText("2024-6-1");
+    find<QLineEdit>(w, "Edate")->setText(" 2024/06/30 ");
+    w->Query_RefreshClick();
+    EXPECT_EQ(box(w, "Bdate"), "2024-06-01");
+    EXPECT_EQ(box(w, "Edate"), "2024-06-30");
+    EXPECT_EQ(w->currentGrid(), find<cs::ui::DbGrid>(w, "DBGridOrder"));
+
+    EXPECT_EQ(column(listOf(w, "DBGridOrder"), "ContractID"), QStringList({"K1", "K1", "K2"}));
+    EXPECT_EQ(column(listOf(w, "DBGridOrder"), "SalesName"), QStringList({"张三", "张三", "李四"}));
+    // A line without quantity is skipped by the quantity total and by the amount total.
+    EXPECT_EQ(box(w, "ContractNum"), "10.00");
+    EXPECT_EQ(box(w, "ContractAmount"), "1,005.00");
+    // The shipment line of a missing customer is listed (first: no salesman) and counted.
+    EXPECT_EQ(column(listOf(w, "DBGridSend"), "ConsigID"), QStringList({"D3", "D1", "D2"}));
+    EXPECT_EQ(column(listOf(w, "DBGridSend"), "Title"), QStringList({"", "甲公司", "乙公司"}));
+    EXPECT_EQ(box(w, "SendNum"), "7.00");
+    EXPECT_EQ(box(w, "SendAmount"), "422.25");
+    EXPECT_EQ(column(listOf(w, "DBGridPayment"), "Amount"), QStringList({".50", "1,000.00"}));
+    EXPECT_EQ(box(w, "PaymentAmount"), "1,000.50");
+    // Invoices: attachment lines and lines of missing customers drop out.
+    EXPECT_EQ(column(listOf(w, "DBGridInvoice"), "ConsigID"), QStringList({"D1"}));
+    EXPECT_EQ(box(w, "InvoiceNum"), "4.00");
+    EXPECT_EQ(box(w, "InvoiceAmount"), "402.00");
+    EXPECT_EQ(box(w, "TrafficAmount"), "80.40");
+    // Expenses need their customer, salesman and fee item.
+    EXPECT_EQ(column(listOf(w, "DBGridFee"), "Name"), QStringList({"差旅费"}));
+
+    // A period with nothing in it, and one that ends before it starts.
+    for (const auto& period : {std::pair{"2020-01-01", "2020-01-02"}, std::pair{"2024-06-30", "2024-06-01"}}) {
+        find<QLineEdit>(w, "Bdate")->setText(period.first);
+        find<QLineEdit>(w, "Edate")->setText(period.second);
+        w->Query_RefreshClick();
+        for (const char* b : {"ContractNum", "ContractAmount", "SendNum", "SendAmount", "InvoiceNum", "InvoiceAmount",
+                              "PaymentAmount", "TrafficAmount"})
+            EXPECT_EQ(box(w, b), ".00") << b;
+        for (const char* g : {"DBGridOrder", "DBGridSend", "DBGridPayment", "DBGridInvoice", "DBGridTraffic", "DBGridFee"})
+            EXPECT_TRUE(listOf(w, g)->isEmpty()) << g;
+    }
+    delete w;
+    cs::Clock::setToday({});
+}
+
+TEST(QueryWindows, DailyInformationRefusesMissingOrWrongDatesAndKeepsWhatItShowed)
+{
+    TestDb db;
+    seedDay(db);
+    cs::Clock::setToday(QDate(2024, 6, 1));
+    QPointer<TQDailyInfo> w = new TQDailyInfo;
+    w->PrepareForm();
+    const struct {
+        const char* from;
+        const char* to;
+        const char* message;
+    } cases[] = {
+        {"", "2024-06-30", "请输入日期"},
+        {"2024-06-01", "", "请输入日期"},
+        {"2024-02-30", "2024-06-30", "请输入正确的日期"},
+        {"2024-06-01", "30.6.2024x", "请输入正确的日期"},
+        {"2024-06-01", "2024-06-30' OR 1=1 --", "请输入正确的日期"},
+    };
+    for (const auto& c : cases) {
+        MessageScript messages;
+        find<QLineEdit>(w, "Edate")->setFocus();
+        find<QLineEdit>(w, "Bdate")->setText(c.from);
+        find<QLineEdit>(w, "Edate")->setText(c.to);
+        w->Query_RefreshClick();
+        ASSERT_EQ(messages.records().size(), 1u) << c.from << " " << c.to;
+        EXPECT_EQ(messages.records()[0].kind, cs::ui::MsgKind::Warning);
+        EXPECT_EQ(messages.last(), QString::fromUtf8(c.message));
+        EXPECT_EQ(w->focusWidget(), find<QLineEdit>(w, "Bdate"));
+        // The lists and totals are those of the opening, 1 June.
+        EXPECT_EQ(column(listOf(w, "DBGridOrder"), "ContractID"), QStringList({"K1", "K1"}));
+        EXPECT_EQ(box(w, "PaymentAmount"), "1,000.00");
+        EXPECT_EQ(w->periodEnd(), "2024-06-01");
+        EXPECT_EQ(w->currentGrid(), nullptr);
+    }
+    delete w;
+    cs::Clock::setToday({});
+}
+
+TEST(QueryWindows, DailyInformationPrintsAndExportsTheGridLastClickedAndOpensContracts)
+{
+    TestDb db;
+    seedDay(db);
+    cs::Clock::setToday(QDate(2024, 6, 1));
+    QPointer<TQDailyInfo> w = new TQDailyInfo;
+    w->PrepareForm();
+    {
+        // No grid chosen yet: nothing is printed or written.
+        PdfSink pdf;
+        ExportSink sink;
+        w->PrintDBClick();
+        w->ToExcelClick();
+        EXPECT_FALSE(pdf.printed());
+        EXPECT_FALSE(sink.sheet().ok);
+    }
+    auto* payments = find<cs::ui::DbGrid>(w, "DBGridPayment");
+    w->show();
+    find<QTabWidget>(w, "PageControl")->setCurrentWidget(payments);
+    QTest::mouseClick(payments->viewport(), Qt::LeftButton, {}, payments->visualRect(payments->model()->index(0, 1)).center());
+    EXPECT_EQ(w->currentGrid(), payments);
+    {
+        PdfSink pdf;
+        w->PrintDBClick();
+        ASSERT_TRUE(pdf.printed());
+        const QString text = pdf.text();
+        EXPECT_TRUE(text.contains("每日信息查询报表")) << text.toStdString();
+        EXPECT_TRUE(text.contains("1,000.00")) << text.toStdString();
+    }
+    {
+        ExportSink sink;
+        w->ToExcelClick();
+        const XlsxSheet s = sink.sheet();
+        ASSERT_TRUE(s.ok) << s.error.toStdString();
+        EXPECT_EQ(s.cell(0, 3)->value, "到帐金额");
+        EXPECT_EQ(s.cell(1, 3)->number(), 1000);
+        EXPECT_EQ(s.cell(2, 0), nullptr);
+    }
+
+    // A double-click on an order opens its contract; an empty list opens nothing.
+    ModalScript modal;
+    QString shownContract;
+    modal.then([&](QDialog* d) {
+        shownContract = find<QLineEdit>(d, "ContractID")->text();
+        d->close();
+    });
+    w->DBGridOrderDblClick();
+    EXPECT_EQ(modal.shown(), QStringList({"TfContract_View"}));
+    EXPECT_EQ(shownContract, "K1");
+    w->DBGridInvoiceDblClick();
+    EXPECT_EQ(modal.shown().size(), 1);
+    find<QPushButton>(w, "Exit_Form")->click();
+    cs::test::settle();
+    EXPECT_TRUE(w.isNull());
+    EXPECT_TRUE(QDailyInfo.isNull());
+    cs::Clock::setToday({});
+}
+
+namespace {
+
+// Shipment X of contract K1 with three instalments and shipment Y of K1 with two, inserted
+// interleaved so that entry order does not keep a shipment's rows together; another contract
+// carrying X; a customer whose salesman is gone; a customer whose ledger row carries an earlier
+// salesman; an opening balance; rows owing nothing or only rounding dust.
+void seedReceivables(const TestDb& db)
+{
+    seedPeople(db);
+    db.exec(
+        "INSERT INTO sale_ReckonCenter (SalesID, CustomerID, ConsigID, SendDate, SendNum, SendAmount, Payment, Arrearage,"
+        " OverDue, OverDue30) VALUES"
+        " ('S1', 'C1', 'X', '2024-03-01', 6, 600, 0, 600, 200, 200),"
+        " ('S1', 'C1', 'Y', '2024-03-05', 2, 200, 100, 100, 0, 0),"
+        " ('S1', 'C1', 'InitC1', '2023-12-31', 0, 50, 0, 50, 50, 0),"
+        " ('S9', 'C3', 'Z', '2024-03-06', 1, 70, 0, 70, 0, 0),"
+        " ('S1', 'C2', 'W', '2024-03-07', 1, 40, 0, 40, 0, 0),"
+        " ('S1', 'C1', 'P', '2024-03-08', 1, 10, 10, 0, 0, 0),"
+        " ('S1', 'C1', 'Q', '2024-03-09', 1, 10, 10, 0.000000001, 0, 0);"
+        "INSERT INTO sale_ReckonReceivable (SalesID, CustomerID, ConsigID, SendDate, ContractID, ContractNum, ContractAmount,"
+        " ReceDate, ReceAmount, Arrearage) VALUES"
+        " ('S1', 'C1', 'Y', '2024-03-05', 'K1', 2, 200, '2024-04-05', 100, 100),"
+        " ('S1', 'C1', 'X', '2024-03-01', 'K1', 5, 500, '2024-05-01', 200, 200),"
+        " ('S1', 'C1', 'X', '2024-03-01', 'K1', 5, 500, '2024-03-01', 150, 150),"
+        " ('S1', 'C1', 'Y', '2024-03-05', 'K1', 2, 200, '2024-03-05', 100, 0),"
+        " ('S1', 'C1', 'X', '2024-03-01', 'K1', 5, 500, '2024-04-01', 150, 150),"
+        " ('S1', 'C1', 'X', '2024-03-01', 'K2', 1, 100, '2024-03-01', 100, 100),"
+        " ('S9', 'C3', 'Z', '2024-03-06', 'K3', 1, 70, '2024-03-06', 70, 70);");
+}
+
+} // namespace
+
+TEST(QueryWindows, ReceivablesListEachShipmentBlockOnceAndSumPerShipmentCustomerAndSalesman)
+{
+    TestDb db;
+    QPointer<TQArrageList> w = new TQArrageList;
+    w->PrepareForm();
+    EXPECT_EQ(box(w, "TotalArrage"), "0.00");
+    for (const char* g : {"DBGrid_List", "DBGrid_Consig", "DBGrid_Customer", "DBGrid_Sales"})
+        EXPECT_TRUE(listOf(w, g)->isEmpty()) << g;
+    delete w;
+
+    seedReceivables(db);
+    w = new TQArrageList;
+    w->PrepareForm();
+    // Every ledger row counts, the opening balance and the customer without salesman included.
+    EXPECT_EQ(box(w, "TotalArrage"), "860.00");
+    EXPECT_EQ(find<QLineEdit>(w, "TotalArrage")->palette().color(QPalette::Text), QColor(Qt::red));
+    EXPECT_EQ(w->currentGrid(), find<cs::ui::DbGrid>(w, "DBGrid_List"));
+
+    Dataset* list = listOf(w, "DBGrid_List");
+    EXPECT_EQ(column(list, "ReceDate"), QStringList({"2024-03-01", "2024-04-01", "2024-05-01", "2024-04-05", "2024-03-01"}));
+    EXPECT_EQ(column(list, "CalConsigID"), QStringList({"X", "", "", "Y", "X"}));
+    EXPECT_EQ(column(list, "CalContractID"), QStringList({"K1", "", "", "K1", "K2"}));
+    EXPECT_EQ(column(list, "CalSendAmount"), QStringList({"500.00", "", "", "200.00", "100.00"}));
+    EXPECT_EQ(column(list, "CalSales"), QStringList({"张三", "", "", "张三", "张三"}));
+    // The grid may ask for rows in any order (scrolling up): each row judges itself by the
+    // row before it.
+    const int col = list->columnOfField("CalConsigID");
+    QStringList backwards;
+    for (int r = list->rowCount() - 1; r >= 0; --r)
+        backwards.prepend(list->data(list->index(r, col), Qt::DisplayRole).toString());
+    EXPECT_EQ(backwards, QStringList({"X", "", "", "Y", "X"}));
+
+    Dataset* consig = listOf(w, "DBGrid_Consig");
+    EXPECT_EQ(column(consig, "ConsigID"), QStringList({"InitC1", "X", "Y", "W"}));
+    EXPECT_EQ(column(consig, "Name"), QStringList({"张三", "张三", "张三", "李四"}));
+    EXPECT_EQ(column(consig, "Arrage"), QStringList({"50.00", "600.00", "100.00", "40.00"}));
+    EXPECT_EQ(column(consig, "OverDue30"), QStringList({".00", "200.00", ".00", ".00"}));
+    Dataset* customers = listOf(w, "DBGrid_Customer");
+    EXPECT_EQ(column(customers, "Title"), QStringList({"甲公司", "乙公司"}));
+    EXPECT_EQ(column(customers, "Arrage"), QStringList({"750.00", "40.00"}));
+    EXPECT_EQ(column(customers, "OverDueSum"), QStringList({"250.00", ".00"}));
+    // Per salesman by the ledger row's own salesman: C2's row counts for 张三.
+    Dataset* sales = listOf(w, "DBGrid_Sales");
+    EXPECT_EQ(column(sales, "Name"), QStringList({"张三"}));
+    EXPECT_EQ(column(sales, "Arrage"), QStringList({"790.00"}));
+    EXPECT_EQ(column(sales, "Amount"), QStringList({"910.00"}));
+
+    ModalScript modal;
+    modal.then([](QDialog* d) { d->close(); });
+    customers->setRecNo(1);
+    w->DBGrid_CustomerDblClick();
+    EXPECT_EQ(modal.shown(), QStringList({"TfCustomer_View"}));
+    delete w;
+}
+
+namespace {
+
+// Remainders 5, 10 and 3 on three lines, one line shipped in full, one over-shipped by 2.
+void seedRemainders(const TestDb& db)
+{
+    seedPeople(db);
+    db.exec("INSERT INTO sale_Contract (ContractID, SalesID, CustomerID, RecordDate) VALUES"
+            " ('K1', 'S1', 'C1', '2024-01-02'), ('K2', 'S2', 'C2', '2024-01-03'), ('K3', 'S1', 'C3', '2024-01-04');"
+            "INSERT INTO sale_ContractList (ContractID, UniqueOrderID, Name, Model, Num, HaveSend, Price) VALUES"
+            " ('K1', 1, '水泵', 'A', 10, 5, 1), ('K1', 2, '水泵', 'A', 10, 0, 1), ('K1', 3, '阀门', 'B', 4, 4, 1),"
+            " ('K2', 4, '阀门', 'B', 3, 0, 1), ('K2', 5, '水泵', 'A', 1, 3, 1), ('K3', 6, '水泵', 'A', 7, 0, 1);");
+}
+
+} // namespace
+
+TEST(QueryWindows, ContractRemaindersFilterTheLinesReadByTheRemainderTyped)
+{
+    TestDb db;
+    seedRemainders(db);
+    QPointer<TQContractLess> w = new TQContractLess;
+    w->PrepareForm();
+    Dataset* list = listOf(w, "DBGridList");
+    // K3's customer has no salesman: left out of the line and contract pages, not the product one.
+    EXPECT_EQ(column(list, "Unless"), QStringList({"5.00", "10.00", "3.00"}));
+    EXPECT_EQ(column(list, "CalContractID"), QStringList({"K1", "", "K2"}));
+    EXPECT_EQ(column(list, "saleName"), QStringList({"张三", "张三", "李四"}));
+    EXPECT_EQ(column(listOf(w, "DBGridProduct"), "Unless"), QStringList({"20.00", "3.00"}));
+    // The over-shipped line lowers its contract's remainder.
+    EXPECT_EQ(column(listOf(w, "DBGridContract"), "Unless"), QStringList({"15.00", "1.00"}));
+
+    auto* edit = find<QLineEdit>(w, "Edit_Unless");
+    EXPECT_EQ(edit->toolTip(), "输入整数的余量，为空表示显示所有");
+    QTest::keyClicks(edit, "1a-.2");
+    EXPECT_EQ(edit->text(), "12");
+
+    ExportSink sink;
+    const struct {
+        const char* text;
+        QStringList remainders;
+        QStringList contracts;
+    } cases[] = {
+        {"5", {"5.00", "3.00"}, {"K1", "K2"}},
+        {"0", {}, {}},
+        {"", {"5.00", "10.00", "3.00"}, {"K1", "", "K2"}},
+        {"10", {"5.00", "10.00", "3.00"}, {"K1", "", "K2"}},
+        {"4", {"3.00"}, {"K2"}},
+    };
+    db.exec("DELETE FROM sale_ContractList");   // the filter does not ask the database again
+    for (const auto& c : cases) {
+        edit->setText(c.text);
+        w->Filter_UnlessClick();
+        EXPECT_EQ(column(list, "Unless"), c.remainders) << c.text;
+        EXPECT_EQ(column(list, "CalContractID"), c.contracts) << c.text;
+        EXPECT_EQ(listOf(w, "DBGridProduct")->recordCount(), 2) << c.text;
+    }
+    // Export and print act on the rows kept.
+    w->BitBtn1Click();
+    const XlsxSheet s = sink.sheet();
+    ASSERT_TRUE(s.ok) << s.error.toStdString();
+    EXPECT_EQ(s.cell(1, 9)->number(), 3);
+    EXPECT_EQ(s.cell(2, 0), nullptr);
+
+    ModalScript modal;
+    QString shown;
+    modal.then([&](QDialog* d) {
+        shown = find<QLineEdit>(d, "ContractID")->text();
+        d->close();
+    });
+    w->DBGridListDblClick();
+    EXPECT_EQ(shown, "K2");
+    edit->setText("0");
+    w->Filter_UnlessClick();
+    w->DBGridListDblClick();    // nothing listed: nothing opens
+    EXPECT_EQ(modal.shown().size(), 1);
+    delete w;
+}
