@@ -16,7 +16,6 @@
 using namespace cs::sales;
 using cs::db::Dataset;
 using cs::db::DsState;
-using cs::test::column;
 using cs::test::find;
 using cs::test::MessageScript;
 using cs::test::ModalScript;
@@ -60,6 +59,15 @@ void typeCell(cs::ui::DbGrid* g, const QString& field, const QString& text)
     e->setText(text);
     QTest::keyClick(e, Qt::Key_Return);
     cs::test::settle();
+}
+
+QStringList column(Dataset* ds, const char* field)
+{
+    QStringList out;
+    ds->fetchAll();
+    for (int i = 0; i < ds->rowCount(); ++i)
+        out << ds->valueAt(i, QString::fromLatin1(field)).toString();
+    return out;
 }
 
 class CostsTest : public ::testing::Test {
