@@ -393,15 +393,26 @@ void TDBGridPrinter::DrawCell(QPainter& p, const QFont& font, const QRect& r, bo
 {
     if (m_printer->printerState() == QPrinter::Aborted)
         return;
-    p.setFont(font);
     if (boxed)
         p.drawRect(r);
+    if (text.isEmpty())
+        return;
+    // Every font change, clip and saved state is written into the page: a hundred thousand rows
+    // set them only where they change anything.
+    if (p.font() != font)
+        p.setFont(font);
     const int hp = std::abs(toX(HPad)), vp = std::abs(toY(VPad));
     const QRect inner = r.adjusted(hp, vp, -hp, -vp);
     const Qt::Alignment v = vAlign == 0 ? Qt::AlignTop : vAlign == 1 ? Qt::AlignBottom : Qt::AlignVCenter;
+    const int flags = int(hAlign | v | Qt::TextSingleLine);
+    const QFontMetrics fm = p.fontMetrics();
+    if (fm.height() <= inner.height() && fm.horizontalAdvance(text) < inner.width()) {
+        p.drawText(inner, flags, text);
+        return;
+    }
     p.save();
     p.setClipRect(inner);
-    p.drawText(inner, int(hAlign | v | Qt::TextSingleLine), text);
+    p.drawText(inner, flags, text);
     p.restore();
 }
 

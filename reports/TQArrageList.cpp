@@ -267,8 +267,8 @@ void TQContractLess::Filter_UnlessClick()
     if (!ok)
         return;
     cs::ui::runAction([&] {
-        Query_List->setRecordFilter([limit](const cs::db::Dataset& d) {
-            return cs::fmt::round2(d.number(QStringLiteral("Unless"))) <= limit;
+        Query_List->setRecordFilter(QStringLiteral("Unless"), [limit](const QVariant& unless) {
+            return cs::fmt::round2(unless.toDouble()) <= limit;
         });
     });
 }

@@ -411,6 +411,7 @@ namespace {
 
 // How long a statement waits for another program's lock before it fails as busy.
 constexpr int kBusyTimeoutMs = 3000;
+constexpr int kCacheKb = 64 * 1024;
 
 QSqlDatabase openSqlite(const QString& path, const QString& name, bool readOnly)
 {
@@ -430,6 +431,10 @@ QSqlDatabase openSqlite(const QString& path, const QString& name, bool readOnly)
     }
     QSqlQuery q(db);
     q.exec("PRAGMA foreign_keys = OFF");
+    // Windows over a large database read the same tables and indexes again and again (a page,
+    // its totals, the next page); SQLite's default 2 MB cache would read them from the file each
+    // time. 64 MB, bounded, keeps them.
+    q.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheKb));
     registerFunctions(db);
     return db;
 }

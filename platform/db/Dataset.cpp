@@ -62,6 +62,21 @@ void Dataset::setRecordFilter(std::function<bool(const Dataset&)> keep)
     if (isEditing() && !post())
         return;
     m_recordFilter = std::move(keep);
+    m_filterField.clear();
+    m_valueFilter = nullptr;
+    if (isActive())
+        applyRecordFilter();
+}
+
+void Dataset::setRecordFilter(const QString& fieldName, std::function<bool(const QVariant&)> keep)
+{
+    if (isEditing() && !post())
+        return;
+    m_filterField = fieldName;
+    m_valueFilter = keep;
+    // Also the whole-record form of the same test, for a column that is not stored (a
+    // calculated or lookup field) or a snapshot that cannot be read in one pass.
+    m_recordFilter = [fieldName, keep = std::move(keep)](const Dataset& d) { return keep(d.value(fieldName)); };
     if (isActive())
         applyRecordFilter();
 }
@@ -69,6 +84,8 @@ void Dataset::setRecordFilter(std::function<bool(const Dataset&)> keep)
 void Dataset::clearRecordFilter()
 {
     m_recordFilter = nullptr;
+    m_filterField.clear();
+    m_valueFilter = nullptr;
     if (!m_recordFiltered)
         return;
     beginResetModel();
@@ -103,12 +120,25 @@ void Dataset::applyRecordFilter(bool notify)
     std::vector<Piece> kept;
     int keptRows = 0;
     int row = 0;
+    // A stored column is judged from its values alone, the snapshot's read in one statement.
+    const int col = m_filterField.isEmpty() ? -1 : columnIndex(m_filterField);
+    std::vector<char> snapKeep;
+    const bool byColumn = col >= 0 && judgeSnapshotColumn(col, snapKeep);
     for (const Piece& p : m_unfilteredPieces) {
         for (qint64 i = 0; i < p.count; ++i, ++row) {
-            m_cur = row;
             bool keep = false;
             try {
-                keep = m_recordFilter(*this);
+                if (!byColumn) {
+                    m_cur = row;
+                    keep = m_recordFilter(*this);
+                } else if (p.mem) {
+                    const auto it = m_mem.constFind(p.first + i);
+                    keep = m_valueFilter(it == m_mem.constEnd() ? QVariant() : it->values.value(col));
+                } else if (const auto o = m_overlay.constFind(p.first + i); o != m_overlay.constEnd()) {
+                    keep = m_valueFilter(o->values.value(col));
+                } else {
+                    keep = size_t(p.first + i) < snapKeep.size() && snapKeep[size_t(p.first + i)];
+                }
             } catch (...) {
                 keep = false;  // a record the filter cannot judge is not shown
             }
@@ -769,6 +799,49 @@ qint64 Dataset::anchorOf(const QString& keyCol, std::vector<qint64>* excluded)
         }
     }
     return anchor;
+}
+
+// Judges column col of every snapshot row, by position; false when the snapshot cannot be read
+// in one pass (the rows are then judged one by one).
+bool Dataset::judgeSnapshotColumn(int col, std::vector<char>& keep)
+{
+    if (m_snapTable.isEmpty())
+        return true;
+    if (m_snapKeys && col == 0)
+        return false;
+    try {
+        QString sql;
+        if (m_snapKeys) {
+            sql = QStringLiteral("SELECT k.rowid, b.%1 FROM temp.%2 AS k LEFT JOIN %3 AS b ON b.rowid = k.r")
+                      .arg(quoted(m_columns[col]), quoted(m_snapTable), quoted(m_table));
+        } else {
+            // A snapshot's columns are the result's, renamed where the result repeats a name.
+            Query info(QStringLiteral("SELECT name FROM pragma_table_info(:t, 'temp') WHERE cid = :c"),
+                       Params{{"t", m_snapTable}, {"c", col}});
+            info.exec();
+            if (!info.next())
+                return false;
+            sql = QStringLiteral("SELECT rowid, %1 FROM temp.%2").arg(quoted(info.value(0).toString()), quoted(m_snapTable));
+        }
+        Query q(sql);
+        q.exec();
+        while (q.next()) {
+            const qint64 pos = q.value(0).toLongLong();
+            if (pos < 0)
+                continue;
+            if (size_t(pos) >= keep.size())
+                keep.resize(size_t(pos) + 1, 0);
+            try {
+                keep[size_t(pos)] = m_valueFilter(q.value(1)) ? 1 : 0;
+            } catch (...) {
+                keep[size_t(pos)] = 0;  // a record the filter cannot judge is not shown
+            }
+        }
+        return true;
+    } catch (const DbError&) {
+        keep.clear();
+        return false;
+    }
 }
 
 QString Dataset::snapshotKeyColumn() const

@@ -72,6 +72,10 @@ public:
     // the new result) until cleared; while it is on the dataset is read-only. Totals from
     // aggregate() still cover the whole result.
     void setRecordFilter(std::function<bool(const Dataset&)> keep);
+    // The same for a filter that judges one stored column of the result: only that column is
+    // read, in one pass over the rows already read, so narrowing a long list costs one value
+    // per row, not whole records.
+    void setRecordFilter(const QString& fieldName, std::function<bool(const QVariant&)> keep);
     void clearRecordFilter();
     bool isRecordFiltered() const { return m_recordFiltered; }
     // Master-detail: follows the master's current record; the detail column of inserted rows
@@ -232,6 +236,7 @@ private:
     qint64 anchorOf(const QString& keyCol, std::vector<qint64>* excluded);
     void dropSnapshot();
     void applyRecordFilter(bool notify = true);
+    bool judgeSnapshotColumn(int col, std::vector<char>& keep);
 
     QString m_table, m_orderBy, m_sql, m_sqlOrder, m_updateTable, m_updateKey = QStringLiteral("UniqueID");
     Params m_params;
@@ -273,6 +278,8 @@ private:
     mutable const Row* m_lastPtr = nullptr;
 
     std::function<bool(const Dataset&)> m_recordFilter;
+    QString m_filterField;                             // set: m_valueFilter judges this column
+    std::function<bool(const QVariant&)> m_valueFilter;
     bool m_recordFiltered = false;          // m_pieces hold only the rows kept
     std::vector<Piece> m_unfilteredPieces;  // every row of the result, while filtered
 

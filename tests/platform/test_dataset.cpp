@@ -665,3 +665,61 @@ TEST(Dataset, RecordFilterNarrowsTheRowsReadWithoutAskingTheDatabaseAgain)
     EXPECT_EQ(ds.recordCount(), 2);
     EXPECT_EQ(ds.valueAt(1, "AreaID").toString(), "A500");
 }
+
+// A filter on one column reads only that column, yet keeps what the whole-record form keeps: rows
+// of the first page and of the snapshot, a row posted since the open (whole-row snapshots keep
+// it apart), a repeated column name, and a calculated field (judged record by record).
+TEST(Dataset, ColumnRecordFilterKeepsWhatTheRecordFilterKeeps)
+{
+    TestDb db;
+    seedAreas(db, 450);
+    const struct {
+        const char* source;
+        std::function<void(Dataset&)> set;
+    } sources[] = {
+        {"table in row order (snapshot of row ids)", [](Dataset& d) { d.setTable("sale_Area"); }},
+        {"table in its own order (whole rows)", [](Dataset& d) { d.setTable("sale_Area", "AreaID DESC"); }},
+        {"query with a repeated name", [](Dataset& d) {
+             d.setSql("SELECT a.UniqueID, a.AreaID, b.Name, a.Name FROM sale_Area AS a JOIN sale_Area AS b"
+                      " ON b.UniqueID = a.UniqueID", "a.UniqueID");
+             d.setUpdateTable("sale_Area");
+         }},
+    };
+    const auto judge = [](const QVariant& v) { return v.toString().endsWith('7') || v.toString() == "moved"; };
+    for (const auto& s : sources) {
+        for (const char* field : {"Name", "Calc"}) {
+            db.exec("UPDATE sale_Area SET Name = 'Area ' || substr(AreaID, 2)");
+            Dataset ds;
+            ds.setPageSize(50);
+            s.set(ds);
+            ds.addCalculated("Calc", "", [](const Dataset& d) { return d.value("Name"); });
+            ds.open();
+            ASSERT_TRUE(ds.setRecNo(300)) << s.source;
+            ASSERT_TRUE(ds.edit());
+            ds.setValue("Name", "moved");
+            ASSERT_TRUE(ds.post());
+            ASSERT_TRUE(ds.setRecNo(10));
+            ASSERT_TRUE(ds.edit());
+            ds.setValue("Name", "moved");
+            ASSERT_TRUE(ds.post());
+
+            ds.setRecordFilter([&](const Dataset& d) { return judge(d.value("Name")); });
+            QStringList expected;
+            for (int r = 0; r < ds.recordCount(); ++r)
+                expected << ds.valueAt(r, "AreaID").toString();
+            ASSERT_EQ(expected.size(), 45 + 2) << s.source;  // the names ending in 7 and the two renamed
+
+            ds.setRecordFilter(QLatin1String(field), judge);
+            QStringList kept;
+            for (int r = 0; r < ds.recordCount(); ++r)
+                kept << ds.valueAt(r, "AreaID").toString();
+            EXPECT_EQ(kept, expected) << s.source << " " << field;
+            EXPECT_TRUE(ds.isReadOnly());
+
+            ds.open();  // kept across reopening
+            EXPECT_EQ(ds.recordCount(), expected.size()) << s.source << " " << field;
+            ds.clearRecordFilter();
+            EXPECT_EQ(ds.recordCount(), 450);
+        }
+    }
+}
