@@ -89,11 +89,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    cs::bench::Scale scale;
-    if (argc > 1)
-        scale.contracts = QString::fromLocal8Bit(argv[1]).toInt();
-    if (argc > 2)
-        scale.lines = QString::fromLocal8Bit(argv[2]).toInt();
+    const cs::bench::Scale scale = cs::bench::scaleFromArgs(argc, argv);
     QTemporaryDir dir;
     const QString path = dir.filePath("bench.db");
     QElapsedTimer fill;

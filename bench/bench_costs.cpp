@@ -3,6 +3,7 @@
 // screen), a customer click, a find, 增加 and 保存 of one row.
 // Usage: bench_costs [contracts] [lines]
 #include "data/BenchDb.h"
+#include "data/BenchUtil.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -19,21 +20,11 @@
 
 namespace {
 
-template <typename F>
-long long timed(F&& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    QApplication::processEvents();
-    return t.elapsed();
-}
-
 template <typename W>
 long long openWindow(W* w)
 {
     w->resize(1200, 800);
-    return timed([&] {
+    return cs::bench::timed([&] {
         w->PrepareForm();
         w->show();
         for (auto* g : w->template findChildren<cs::ui::DbGrid*>())
@@ -49,14 +40,10 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    cs::bench::Scale scale;
-    if (argc > 1)
-        scale.contracts = QString::fromLocal8Bit(argv[1]).toInt();
-    if (argc > 2)
-        scale.lines = QString::fromLocal8Bit(argv[2]).toInt();
+    const cs::bench::Scale scale = cs::bench::scaleFromArgs(argc, argv);
     QTemporaryDir dir;
     const QString path = dir.filePath("bench.db");
-    const long long fillMs = timed([&] { cs::bench::generateDatabase(path, scale); });
+    const long long fillMs = cs::bench::timed([&] { cs::bench::generateDatabase(path, scale); });
     cs::db::openConnection(path);
     cs::Clock::setToday(QDate(2026, 12, 1));
     cs::ui::Messages::setHandler([](const cs::ui::MessageRecord& r) {
@@ -68,7 +55,7 @@ int main(int argc, char** argv)
     };
 
     // The first write of a fresh connection pays for the journal and the disk; it is timed apart.
-    const long long firstWriteMs = timed([] {
+    const long long firstWriteMs = cs::bench::timed([] {
         cs::db::execute("INSERT INTO sale_Area (AreaID, Name) VALUES ('ZZ', '预热')");
         cs::db::execute("DELETE FROM sale_Area WHERE AreaID = 'ZZ'");
     });
@@ -78,15 +65,15 @@ int main(int argc, char** argv)
     const long long openTrafficMs = openWindow(t);
     auto* customers = ds(t, "Object_Query_Customer");
     customers->locate("CustomerID", "K05000");
-    const long long trafficClickMs = timed([&] { t->Object_DBGrid_CustomerCellClick(); });
+    const long long trafficClickMs = cs::bench::timed([&] { t->Object_DBGrid_CustomerCellClick(); });
     t->findChild<QLineEdit*>("Edit_Customer")->setText("客户0777");
-    const long long trafficFindMs = timed([&] { t->Find_CustomerClick(); });
+    const long long trafficFindMs = cs::bench::timed([&] { t->Find_CustomerClick(); });
     auto* freight = ds(t, "Object_Table_Traffic");
-    const long long trafficAddMs = timed([&] { t->AddClick(); });
+    const long long trafficAddMs = cs::bench::timed([&] { t->AddClick(); });
     freight->setValue("Fee", 88.5);
     freight->setValue("TrafficType", "汽运");
     freight->setValue("TrafficKind", "代垫运费");
-    const long long trafficSaveMs = timed([&] { t->SaveClick(); });
+    const long long trafficSaveMs = cs::bench::timed([&] { t->SaveClick(); });
     delete t;
 
     auto* f = new cs::sales::TfFeeManager_Main;
@@ -94,15 +81,15 @@ int main(int argc, char** argv)
     const long long openFeeMs = openWindow(f);
     auto* sales = ds(f, "Object_Query_Sales");
     sales->locate("SalesID", "S025");
-    const long long salesClickMs = timed([&] { f->Object_DBGrid_SalesCellClick(); });
+    const long long salesClickMs = cs::bench::timed([&] { f->Object_DBGrid_SalesCellClick(); });
     f->findChild<QLineEdit*>("Edit_Customer")->setText("客户0777");
-    const long long feeFindMs = timed([&] { f->Find_CustomerClick(); });
+    const long long feeFindMs = cs::bench::timed([&] { f->Find_CustomerClick(); });
     auto* list = ds(f, "Object_Table_ListCustomer");
-    const long long feeAddMs = timed([&] { f->AddClick(); });
+    const long long feeAddMs = cs::bench::timed([&] { f->AddClick(); });
     list->setValue("FeeFund", 120.0);
     list->setValue("FeeID", "F02");
     list->setValue("ScaleCompany", 60);
-    const long long feeSaveMs = timed([&] { f->SaveClick(); });
+    const long long feeSaveMs = cs::bench::timed([&] { f->SaveClick(); });
     delete f;
 
     std::printf("customers %lld, shipments %lld, freight rows %lld, expenses %lld (generated in %.1f s)\n",

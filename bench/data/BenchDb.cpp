@@ -159,6 +159,16 @@ void fillContractTerms(const QSqlDatabase& db, const Scale&)
 
 } // namespace
 
+Scale scaleFromArgs(int argc, char** argv)
+{
+    Scale scale;
+    if (argc > 1)
+        scale.contracts = QString::fromLocal8Bit(argv[1]).toInt();
+    if (argc > 2)
+        scale.lines = QString::fromLocal8Bit(argv[2]).toInt();
+    return scale;
+}
+
 const std::vector<Stage>& stages()
 {
     static const std::vector<Stage> list{

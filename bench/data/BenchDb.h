@@ -35,6 +35,9 @@ struct Stage {
     std::function<void(const QSqlDatabase&, const Scale&)> fill;
 };
 
+// The default scale, with the contracts and lines a bench program was given: [contracts [lines]].
+Scale scaleFromArgs(int argc, char** argv);
+
 // The stages in the order they run.
 const std::vector<Stage>& stages();
 
