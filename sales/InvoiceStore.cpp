@@ -7,9 +7,10 @@ using cs::db::Params;
 
 namespace {
 
-// Product lines are told from extra items by their level-1 code "0". A shipped line without a
-// code is still a product line: its quantity must count as invoiced.
-const char* kProduct = "(s.OneID IS NULL OR s.OneID <> '0')";
+// An extra item (freight, packing) names no shipment: shipment "0", line 0. Only that tells it
+// from a shipped line, since a free-text contract line ships with the level-1 code "0" as well
+// and its quantity must count as invoiced.
+const char* kProduct = "NOT (coalesce(s.ConsigID, '') = '0' AND coalesce(s.UniqueConsigID, -1) = 0)";
 
 // Changes the invoiced quantities of the shipment lines by sign × the quantities of the invoice
 // lines of `source` (a table and its condition on :id).

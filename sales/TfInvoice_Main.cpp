@@ -353,7 +353,8 @@ void TfInvoice_Main::Contract_FindClick()
 
 void TfInvoice_Main::ShowLineTotals()
 {
-    cs::db::Query q(QStringLiteral("SELECT Sum(Num), Sum(InvoiceNum), Sum(Num) - Sum(InvoiceNum) FROM sale_ConsignmentList WHERE ") +
+    // The totals are walked up from 0: no line shows ".00", not the "0.00" of an empty sum.
+    cs::db::Query q(QStringLiteral("SELECT total(Num), total(InvoiceNum), total(Num) - total(InvoiceNum) FROM sale_ConsignmentList WHERE ") +
                         QString::fromLatin1(kOpenLine),
                     Params{{"cConsigID", Object_Query_SendList->param(QStringLiteral("cConsigID"))}});
     q.exec();
@@ -367,7 +368,7 @@ void TfInvoice_Main::ShowLineTotals()
 
 void TfInvoice_Main::ShowListTotals()
 {
-    cs::db::Query q(QStringLiteral("SELECT Sum(Num), Sum(Num * Price) FROM Temp_InvoiceList"));
+    cs::db::Query q(QStringLiteral("SELECT total(Num), total(Num * Price) FROM Temp_InvoiceList"));
     q.exec();
     q.next();
     TotalInvoiceListNum->setText(totalText(q.value(0)));

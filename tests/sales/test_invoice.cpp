@@ -162,6 +162,8 @@ TEST_F(InvoiceTest, TwoLinesAndAnExtraItemSavedAsOneInvoice)
     EXPECT_EQ(text(w, "TotalHaveInvoice"), "4.00");
     EXPECT_EQ(text(w, "TotalUnInvoice"), "9.00");
     EXPECT_EQ(text(w, "RecordDate"), "2026-05-06");
+    EXPECT_EQ(text(w, "TotalInvoiceListNum"), ".00");
+    EXPECT_EQ(text(w, "TotalInvoiceListAmount"), ".00");
     {
         ModalScript modal;
         modal.then([](QDialog* d) { d->hide(); });
@@ -216,9 +218,65 @@ TEST_F(InvoiceTest, TwoLinesAndAnExtraItemSavedAsOneInvoice)
     EXPECT_EQ(text(w, "InvoiceID"), "");
     EXPECT_EQ(text(w, "RecordDate"), "2026-05-06");
     EXPECT_EQ(list->rowCount(), 0);
-    EXPECT_EQ(text(w, "TotalInvoiceListAmount"), "0.00");
+    // Totals walked up from 0 over no row.
+    EXPECT_EQ(text(w, "TotalInvoiceListNum"), ".00");
+    EXPECT_EQ(text(w, "TotalInvoiceListAmount"), ".00");
     EXPECT_TRUE(ds(w, "Object_Query_SendList")->isEmpty());
+    EXPECT_EQ(text(w, "TotalSendListNum"), ".00");
+    EXPECT_EQ(text(w, "TotalUnInvoice"), ".00");
     EXPECT_EQ(column(ds(w, "Object_Query_Contract"), "ConsigID"), QStringList{"A"});
+}
+
+TEST_F(InvoiceTest, AShippedFreeTextLineIsInvoicedOnceAndAVoidOrADeleteGivesItBack)
+{
+    // A contract line typed as free text carries the codes "0" and keeps them when shipped.
+    db.exec("INSERT INTO sale_Consignment (ConsigID, SalesID, CustomerID, RecordDate) VALUES ('F', 'S2', 'K1', '2026-02-09');"
+            "INSERT INTO sale_ConsignmentList (ConsigID, UniqueConsigID, SalesID, CustomerID, ContractID, OneID, TwoID,"
+            " ThreeID, Name, Unit, Num, Price, InvoiceNum, RecordDate) VALUES"
+            " ('F', 5, 'S2', 'K1', 'C1', '0', '0', '0', '安装调试', '次', 10, 30, 0, '2026-02-09')");
+    openMain();
+    auto offered = [&] {
+        EXPECT_TRUE(ds(w, "Object_Query_Contract")->locate("ConsigID", "F"));
+        w->Object_DBGrid_ContractCellClick();
+        return column(ds(w, "Object_Query_SendList"), "UniqueConsigID");
+    };
+    auto invoice = [&](const char* id) {
+        ASSERT_EQ(offered(), QStringList{"5"}) << id;
+        take(5);
+        addExtra("运费", "1", "20");   // an extra item on the same invoice changes nothing shipped
+        type("InvoiceID", QString::fromLatin1(id));
+        w->InvoiceSendClick();
+        EXPECT_EQ(msgs.last(), "恭喜你，开票完成，你可以继续进行开票操作。") << id;
+        EXPECT_DOUBLE_EQ(invoiced(5), 10) << id;
+        // Invoiced once: the line is offered no more, so it cannot be listed again.
+        EXPECT_TRUE(offered().isEmpty()) << id;
+        w->SendRightClick();
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM Temp_InvoiceList").toInt(), 0) << id;
+    };
+    const struct {
+        const char* id;
+        void (TfInvoice_Manager::*act)();
+        const char* question;
+    } cases[] = {
+        {"FP5", &TfInvoice_Manager::AnngelClick, "你确认要作废本张发票吗？"},
+        {"FP6", &TfInvoice_Manager::Delete_InvoiceClick, "你确认要删除本张开票吗？"},
+    };
+    for (const auto& c : cases) {
+        invoice(c.id);
+        openManager();
+        ASSERT_TRUE(ds(m, "Object_Query_Invoice")->locate("InvoiceID", QString::fromLatin1(c.id)));
+        m->DBGrid_InvoiceCellClick();
+        msgs.answer(Answer::Yes);
+        (m->*c.act)();
+        EXPECT_EQ(msgs.texts().last(), QString::fromUtf8(c.question));
+        EXPECT_DOUBLE_EQ(invoiced(5), 0) << c.id;
+        m->close();
+        cs::test::settle();
+    }
+    EXPECT_EQ(offered(), QStringList{"5"});
+    // The other shipments' lines were never touched.
+    EXPECT_EQ(db.scalar("SELECT group_concat(InvoiceNum) FROM sale_ConsignmentList WHERE UniqueConsigID < 5").toString(),
+              "4.0,0.0,5.0,0.0");
 }
 
 TEST_F(InvoiceTest, ExtraItemsNeedNameQuantityAndPriceAsNumbers)
