@@ -81,8 +81,9 @@ void insertShipment(const ShipmentHeader& h, const std::vector<ShipmentLine>& li
 
 void replaceShipment(const ShipmentHeader& h, const std::vector<ShipmentLine>& lines)
 {
-    if (isInvoiced(h.consigId))
-        throw cs::db::DbError(QString::fromUtf16(kShipmentInvoiced));
+    const QString refusal = replaceRefusal(h.consigId);
+    if (!refusal.isEmpty())
+        throw cs::db::DbError(refusal);
     giveBackShipped(h.consigId);
     cs::db::execute(QStringLiteral("DELETE FROM sale_ConsignmentList WHERE ConsigID = :n"), Params{{"n", h.consigId}});
     cs::db::execute(QStringLiteral("UPDATE sale_Consignment SET SalesID = :sales, CustomerID = :customer, RecordDate = :date,"
@@ -108,6 +109,22 @@ bool isInvoiced(const QString& consigId)
 {
     return cs::db::exists(QStringLiteral("SELECT 1 FROM sale_ConsignmentList WHERE ConsigID = :n AND InvoiceNum <> 0"),
                           Params{{"n", consigId}});
+}
+
+bool isSettled(const QString& consigId)
+{
+    return cs::db::exists(QStringLiteral("SELECT 1 FROM sale_ReckonCollection WHERE ConsigID = :n"
+                                         " AND abs(ReckonAmount) >= 0.005"),
+                          Params{{"n", consigId}});
+}
+
+QString replaceRefusal(const QString& consigId)
+{
+    if (isSettled(consigId))
+        return QString::fromUtf16(kShipmentSettled);
+    if (isInvoiced(consigId))
+        return QString::fromUtf16(kShipmentInvoiced);
+    return {};
 }
 
 void giveBackShipped(const QString& consigId) { moveShipped(consigId, -1); }

@@ -28,6 +28,9 @@ struct ShipmentLine {
 // Told when an invoiced shipment is to be replaced: its lines' numbers are what the invoice
 // lines point at, and replacing them would let the goods be invoiced twice.
 inline constexpr const char16_t* kShipmentInvoiced = u"本发货已经开票，不能进行修改";
+// Told when a settled shipment is to be replaced: its settlements would go while the ledger row
+// kept the money they moved.
+inline constexpr const char16_t* kShipmentSettled = u"本发货已经有到帐进行冲减，不能进行修改。";
 
 // A new shipment: header, lines (InvoiceNum 0), one receivable row (SendAmount = Arrearage =
 // the sum of quantity × price; Payment and ageing 0), and each line's quantity added to the
@@ -38,11 +41,19 @@ void insertShipment(const ShipmentHeader& header, const std::vector<ShipmentLine
 // UniqueID (receipts settle rows in that order). The old quantities go back to the contract
 // lines, the old lines are deleted, the header and the receivable row take the new values (the
 // row is inserted when missing), the settlements are deleted and the new quantities are added.
-// Throws DbError(kShipmentInvoiced) when a line of the shipment has been invoiced.
+// Throws DbError(kShipmentInvoiced) when a line of the shipment has been invoiced, and
+// DbError(kShipmentSettled) when a receipt has been settled on it; both are tested inside the
+// caller's transaction, so what another program wrote since the window opened counts.
 void replaceShipment(const ShipmentHeader& header, const std::vector<ShipmentLine>& lines);
 
 // True when a line of the shipment has an invoiced quantity.
 bool isInvoiced(const QString& consigId);
+// True when a receipt has been settled on the shipment: a settlement of at least half a cent
+// (one of 0, or a float residue, settles nothing).
+bool isSettled(const QString& consigId);
+// The refusal that keeps a shipment from being replaced (kShipmentInvoiced or kShipmentSettled),
+// or empty when it may be.
+QString replaceRefusal(const QString& consigId);
 
 // Subtracts the Num of each of the shipment's lines from HaveSend of its contract line.
 void giveBackShipped(const QString& consigId);

@@ -77,7 +77,7 @@ TfConsigment_Manager::TfConsigment_Manager(QWidget* parent) : cs::ui::Form(paren
     Object_Query_ConsigLIst = headedQuery(this, QStringLiteral("Object_Query_ConsigLIst"),
                                         {{"ContractID", "合同号"}, {"Name", "品名"}, {"Model", "型号"}, {"Spec", "规格"},
                                          {"Num", "数量"}, {"Price", "单价"}, {"Amount", "金额"}},
-                                        {"Price", "Amount"});
+                                        {"Num", "Price", "Amount"});
     Object_Query_ConsigLIst->setSql(QStringLiteral("SELECT *, Num * Price AS Amount FROM sale_ConsignmentList "
                                                    "WHERE ConsigID = :ConsigID ORDER BY UniqueID"));
     Query_Month = headedQuery(this, QStringLiteral("Query_Month"),
@@ -287,9 +287,8 @@ void TfConsigment_Manager::Send_ModifyClick()
     bool allowed = false;
     cs::ui::runAction([&] {
         const cs::db::Params key{{"id", id}};
-        if (cs::db::exists(QStringLiteral("SELECT 1 FROM sale_ReckonCollection WHERE ConsigID = :id AND abs(ReckonAmount) >= 0.005"),
-                           key)) {
-            Messages::warning(QStringLiteral("本发货已经有到帐进行冲减，不能进行修改。"));
+        if (isSettled(id)) {
+            Messages::warning(QString::fromUtf16(kShipmentSettled));
             return;
         }
         // Replacing renumbers the lines, so an invoice would point at lines that no longer exist.

@@ -492,14 +492,19 @@ void TfConsignment_Main::ConsignmentSendClick()
         }
         if (!CheckOneCustomer())
             return;
-        if (m_mode == 2 && isInvoiced(n)) {
-            Messages::warning(QString::fromUtf16(kShipmentInvoiced));
-            return;
-        }
         const ShipmentHeader h = headerFrom(*this, salesId, customerId);
         const std::vector<ShipmentLine> lines = readScratchLines(m_nextLine);
 
         cs::db::Transaction tx;
+        // Invoiced or settled since the window opened (here or by another program): the shipment
+        // stays as it is.
+        if (m_mode == 2) {
+            const QString refusal = replaceRefusal(n);
+            if (!refusal.isEmpty()) {
+                Messages::warning(refusal);
+                return;
+            }
+        }
         cs::db::Query number(QStringLiteral("UPDATE Temp_ConsignmentList SET UniqueConsigID = :line WHERE UniqueID = :id"));
         {
             cs::db::Query ids(QStringLiteral("SELECT UniqueID FROM Temp_ConsignmentList ORDER BY UniqueID"));
@@ -645,18 +650,19 @@ bool TfConsignment_Main::eventFilter(QObject* watched, QEvent* event)
 
 void OpenConsignment_Main(QWidget* owner, int mode, const QString& consigId)
 {
-    // A shipment already invoiced is not reopened: its replaced lines would lose what the invoice
-    // points at.
-    bool invoiced = false;
+    // A shipment already invoiced or settled is not reopened: its replaced lines would lose what
+    // the invoice points at, its dropped settlements the money they moved.
+    QString refusal;
     bool checked = false;
     cs::ui::runAction([&] {
-        invoiced = mode == 2 && isInvoiced(consigId);
+        if (mode == 2)
+            refusal = replaceRefusal(consigId);
         checked = true;
     });
     if (!checked)
         return;
-    if (invoiced) {
-        Messages::warning(QString::fromUtf16(kShipmentInvoiced));
+    if (!refusal.isEmpty()) {
+        Messages::warning(refusal);
         return;
     }
     fConsignment_Main = new TfConsignment_Main(owner);

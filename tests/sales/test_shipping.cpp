@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
 
@@ -378,6 +380,54 @@ TEST_F(Shipping, AnInvoicedShipmentIsNotReplaced)
     EXPECT_EQ(msgs.texts(), QStringList({"本发货已经开票，不能进行修改"}));
     EXPECT_EQ(everything(), loaded);
     EXPECT_THROW(replaceShipment(ShipmentHeader{kOld}, {}), cs::db::DbError);
+}
+
+TEST_F(Shipping, ASettlementMadeByAnotherProgramWhileTheShipmentIsOpenKeepsIt)
+{
+    open(2, kOld);   // its only settlement is one of 0
+    setScratchNum(1, 3);
+    {
+        // Meanwhile the collection centre of another workstation settles a receipt on it.
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other_program"));
+        other.setDatabaseName(db.path());
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec("PRAGMA busy_timeout = 5000"));
+        ASSERT_TRUE(q.exec("INSERT INTO sale_ReckonCollection (ConsigID, UniqueCollection, Amount, ReckonAmount)"
+                           " VALUES ('20260101-001', 2, 100, 100)"));
+        ASSERT_TRUE(q.exec("UPDATE sale_ReckonCenter SET Payment = 100, Arrearage = 450 WHERE ConsigID = '20260101-001'"));
+        q.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other_program"));
+    const QString settled = everything();
+    click("ConsignmentSend");
+    EXPECT_EQ(msgs.texts(), QStringList({"本发货已经有到帐进行冲减，不能进行修改。"}));
+    EXPECT_EQ(msgs.records().back().kind, cs::ui::MsgKind::Warning);
+    // The settlement and the ledger's payment stay together: nothing of the shipment changed.
+    EXPECT_EQ(everything(), settled);
+    EXPECT_EQ(table("SELECT SendAmount, Payment, Arrearage FROM sale_ReckonCenter"), "550/100/450");
+    EXPECT_FALSE(cs::db::inTransaction());
+    ASSERT_FALSE(w.isNull());   // the clerk sees the refusal in the window
+    w->close();
+    cs::test::settle();
+
+    // The store refuses on its own, and the shipping window no longer opens on the shipment.
+    {
+        cs::db::Transaction tx;
+        try {
+            replaceShipment(ShipmentHeader{kOld}, {});
+            ADD_FAILURE() << "a settled shipment was replaced";
+        } catch (const cs::db::DbError& e) {
+            EXPECT_EQ(e.text(), "本发货已经有到帐进行冲减，不能进行修改。");
+        }
+    }
+    EXPECT_EQ(everything(), settled);
+    msgs.clear();
+    ModalScript modal;   // nothing may open
+    OpenConsignment_Main(nullptr, 2, kOld);
+    EXPECT_TRUE(modal.shown().isEmpty());
+    EXPECT_EQ(msgs.texts(), QStringList({"本发货已经有到帐进行冲减，不能进行修改。"}));
 }
 
 TEST_F(Shipping, AFailureAtTheLastStatementOfASaveLeavesEverythingAsItWas)
