@@ -176,8 +176,6 @@ int AutoSettle(const QString& customerId, int uniqueCollection)
     if (!receipt)
         return 0;
     double balance = balanceOf(*receipt);
-    if (toCents(balance) < 1)
-        return 0;
     // Rows owing less than half a cent are passed over by the statement already; the rest are
     // weighed in cents below.
     std::vector<LedgerRow> rows;
@@ -210,7 +208,10 @@ int AutoSettle(const QString& customerId, int uniqueCollection)
         balance = clean(balance - take);
         ++settled;
     }
-    // Every take is at least a cent: no settlement to clean up.
+    // Each row is settled as a double-click settles it, and that ends by removing the zero
+    // settlements (those a typed 0 left behind, of any customer) once a row was weighed.
+    if (!rows.empty())
+        removeZeroSettlements();
     t.commit();
     return settled;
 }

@@ -194,6 +194,31 @@ TEST_F(Settlement, TypedAmounts)
     expectLedgerAddsUp();
 }
 
+TEST_F(Settlement, AutoSettleRemovesTheZeroSettlementsATypedZeroLeft)
+{
+    const qint64 row = addLedgerRow("C1", "K1", 100);
+    addLedgerRow("C2", "K2", 50);
+    addReceipt("C1", 1, 40);
+    addReceipt("C2", 2, 10);
+    ASSERT_EQ(setSettledAmount(row, 1, 40), TypedRefusal::None);
+    ASSERT_EQ(setSettledAmount(row, 1, 0), TypedRefusal::None);
+    ASSERT_EQ(settlementCount(1), 1);   // kept at 0 for now
+    // The next receipt saved, of another customer, settles and cleans up like a double-click.
+    EXPECT_EQ(AutoSettle("C2", 2), 1);
+    EXPECT_EQ(settlementCount(1), 0);
+    EXPECT_EQ(settlementCount(2), 1);
+    EXPECT_EQ(ledger("Arrearage", "K1"), 100);
+    expectLedgerAddsUp();
+
+    // A receipt with nothing left to give still walks an owed row, and so cleans up as well.
+    ASSERT_EQ(setSettledAmount(row, 1, 5), TypedRefusal::None);
+    ASSERT_EQ(setSettledAmount(row, 1, 0), TypedRefusal::None);
+    EXPECT_EQ(AutoSettle("C2", 2), 0);
+    EXPECT_EQ(settlementCount(1), 0);
+    EXPECT_EQ(settlementCount(2), 1);
+    expectLedgerAddsUp();
+}
+
 TEST_F(Settlement, ResidueSettlementsAreRemoved)
 {
     addLedgerRow("C1", "K1", 10);
