@@ -9,8 +9,9 @@ class QWidget;
 namespace cs::sales {
 
 // The contract window, modal. mode 1 = new contract, 0 = modify, 2 = view. refreshOpener (may be
-// empty) is called when the window closes, only while owner is still open, so the contract
-// centre can reopen its contract list.
+// empty) is called when the window is left through 关闭退出, only while owner is still open, so
+// the contract centre can reopen its contract list; without one, an open contract centre
+// reopens its list then.
 void OpenContract_Add(QWidget* owner, const QString& salesId, const QString& customerId, const QString& contractId,
                       int mode, std::function<void()> refreshOpener = {});
 // The line window calls this after each save: ShowTotals and RefreshLines on the open contract

@@ -10,6 +10,7 @@
 #include "platform/ui/RichTextBar.h"
 #include "sales/Numbering.h"
 #include "sales/Openers.h"
+#include "sales/TfContract_Main.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -207,6 +208,14 @@ TfContract_Add::TfContract_Add(QWidget* parent) : MasterForm(parent)
     Table_ContractSample->setReadOnly(true);
     Table_ContractSample->field(QStringLiteral("Title")).label = QStringLiteral("范本合同标题");
     Table_ContractSample->setVisibleFields({"Title"});
+
+    // The lists of the contract-group and price-list boxes.
+    Query_ContractGroup = new Dataset(this);
+    Query_ContractGroup->setObjectName(QStringLiteral("Query_ContractGroup"));
+    Query_ContractGroup->setSql(QStringLiteral("SELECT * FROM sale_ContractGroup"));
+    Query_PriceID = new Dataset(this);
+    Query_PriceID->setObjectName(QStringLiteral("Query_PriceID"));
+    Query_PriceID->setSql(QStringLiteral("SELECT * FROM sale_ProductPrice"));
 
     // ---- header
     auto* heading = new QLabel(QStringLiteral("合同订单管理"));
@@ -454,8 +463,10 @@ QList<QWidget*> TfContract_Add::headerControls() const
 void TfContract_Add::PrepareForm()
 {
     Dataset* c = Object_Table_Contract;
-    ContractGroup->bind(c, QStringLiteral("GroupID"), QStringLiteral("SELECT GroupID, Item FROM sale_ContractGroup"));
-    PriceID->bind(c, QStringLiteral("PriceID"), QStringLiteral("SELECT PriceID, Title FROM sale_ProductPrice"));
+    Query_ContractGroup->open();
+    Query_PriceID->open();
+    ContractGroup->bind(c, QStringLiteral("GroupID"), Query_ContractGroup, QStringLiteral("GroupID"), QStringLiteral("Item"));
+    PriceID->bind(c, QStringLiteral("PriceID"), Query_PriceID, QStringLiteral("PriceID"), QStringLiteral("Title"));
 
     if (m_mode == New) {
         // A new contract needs none of the table's rows: the filter matches none.
@@ -745,7 +756,7 @@ void TfContract_Add::closeDatasets()
         if (Object_Table_Contract->isActive() && Object_Table_Contract->state() == DsState::Insert)
             discardUnsavedTerms();
         for (Dataset* ds : {Object_Table_Contract, Object_Table_Product, Table_PayItem, Table_ContractSample,
-                            Query_HaveSend, Table_PlanList, Table_Manu}) {
+                            Query_ContractGroup, Query_PriceID, Query_HaveSend, Table_PlanList, Table_Manu}) {
             if (ds->isEditing())
                 ds->cancel();
             ds->close();
@@ -890,6 +901,13 @@ void OpenContract_Add(QWidget* owner, const QString& salesId, const QString& cus
         w.SetParams(salesId, customerId, contractId, mode);
         if (refreshOpener)
             w.SetOpenerRefresh(owner, std::move(refreshOpener));
+        else if (fContract_Main)
+            // Opened from elsewhere (the shipping window): the contract centre, while it is open,
+            // shows the contracts as they are when this window is left.
+            w.SetOpenerRefresh(fContract_Main, [] {
+                if (fContract_Main)
+                    fContract_Main->RefreshContracts();
+            });
     });
 }
 

@@ -121,6 +121,8 @@ private:
     cs::db::Dataset* Object_Table_Product = nullptr;
     cs::db::Dataset* Table_PayItem = nullptr;
     cs::db::Dataset* Table_ContractSample = nullptr;
+    cs::db::Dataset* Query_ContractGroup = nullptr;
+    cs::db::Dataset* Query_PriceID = nullptr;
     cs::db::Dataset* Query_HaveSend = nullptr;
     cs::db::Dataset* Table_PlanList = nullptr;
     cs::db::Dataset* Table_Manu = nullptr;

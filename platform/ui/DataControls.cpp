@@ -631,18 +631,27 @@ void DbMemo::focusOutEvent(QFocusEvent* e)
 
 // ---------------------------------------------------------------- lookup combo
 
-void fillCombo(QComboBox* box, const QString& sql, const cs::db::Params& params)
+namespace {
+// Replaces the items of a box quietly, keeping the current key when it is still listed.
+void refillCombo(QComboBox* box, const std::function<void()>& addItems)
 {
     const QVariant keep = box->currentData();
     box->blockSignals(true);
     box->clear();
-    cs::db::Query q(sql, params);
-    q.exec();
-    while (q.next())
-        box->addItem(q.value(q.raw().record().count() > 1 ? 1 : 0).toString(), q.value(0));
-    const int i = keep.isValid() ? box->findData(keep) : -1;
-    box->setCurrentIndex(i);
+    addItems();
+    box->setCurrentIndex(keep.isValid() ? box->findData(keep) : -1);
     box->blockSignals(false);
+}
+} // namespace
+
+void fillCombo(QComboBox* box, const QString& sql, const cs::db::Params& params)
+{
+    refillCombo(box, [&] {
+        cs::db::Query q(sql, params);
+        q.exec();
+        while (q.next())
+            box->addItem(q.value(q.raw().record().count() > 1 ? 1 : 0).toString(), q.value(0));
+    });
 }
 
 DbLookupCombo::DbLookupCombo(QWidget* parent) : QComboBox(parent)
@@ -658,20 +667,59 @@ DbLookupCombo::DbLookupCombo(QWidget* parent) : QComboBox(parent)
     });
 }
 
-void DbLookupCombo::bind(Dataset* ds, const QString& keyField, const QString& listSql)
+void DbLookupCombo::bindRecord(Dataset* ds, const QString& keyField)
 {
     if (m_ds)
         disconnect(m_ds, nullptr, this, nullptr);
+    if (m_list)
+        disconnect(m_list, nullptr, this, nullptr);
     m_ds = ds;
     m_field = keyField;
-    m_sql = listSql;
-    reloadList();
     connect(ds, &Dataset::recordChanged, this, [this] { load(); });
     connect(ds, &Dataset::stateChanged, this, [this] { load(); });
 }
 
+void DbLookupCombo::bind(Dataset* ds, const QString& keyField, const QString& listSql)
+{
+    bindRecord(ds, keyField);
+    m_list = nullptr;
+    m_sql = listSql;
+    reloadList();
+}
+
+void DbLookupCombo::bind(Dataset* ds, const QString& keyField, Dataset* list, const QString& listKey,
+                         const QString& listCaption)
+{
+    bindRecord(ds, keyField);
+    m_sql.clear();
+    m_list = list;
+    m_listKey = listKey;
+    m_listCaption = listCaption;
+    fillFromList();
+    connect(list, &QAbstractItemModel::modelReset, this, [this] { fillFromList(); });
+}
+
+void DbLookupCombo::fillFromList()
+{
+    m_loading = true;
+    refillCombo(this, [this] {
+        if (!m_list || !m_list->isActive())
+            return;
+        const int rows = m_list->recordCount();
+        for (int r = 0; r < rows; ++r)
+            addItem(m_list->valueAt(r, m_listCaption).toString(), m_list->valueAt(r, m_listKey));
+    });
+    m_loading = false;
+    load();
+}
+
 void DbLookupCombo::reloadList()
 {
+    // A list dataset is read again; its reset fills the box.
+    if (m_list) {
+        m_list->open();
+        return;
+    }
     m_loading = true;
     fillCombo(this, m_sql);
     m_loading = false;

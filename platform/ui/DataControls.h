@@ -148,20 +148,28 @@ private:
 };
 
 // A drop-down bound to a key field, listing (key, caption) pairs from a statement such as
-// "SELECT SalesID, Name FROM sale_Sales ORDER BY SalesID". Shows the caption of the key. With the
-// dataset's auto edit off it is disabled unless the record is new or in edit.
+// "SELECT SalesID, Name FROM sale_Sales ORDER BY SalesID", or from the rows of a list dataset of
+// the window. Shows the caption of the key. With the dataset's auto edit off it is disabled
+// unless the record is new or in edit.
 class DbLookupCombo : public QComboBox {
     Q_OBJECT
 public:
     explicit DbLookupCombo(QWidget* parent = nullptr);
     void bind(cs::db::Dataset* ds, const QString& keyField, const QString& listSql);
+    // The list is read from the rows of `list` (listKey, listCaption), again whenever it is
+    // reopened; reloadList() reopens it.
+    void bind(cs::db::Dataset* ds, const QString& keyField, cs::db::Dataset* list, const QString& listKey,
+              const QString& listCaption);
     void reloadList();
     QVariant currentKey() const;
 
 private:
+    void bindRecord(cs::db::Dataset* ds, const QString& keyField);
+    void fillFromList();
     void load();
     QPointer<cs::db::Dataset> m_ds;
-    QString m_field, m_sql;
+    QPointer<cs::db::Dataset> m_list;
+    QString m_field, m_sql, m_listKey, m_listCaption;
     bool m_loading = false;
 };
 

@@ -364,6 +364,30 @@ TEST_F(ContractAdd, AViewedContractRefusesTypingUntilModified)
     EXPECT_EQ(find<cs::ui::DbMemo>(w.get(), "DBRichEdit1")->toPlainText(), "a");
 }
 
+TEST_F(ContractAdd, TheGroupAndPriceListBoxesReadThroughTheirQueries)
+{
+    db.exec("INSERT INTO sale_ContractGroup (GroupID, Item) VALUES ('G1', '设备');"
+            "INSERT INTO sale_ProductPrice (PriceID, Title) VALUES ('P1', '出厂价'), ('P2', '批发价');"
+            "UPDATE sale_Contract SET GroupID = 'g1', PriceID = 'P2'");
+    std::unique_ptr<TfContract_Add> w(open(TfContract_Add::View, "HT-001"));
+    auto* groups = find<cs::db::Dataset>(w.get(), "Query_ContractGroup");
+    auto* prices = find<cs::db::Dataset>(w.get(), "Query_PriceID");
+    ASSERT_TRUE(groups->isActive());
+    ASSERT_TRUE(prices->isActive());
+    auto* group = find<cs::ui::DbLookupCombo>(w.get(), "ContractGroup");
+    auto* price = find<cs::ui::DbLookupCombo>(w.get(), "PriceID");
+    EXPECT_EQ(group->currentText(), "设备");
+    EXPECT_EQ(price->count(), 2);
+    EXPECT_EQ(price->currentText(), "批发价");
+    // A price list entered meanwhile is offered once the query is read again; the choice stays.
+    db.exec("INSERT INTO sale_ProductPrice (PriceID, Title) VALUES ('P3', '零售价')");
+    EXPECT_EQ(price->count(), 2);
+    prices->open();
+    EXPECT_EQ(price->count(), 3);
+    EXPECT_EQ(price->currentText(), "批发价");
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('|').toStdString();
+}
+
 TEST_F(ContractAdd, TotalsFollowLinesAddedChangedInTheGridAndDeleted)
 {
     std::unique_ptr<TfContract_Add> w(open(TfContract_Add::Modify, "HT-001"));

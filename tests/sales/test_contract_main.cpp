@@ -7,6 +7,7 @@
 #include "sales/Openers.h"
 #include "sales/TfContract_Add.h"
 #include "sales/TfContract_Main.h"
+#include "sales/TfConsignment_Main.h"
 #include "sales/TfContract_View.h"
 
 #include <QAbstractButton>
@@ -329,6 +330,31 @@ TEST_F(ContractCentre, TheContractWindowGetsTheCurrentContractAndItsExitRereadsT
     });
     button("AddContract")->click();
     EXPECT_EQ(modal.shown().size(), 3);
+}
+
+TEST_F(ContractCentre, AContractViewedFromTheShippingWindowRereadsTheOpenCentreOnExit)
+{
+    MessageScript msgs;
+    fContract_Main = w.data();
+    auto* shipping = new TfConsignment_Main;
+    shipping->SetParams(1, QString());
+    shipping->PrepareForm();
+    ModalScript modal;
+    modal.then([&](QDialog* d) {
+        auto* window = qobject_cast<TfContract_Add*>(d);
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->mode(), int(TfContract_Add::View));
+        // Meanwhile another contract of this salesman was entered.
+        db.exec("INSERT INTO sale_Contract (ContractID, SalesID, CustomerID, Title) VALUES ('N-9', 'S1', 'K1', '新')");
+        window->ExitFormClick();
+    });
+    ASSERT_FALSE(contracts().contains("N-9"));
+    shipping->Object_DBGrid_CustomerDblClick();
+    EXPECT_EQ(modal.shown(), QStringList{"TfContract_Add"});
+    EXPECT_TRUE(contracts().contains("N-9"));
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('|').toStdString();
+    delete shipping;
+    cs::test::settle();
 }
 
 TEST_F(ContractCentre, PrintsOfTheCurrentContractAndCustomer)
