@@ -104,13 +104,14 @@ void computeReceivables(const QDate& today)
     execute(QStringLiteral("DELETE FROM sale_ReckonOverDue"));
 
     // An opening balance is one instalment due on the customer's opening due date, carrying the
-    // opening row's current arrears.
+    // opening row's current arrears. An opening row whose customer row is gone (or keys it no
+    // longer) has no due date and no amount: Null, not an amount of 0.
     execute(QStringLiteral(
                 "INSERT INTO sale_ReckonReceivable (SalesID, CustomerID, ConsigID, SendDate, ReceDate, ReceAmount, "
                 "Arrearage, %1) "
                 "SELECT SalesID, CustomerID, ConsigID, SendDate, ReceDate, ReceAmount, arr, %2 FROM ("
                 " SELECT r.SalesID, r.CustomerID, r.ConsigID, r.SendDate, c.ReceDate,"
-                "  CASE WHEN c.UniqueID IS NULL THEN 0 ELSE c.InitArrearage END AS ReceAmount,"
+                "  c.InitArrearage AS ReceAmount,"
                 "  coalesce(r.Arrearage, 0) AS arr, %3 AS d"
                 " FROM sale_ReckonCenter AS r"
                 " LEFT JOIN sale_Customer AS c ON c.ConsigID = r.ConsigID AND c.CustomerID = r.CustomerID"

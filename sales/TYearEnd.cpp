@@ -143,8 +143,9 @@ void TYearEnd::JiecunClick()
         Messages::warning(refusal);
         return;
     }
-    const QString y = QString::number(period->year);
-    const QString m = QString::number(period->month);
+    // The question and the message name the month as the clerk typed it ("03" stays "03").
+    const QString y = cy->text().trimmed();
+    const QString m = cm->text().trimmed();
     bool taken = false;
     cs::ui::runAction([&] {
         if (monthSnapshotExists(period->year, period->month)

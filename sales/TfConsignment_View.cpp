@@ -1,6 +1,7 @@
 #include "sales/TfConsignment_View.h"
 #include "platform/ui/Opener.h"
 #include "platform/db/Dataset.h"
+#include "platform/format/NumberFormat.h"
 #include "platform/ui/DataControls.h"
 #include "sales/Openers.h"
 
@@ -28,8 +29,8 @@ TfConsignment_View::TfConsignment_View(QWidget* parent) : MasterForm(parent)
                                 {"Num", "数量"}, {"Price", "单价"}, {"Amount", "金额"}};
     for (const auto& c : columns)
         Query_List->field(QString::fromLatin1(c[0])).label = QString::fromUtf8(c[1]);
-    Query_List->field(QStringLiteral("Price")).displayFormat = QStringLiteral("#,###.00");
-    Query_List->field(QStringLiteral("Amount")).displayFormat = QStringLiteral("#,###.00");
+    for (const char* amount : {"Num", "Price", "Amount"})
+        Query_List->field(QString::fromLatin1(amount)).displayFormat = QString::fromLatin1(cs::fmt::kAmountFormat);
     Query_List->setVisibleFields({"ContractID", "Name", "Model", "Spec", "Num", "Price", "Amount"});
 
     auto* head = new QGridLayout;

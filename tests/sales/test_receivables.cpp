@@ -194,6 +194,28 @@ TEST_F(Receivables, SplitsPlacesAndAgesEveryShipment)
     EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_ReckonOverDue").toInt(), 0);
 }
 
+TEST_F(Receivables, AnOpeningRowWithoutItsCustomerRowHasNoInstalmentAmount)
+{
+    // K3's customer row is gone; K2's row no longer carries the opening key.
+    db.exec("INSERT INTO sale_ReckonCenter (SalesID, CustomerID, ConsigID, SendDate, Arrearage) VALUES"
+            " ('S1', 'K3', 'InitK3', '2026-01-01', 70), ('S1', 'K2', 'InitK2', '2026-01-01', 20)");
+    computeReceivables(cs::Clock::today());
+    for (const char* consig : {"InitK3", "InitK2"}) {
+        cs::db::Query q(QStringLiteral("SELECT ReceDate, ReceAmount, Arrearage, OverDue FROM sale_ReckonReceivable"
+                                       " WHERE ConsigID = :c"),
+                        cs::db::Params{{QStringLiteral("c"), QString::fromLatin1(consig)}});
+        q.exec();
+        ASSERT_TRUE(q.next()) << consig;
+        EXPECT_TRUE(q.value(0).isNull()) << consig;
+        EXPECT_TRUE(q.value(1).isNull()) << consig;   // no amount, not 0
+        EXPECT_GT(q.value(2).toDouble(), 0) << consig;  // it still carries the row's arrears
+        EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 0) << consig;
+        EXPECT_FALSE(q.next()) << consig;
+    }
+    // A matched opening row keeps the customer's amount.
+    EXPECT_EQ(instalments("InitK1"), (QStringList{"2026-02-01 150 120 149"}));
+}
+
 TEST_F(Receivables, EveryInstalmentAgreesWithThePureRules)
 {
     computeReceivables(cs::Clock::today());

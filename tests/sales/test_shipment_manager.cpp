@@ -97,6 +97,7 @@ TEST_F(ShipmentManager, OpensNewestFirstWithTotalsAndTheLinesOfTheFirst)
     EXPECT_EQ(column(ds("Object_Query_ConsigLIst"), "ConsigID"), QStringList{"D"});
     select("A");
     EXPECT_EQ(column(ds("Object_Query_ConsigLIst"), "Model"), (QStringList{"DN50", "DN80"}));
+    EXPECT_EQ(ds("Object_Query_ConsigLIst")->text("Num"), "5.00");
     EXPECT_EQ(ds("Object_Query_ConsigLIst")->text("Amount"), "50.00");
     // The year edit holds this year; the month totals are this year's.
     EXPECT_EQ(cs::test::find<QLineEdit>(w, "Edit_CY")->text(), "2026");
@@ -327,8 +328,10 @@ TEST(ShipmentView, ShowsTheHeaderAndLinesReadOnly)
             auto* grid = cs::test::find<cs::ui::DbGrid>(d, "DBGrid_List");
             EXPECT_EQ(grid->dataset()->rowCount(), c.lines);
             EXPECT_FALSE(grid->editingAllowed());
-            if (c.lines)
+            if (c.lines) {
+                EXPECT_EQ(grid->dataset()->text("Num"), "5.00");
                 EXPECT_EQ(grid->dataset()->text("Amount"), "50.00");
+            }
             cs::test::find<QPushButton>(d, "ExitForm")->click();
         });
         OpenConsignment_View(nullptr, QString::fromLatin1(c.consigId));

@@ -111,6 +111,17 @@ TEST_F(YearEnd, OverwritingAMonthGoesAheadOnAnyAnswerButNo)
     }
 }
 
+TEST_F(YearEnd, TheQuestionAndTheMessageNameTheMonthAsTyped)
+{
+    cs::db::execute("INSERT INTO sale_ReckonBackup (Cy, Cm, SalesID, CustomerID, SendAmount) VALUES (2026, 3, 'S9', 'K9', 1)");
+    set("2026", "03");
+    MessageScript msgs;
+    msgs.answer(Answer::Yes);
+    find<QPushButton>(w, "Jiecun")->click();
+    EXPECT_EQ(msgs.texts(), (QStringList{"已经存在2026年03月帐务，是否要覆盖？", "结存2026年03月帐务完成。"}));
+    EXPECT_EQ(rows(2026, 3), "S1 K1 300.00 260.00 60.00;S2 K1 300.00 300.00 0.00;S2 K2 0.30 0.30 0.30");
+}
+
 TEST_F(YearEnd, AnEmptyOrImpossiblePeriodIsRefusedBeforeAnythingRuns)
 {
     cs::db::execute("INSERT INTO sale_ReckonBackup (Cy, Cm, SalesID, CustomerID) VALUES (2026, 0, 'S9', 'K9')");
