@@ -1,5 +1,6 @@
 #include "masterdata/CodeList.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/FieldRules.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
 
@@ -18,6 +19,17 @@ using cs::db::Abort;
 using cs::db::Dataset;
 using cs::db::DsState;
 using cs::ui::Messages;
+
+bool validPaymentTerm(const QVariant& days, const QVariant& percent)
+{
+    auto whole = [](const QVariant& v, int largest) {
+        bool ok = false;
+        const qlonglong n = v.toString().trimmed().toLongLong(&ok);
+        return !v.isNull() && ok && n >= 0 && n <= largest;
+    };
+    // The columns are small integers.
+    return whole(days, 32767) && whole(percent, 100);
+}
 
 TInitCodeList::TInitCodeList(CodeListSpec spec, QWidget* parent) : MasterForm(parent), m_spec(std::move(spec))
 {
@@ -308,11 +320,14 @@ void TInitCodeList::TableBeforePost()
     if (!m_table->updateRecord())
         throw Abort{};
     for (const QString& name : m_spec.required) {
-        const QVariant v = m_table->value(name);
-        if (v.isNull() || v.toString().isEmpty()) {
+        if (cs::db::isMissing(m_table->value(name))) {
             Messages::warning(m_spec.incompleteMessage);
             throw Abort{};
         }
+    }
+    if (m_spec.valid && !m_spec.valid(*m_table)) {
+        Messages::warning(m_spec.incompleteMessage);
+        throw Abort{};
     }
     if (m_table->state() != DsState::Insert)
         return;   // an edited code is not tested against other rows

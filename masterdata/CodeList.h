@@ -38,6 +38,8 @@ struct CodeListSpec {
     bool titlesRight = false;
     QString code;                 // the first key column
     QStringList required;
+    // A further test of a complete row, refused with the incomplete-row message as well.
+    std::function<bool(const cs::db::Dataset&)> valid;
     QString incompleteMessage;
     QString duplicateMessage;     // empty: no duplicate test
     QString refTable, refColumn, refusalMessage;  // empty refTable: never refused, never locked
@@ -46,6 +48,11 @@ struct CodeListSpec {
     Buttons buttons = Buttons::Plain;
     std::function<void(cs::db::Dataset&)> presetNew;  // AfterInsert
 };
+
+// A payment term as new contracts copy it and contracts keep it: days after shipment a whole
+// number from 0, the share of the contract a whole percentage from 0 to 100. A Null value (not
+// entered) is no term either.
+bool validPaymentTerm(const QVariant& days, const QVariant& percent);
 
 class TInitCodeList : public MasterForm {
     Q_OBJECT

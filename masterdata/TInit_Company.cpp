@@ -1,5 +1,6 @@
 #include "masterdata/TInit_Company.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/FieldRules.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
@@ -64,7 +65,7 @@ TInit_Company::TInit_Company(QWidget* parent)
 
 bool TInit_Company::canSave()
 {
-    if (name->text().isEmpty()) {
+    if (cs::db::isMissing(name->text())) {
         cs::ui::Messages::warning(QStringLiteral("必须输入单位名称方可保存"));
         return false;
     }

@@ -1,5 +1,6 @@
 #include "masterdata/TInit_ContractSample.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/FieldRules.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/RichTextBar.h"
@@ -111,7 +112,7 @@ void TInit_ContractSample::closeEvent(QCloseEvent* e)
 
 void TInit_ContractSample::Table_SampleBeforePost()
 {
-    if (Title->text().isEmpty() || Content->toPlainText().isEmpty()) {
+    if (cs::db::isMissing(Title->text()) || cs::db::isMissing(Content->toPlainText())) {
         cs::ui::Messages::information(QStringLiteral("请完整输入合同范文的标题和内容。"));
         throw Abort{};
     }

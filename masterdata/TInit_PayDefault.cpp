@@ -16,6 +16,7 @@ CodeListSpec TInit_PayDefault::Spec()
     s.titlesRight = true;
     s.required = {"PayScale", "Payday"};
     s.incompleteMessage = QStringLiteral("输入不完整，不能保存。");
+    s.valid = [](const cs::db::Dataset& t) { return validPaymentTerm(t.value("Payday"), t.value("PayScale")); };
     s.deleteRule = CodeListSpec::DeleteRule::Free;
     s.buttons = CodeListSpec::Buttons::PayDefault;
     s.presetNew = [](cs::db::Dataset& t) { t.setValue("Payday", 30); };

@@ -1,6 +1,7 @@
 #include "masterdata/TInit_Product.h"
 #include "frame/HelpList.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/FieldRules.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
 
@@ -19,7 +20,6 @@ using cs::db::DsState;
 using cs::ui::Messages;
 
 namespace {
-bool blank(const QVariant& v) { return v.isNull() || v.toString().isEmpty(); }
 
 void declare(Dataset* t, const QString& name, const QString& label, int size, bool visible = true, int width = 0)
 {
@@ -315,8 +315,8 @@ void TInit_Product::Table_ThreeAfterInsert()
 
 void TInit_Product::Table_OneBeforePost()
 {
-    const bool complete = !blank(Table_One->value("OneID"))
-        && !blank(Table_One->value("Name"));
+    const bool complete = !cs::db::isMissing(Table_One->value("OneID"))
+        && !cs::db::isMissing(Table_One->value("Name"));
     checkLevelRow(Table_One, complete, QStringLiteral("sale_ProductOne"), QStringLiteral("OneID"),
                   QStringLiteral("输入的一级编码和产品名称不完整，不能保存，请按ESC退出。"),
                   QStringLiteral("输入的一级编码重复了，不能保存。"));
@@ -325,8 +325,8 @@ void TInit_Product::Table_OneBeforePost()
 void TInit_Product::Table_TwoBeforePost()
 {
     const bool complete = !Table_Two->value("OneID").isNull()
-        && !blank(Table_Two->value("TwoID"))
-        && !blank(Table_Two->value("Model"));
+        && !cs::db::isMissing(Table_Two->value("TwoID"))
+        && !cs::db::isMissing(Table_Two->value("Model"));
     checkLevelRow(Table_Two, complete, QStringLiteral("sale_ProductTwo"), QStringLiteral("TwoID"),
                   QStringLiteral("输入的二级编码和规格不完整，不能保存，请按ESC退出。"),
                   QStringLiteral("输入的二级编码重复了，不能保存。"));
@@ -335,8 +335,8 @@ void TInit_Product::Table_TwoBeforePost()
 void TInit_Product::Table_ThreeBeforePost()
 {
     const bool complete = !Table_Three->value("TwoID").isNull()
-        && !blank(Table_Three->value("ThreeID"))
-        && !blank(Table_Three->value("Spec"));
+        && !cs::db::isMissing(Table_Three->value("ThreeID"))
+        && !cs::db::isMissing(Table_Three->value("Spec"));
     checkLevelRow(Table_Three, complete, QStringLiteral("sale_ProductThree"), QStringLiteral("ThreeID"),
                   QStringLiteral("输入的三级编码和规格不完整，不能保存，请按ESC退出。"),
                   QStringLiteral("输入的三级编码重复了，不能保存。"));

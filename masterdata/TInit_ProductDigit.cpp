@@ -1,5 +1,6 @@
 #include "masterdata/TInit_ProductDigit.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/FieldRules.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
 
@@ -37,7 +38,7 @@ TInit_ProductDigit::TInit_ProductDigit(QWidget* parent)
 
 bool TInit_ProductDigit::canSave()
 {
-    if (OneID->text().isEmpty() || TwoID->text().isEmpty() || ThreeID->text().isEmpty()) {
+    if (cs::db::isMissing(OneID->text()) || cs::db::isMissing(TwoID->text()) || cs::db::isMissing(ThreeID->text())) {
         cs::ui::Messages::warning(QStringLiteral("必须输入完整方可保存"));
         return false;
     }

@@ -1,5 +1,6 @@
 #include "masterdata/TfCustomer_Add.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/FieldRules.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
@@ -226,7 +227,7 @@ void TfCustomer_Add::Customer_ModifyClick()
 
 void TfCustomer_Add::Customer_SaveClick()
 {
-    if (CustomerID->text().isEmpty())
+    if (cs::db::isMissing(CustomerID->text()))
         return;
     if (SalesID->currentIndex() < 0) {
         Messages::warning(QStringLiteral("没有选择销售员，请重新输入"));

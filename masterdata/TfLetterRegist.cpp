@@ -2,6 +2,7 @@
 #include "masterdata/Openers.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/FieldRules.h"
 #include "platform/format/DateFormat.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/KeyFilters.h"
@@ -137,7 +138,7 @@ void TfLetterRegist::Table_LetterAfterInsert()
 void TfLetterRegist::Table_LetterBeforePost()
 {
     // Two letters may share a number; nothing else is tested.
-    if (Table_Letter->text(QStringLiteral("ID")).isEmpty()) {
+    if (cs::db::isMissing(Table_Letter->value(QStringLiteral("ID")))) {
         Messages::information(QStringLiteral("编号必须填写才能保存。"));
         throw Abort{};
     }

@@ -2,6 +2,7 @@
 #include "masterdata/Openers.h"
 #include "masterdata/TNark_ProjectList.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/FieldRules.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Opener.h"
@@ -163,7 +164,7 @@ void TfProject_Main::DeleteClick()
 
 void TfProject_Main::Table_ProjectBeforePost()
 {
-    if (Table_Project->text(QStringLiteral("ProjectID")).isEmpty() || Table_Project->text(QStringLiteral("Name")).isEmpty()) {
+    if (cs::db::isMissing(Table_Project->value(QStringLiteral("ProjectID"))) || cs::db::isMissing(Table_Project->value(QStringLiteral("Name")))) {
         Messages::warning(QStringLiteral("请输入完整项目编号和项目名称，否则不能保存。"));
         throw Abort{};
     }

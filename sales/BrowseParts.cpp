@@ -3,6 +3,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/format/NumberFormat.h"
+#include "platform/ui/AmountChecks.h"
+#include "platform/ui/Messages.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -123,6 +125,16 @@ void removeScratchRows(cs::db::Dataset* scratch, const QString& table, bool all)
                         cs::db::Params{{"id", scratch->value(QStringLiteral("UniqueID"))}});
 }
 
+bool scratchAmountsFit(const QString& table)
+{
+    std::vector<double> amounts;
+    cs::db::Query q(QStringLiteral("SELECT Num, Price FROM %1 ORDER BY UniqueID").arg(table));
+    q.exec();
+    while (q.next())
+        amounts.push_back(q.value(0).toDouble() * q.value(1).toDouble());
+    return cs::ui::amountsFit(amounts);
+}
+
 cs::db::Dataset* productLevel(QObject* parent, const QString& objectName, const QString& table, const QString& key,
                               const QString& column, const QString& heading)
 {
@@ -140,6 +152,14 @@ void showUnder(cs::db::Dataset* level, cs::db::Dataset* upper, const QString& up
     level->close();
     level->setFilter(upperKey, upper->isEmpty() ? QVariant(QString()) : upper->value(upperKey));
     level->open();
+}
+
+bool checkDiscount(double percent)
+{
+    if (percent >= 0 && percent <= 100)
+        return true;
+    cs::ui::Messages::warning(QStringLiteral("请输入正确的折扣"));
+    return false;
 }
 
 } // namespace cs::sales

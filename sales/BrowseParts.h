@@ -61,6 +61,11 @@ void newMoveButtons(QPushButton** right, QPushButton** left, QCheckBox** all);
 // table is the scratch's own name, never user text. Throws cs::db::DbError.
 void removeScratchRows(cs::db::Dataset* scratch, const QString& table, bool all);
 
+// The amounts (Num × Price) of a scratch table's rows and their total are amounts a money column
+// holds; else a warning and false. table is the scratch's own name, never user text. Throws
+// cs::db::DbError.
+bool scratchAmountsFit(const QString& table);
+
 // A level of the product tree (the table in the order of its key), read only, showing one column
 // under a heading.
 cs::db::Dataset* productLevel(QObject* parent, const QString& objectName, const QString& table, const QString& key,
@@ -68,5 +73,9 @@ cs::db::Dataset* productLevel(QObject* parent, const QString& objectName, const 
 // Reopens a level of the product tree on the rows under the current row of the level above it
 // (none when that is empty); upperKey is the upper level's key. Throws cs::db::DbError.
 void showUnder(cs::db::Dataset* level, cs::db::Dataset* upper, const QString& upperKey);
+
+// The discount taken off list prices, in per cent: from 0 to 100, else a warning and false.
+// Beyond 100 a price would turn negative, and with it the shipment and the ledger.
+bool checkDiscount(double percent);
 
 } // namespace cs::sales

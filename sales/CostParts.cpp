@@ -1,6 +1,7 @@
 #include "sales/CostParts.h"
 #include "frame/HelpList.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/FieldRules.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
 
@@ -29,11 +30,9 @@ void reopenQuery(Dataset* ds)
 
 bool hasValues(const Dataset& ds, const QStringList& fields)
 {
-    for (const QString& f : fields) {
-        const QVariant v = ds.value(f);
-        if (v.isNull() || v.toString().trimmed().isEmpty())
+    for (const QString& f : fields)
+        if (cs::db::isMissing(ds.value(f)))
             return false;
-    }
     return true;
 }
 

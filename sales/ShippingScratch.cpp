@@ -2,6 +2,7 @@
 #include "masterdata/MasterForm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/FieldRules.h"
 #include "platform/format/DateFormat.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/DataControls.h"
@@ -176,7 +177,7 @@ ShipmentHeader headerFrom(const ShipmentEdits& e, const QString& salesId, const 
 
 bool checkShipmentInput(const ShipmentEdits& e, bool numberMustBeNew)
 {
-    if (e.ConsigID->text().isEmpty()) {
+    if (cs::db::isMissing(e.ConsigID->text())) {
         Messages::warning(QStringLiteral("请输入发货单号"));
         return false;
     }

@@ -3,6 +3,7 @@
 #include "masterdata/Openers.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/FieldRules.h"
 #include "platform/format/DateFormat.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/DataControls.h"
@@ -577,10 +578,7 @@ void TfCollection_Main::SaveClick()
     if (!p->isEditing())
         return;
     p->updateRecord();
-    auto given = [p](const char* f) {
-        const QVariant v = p->value(QLatin1String(f));
-        return !v.isNull() && !v.toString().trimmed().isEmpty();
-    };
+    auto given = [p](const char* f) { return !cs::db::isMissing(p->value(QLatin1String(f))); };
     if (!given("SalesID") || !given("CustomerID") || !given("RecordDate") || !given("Amount")) {
         Messages::warning(QStringLiteral("输入不完整，不能保存。"));
         return;

@@ -395,6 +395,10 @@ void TfConsigment_Direct::MoveLeftClick()
             return;
         }
         discount = cs::fmt::roundHalfEven(*d, 4);
+        if (!checkDiscount(discount)) {
+            Discount->setFocus();
+            return;
+        }
     }
     if (!postScratch())
         return;
@@ -562,7 +566,7 @@ bool TfConsigment_Direct::CheckInput()
         Messages::warning(QStringLiteral("没有输入客户信息，请先选择客户。"));
         return false;
     }
-    return checkScratchQuantities();
+    return checkScratchQuantities() && scratchAmountsFit(QStringLiteral("Temp_ConsignmentList"));
 }
 
 bool TfConsigment_Direct::CheckCustomerSalesman()

@@ -454,7 +454,7 @@ void TfConsignment_Main::Object_DBGrid_InvoiceListExit() { cs::ui::postPendingEd
 
 bool TfConsignment_Main::CheckInput()
 {
-    return checkShipmentInput(*this, m_mode == 1) && checkScratchQuantities();
+    return checkShipmentInput(*this, m_mode == 1) && checkScratchQuantities() && scratchAmountsFit(QStringLiteral("Temp_ConsignmentList"));
 }
 
 // The scratch joins read it first (CROSS JOIN keeps that order): it holds a few rows, while the

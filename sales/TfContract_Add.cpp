@@ -1,13 +1,16 @@
 #include "sales/TfContract_Add.h"
 #include "frame/HelpList.h"
+#include "masterdata/CodeList.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/FieldRules.h"
 #include "platform/format/DateFormat.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Opener.h"
 #include "platform/ui/RichTextBar.h"
+#include "sales/BrowseParts.h"
 #include "sales/Numbering.h"
 #include "sales/Openers.h"
 #include "sales/TfContract_Main.h"
@@ -134,6 +137,9 @@ TfContract_Add::TfContract_Add(QWidget* parent) : MasterForm(parent)
         for (const char* f : {"RecordDate", "AssureLimit", "ManuSendDate"})
             if (!normaliseDate(ds, QLatin1String(f)))
                 throw Abort{};
+        // Empty is no discount; the line window takes it off the list prices.
+        if (const QVariant d = ds.value(QStringLiteral("Discount")); !d.isNull() && !checkDiscount(d.toDouble()))
+            throw Abort{};
     };
 
     Object_Table_Product = new Dataset(this);
@@ -164,7 +170,7 @@ TfContract_Add::TfContract_Add(QWidget* parent) : MasterForm(parent)
     Table_PayItem->field(QStringLiteral("PayScale")).label = QStringLiteral("付款比例(%)");
     Table_PayItem->setVisibleFields({"Payday", "PayScale"});
     Table_PayItem->beforeInsert = [this](Dataset&) {
-        if (Object_Table_Contract->value(QStringLiteral("ContractID")).toString().isEmpty()) {
+        if (cs::db::isMissing(Object_Table_Contract->value(QStringLiteral("ContractID")))) {
             Messages::information(QStringLiteral("请先增加合同，然后才可输入付款方式"));
             throw Abort{};
         }
@@ -181,18 +187,13 @@ TfContract_Add::TfContract_Add(QWidget* parent) : MasterForm(parent)
             Messages::information(QStringLiteral("请输入完成天数和比例，请按ESC取消"));
             throw Abort{};
         }
-        if (ds.value(QStringLiteral("ContractID")).toString().isEmpty()) {
+        if (cs::db::isMissing(ds.value(QStringLiteral("ContractID")))) {
             Messages::information(QStringLiteral("由于没有输入合同号，所以本付款方式不能保存，请按ESC取消"));
             throw Abort{};
         }
-        // The columns are small whole numbers; anything else would end in the engine's text.
-        for (const QVariant& v : {day, scale}) {
-            bool ok = false;
-            const int n = v.toString().trimmed().toInt(&ok);
-            if (!ok || n < -32768 || n > 32767) {
-                Messages::information(QStringLiteral("付款时间和付款比例只能输入整数。"));
-                throw Abort{};
-            }
+        if (!cs::masterdata::validPaymentTerm(day, scale)) {
+            Messages::information(QStringLiteral("付款时间和付款比例只能输入整数。"));
+            throw Abort{};
         }
         m_payInserting = ds.state() == DsState::Insert;
     };
@@ -617,7 +618,7 @@ bool TfContract_Add::saveContract()
         return false;   // saved already: nothing to save
     if (!c->updateRecord())
         return false;   // an edit's text is no value of its column; the edit has said so
-    if (c->value(QStringLiteral("ContractID")).toString().isEmpty() || c->value(QStringLiteral("Title")).toString().isEmpty()) {
+    if (cs::db::isMissing(c->value(QStringLiteral("ContractID"))) || cs::db::isMissing(c->value(QStringLiteral("Title")))) {
         Messages::warning(QStringLiteral("合同输入不完整，不能保存。"));
         return false;
     }

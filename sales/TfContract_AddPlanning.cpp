@@ -1,4 +1,5 @@
 // The contract window's delivery plan ("发货计划") and production notice ("安排生产") pages.
+#include "platform/db/FieldRules.h"
 #include "sales/TfContract_Add.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
@@ -69,7 +70,7 @@ void TfContract_Add::setupPlanning()
             Messages::warning(QStringLiteral("必须输入计划日期"));
             throw Abort{};
         }
-        if (ds.value(QStringLiteral("Name")).toString().isEmpty()) {
+        if (cs::db::isMissing(ds.value(QStringLiteral("Name")))) {
             Messages::warning(QStringLiteral("必须输入产品名称"));
             throw Abort{};
         }

@@ -8,6 +8,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/format/DateFormat.h"
 #include "platform/format/NumberFormat.h"
+#include "platform/ui/AmountChecks.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Opener.h"
@@ -455,6 +456,8 @@ bool TfInvoice_Main::CheckInvoiceInput()
         Messages::warning(QStringLiteral("请选择要开票的产品"));
         return false;
     }
+    if (!scratchAmountsFit(QStringLiteral("Temp_InvoiceList")))
+        return false;
     m_date = *date;
     return true;
 }
@@ -573,18 +576,12 @@ void TfInvoice_Attachment::SaveClick()
             Messages::warning(QStringLiteral("请输入完整"));
             return;
         }
-    const auto num = cs::fmt::parseNumber(Num->text());
-    if (!num) {
-        Messages::warning(QStringLiteral("数量必须是数字，请重新输入"));
-        Num->setFocus();
+    const auto num = cs::ui::typedNumber(Num, QStringLiteral("数量必须是数字，请重新输入"));
+    if (!num)
         return;
-    }
-    const auto price = cs::fmt::parseNumber(Price->text());
-    if (!price) {
-        Messages::warning(QStringLiteral("单价必须是数字，请重新输入"));
-        Price->setFocus();
+    const auto price = cs::ui::typedNumber(Price, QStringLiteral("单价必须是数字，请重新输入"));
+    if (!price || !cs::ui::amountsFit({*num * *price}))
         return;
-    }
     bool added = false;
     cs::ui::runAction([&] {
         addExtraLine(Name->text(), Model->text(), Spec->text(), *num, *price);

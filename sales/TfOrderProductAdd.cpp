@@ -3,6 +3,7 @@
 #include "masterdata/MasterForm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/AmountChecks.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/KeyFilters.h"
 #include "platform/ui/Messages.h"
@@ -455,6 +456,10 @@ void TfOrderProductAdd::SaveProductClick()
         Messages::warning(QStringLiteral("请选择产品和完整输入数量、单价后才能保存"));
         return;
     }
+    // Each of them and the line's amount within what the money columns hold ("inf" included).
+    for (double v : {*num, *price, *num * *price})
+        if (!cs::ui::amountsFit({v}))
+            return;
     bool saved = false;
     cs::ui::runAction([&] {
         cs::db::Transaction tx;

@@ -3,6 +3,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/format/DateFormat.h"
 #include "platform/format/NumberFormat.h"
+#include "platform/format/NumberRange.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -93,6 +94,12 @@ TableRules readTable(const QString& table)
 
 QString quoted(const QString& text) { return QStringLiteral("“%1”").arg(text); }
 
+QString rangeText()
+{
+    return QStringLiteral("超出了允许的范围（绝对值不能超过%1）。")
+        .arg(cs::fmt::formatFloat(QStringLiteral("#,##0"), cs::fmt::kLargestAmount));
+}
+
 } // namespace
 
 FieldRule columnRule(const QString& table, const QString& column)
@@ -133,6 +140,17 @@ FieldRule fieldRule(const Dataset& ds, const QString& field)
     return r;
 }
 
+bool isMissing(const QVariant& value) { return value.isNull() || value.toString().trimmed().isEmpty(); }
+
+QString amountOutOfRangeMessage() { return QStringLiteral("金额") + rangeText(); }
+
+TypedValue readNumberText(const QString& text)
+{
+    FieldRule number;
+    number.kind = Kind::Number;
+    return readTyped(number, text);
+}
+
 TypedValue readTyped(const FieldRule& rule, const QString& text)
 {
     TypedValue out;
@@ -152,7 +170,13 @@ TypedValue readTyped(const FieldRule& rule, const QString& text)
     case Kind::Number: {
         if (t.isEmpty())
             return out;
-        const auto d = cs::fmt::parseNumber(t);
+        const cs::fmt::TypedNumber typed = cs::fmt::readNumber(t);
+        const std::optional<double>& d = typed.value;
+        if (typed.outOfRange) {
+            out.ok = false;
+            out.message = quoted(t) + rangeText();
+            return out;
+        }
         if (rule.kind == Kind::Number) {
             if (!d) {
                 out.ok = false;
@@ -162,8 +186,7 @@ TypedValue readTyped(const FieldRule& rule, const QString& text)
             }
             return out;
         }
-        // 2^53: beyond it a double no longer holds every whole number.
-        if (!d || *d != std::floor(*d) || std::fabs(*d) > 9007199254740992.0) {
+        if (!d || *d != std::floor(*d)) {
             out.ok = false;
             out.message = quoted(t) + QStringLiteral("不是有效的整数。");
             return out;

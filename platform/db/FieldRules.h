@@ -42,5 +42,14 @@ struct TypedValue {
     QString message;
 };
 TypedValue readTyped(const FieldRule& rule, const QString& text);
+// A number typed into an edit bound to no column, read by the rule of a numeric column.
+TypedValue readNumberText(const QString& text);
+// A required value is missing when it is Null or a text that is blank after trimming (spaces,
+// tabs and the full-width space of a Chinese input method alike).
+bool isMissing(const QVariant& value);
+
+// What refuses an amount a window computes from accepted numbers (quantity × price, a sum) when
+// it lies beyond cs::fmt::kLargestAmount or is not finite.
+QString amountOutOfRangeMessage();
 
 } // namespace cs::db

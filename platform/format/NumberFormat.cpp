@@ -1,4 +1,5 @@
 #include "platform/format/NumberFormat.h"
+#include "platform/format/NumberRange.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -335,26 +336,31 @@ bool moneyEquals(double a, double b)
     return toCents(a) == toCents(b);
 }
 
-std::optional<double> parseNumber(const QString& text)
+bool withinAmountRange(double value) { return std::isfinite(value) && std::fabs(value) <= kLargestAmount; }
+
+std::optional<double> parseNumber(const QString& text) { return readNumber(text).value; }
+
+TypedNumber readNumber(const QString& text)
 {
     // Full-width digits, signs, commas and points typed through a Chinese input method.
     const QString t = text.normalized(QString::NormalizationForm_KC).trimmed();
     static const QRegularExpression re(
         QStringLiteral(R"(^[+-]?(\d{1,3}(,\d{3})+|\d*)(\.\d*)?$)"));
     if (t.isEmpty() || !re.match(t).hasMatch())
-        return std::nullopt;
+        return {};
     bool hasDigit = false;
     for (QChar c : t)
         hasDigit = hasDigit || c.isDigit();
     if (!hasDigit)
-        return std::nullopt;
+        return {};
     QString plain = t;
     plain.remove(u',');
     bool ok = false;
     const double v = plain.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
+    // Digits only by now: what does not convert has too many of them for a double.
+    if (!ok || !withinAmountRange(v))
+        return {std::nullopt, true};
+    return {v, false};
 }
 
 } // namespace cs::fmt

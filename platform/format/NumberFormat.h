@@ -49,10 +49,10 @@ bool moneyEquals(double a, double b);
 // The amount in whole cents, rounded half-up; the safe form for sums and comparisons.
 qint64 toCents(double value);
 
-// Reads a number typed in an edit: surrounding blanks, a leading sign, thousands separators
-// grouped by three ("1,234.50") and a decimal point are accepted; full-width digits and
-// punctuation from a Chinese input method count as their ASCII forms. Empty text, letters,
-// exponents, misplaced separators and non-finite values give no value.
+// Reads a number typed in an edit: blanks around, a sign, separators grouped by three ("1,234.50")
+// and a point are taken; full-width forms of a Chinese input method count as ASCII. Empty text,
+// letters, exponents, misplaced separators and what lies beyond the bound of NumberRange.h (or
+// is not finite) give no value.
 std::optional<double> parseNumber(const QString& text);
 
 } // namespace cs::fmt

@@ -118,6 +118,17 @@ TEST_P(CodeLists, IncompleteRowIsRefusedAndEscDiscardsIt)
     EXPECT_EQ(msgs.texts(), QStringList{m.incomplete});
     EXPECT_EQ(w->table()->state(), DsState::Insert);
     EXPECT_EQ(count(db, m.table), 0);
+    // A code or name of blanks alone (spaces, a tab, the full-width space) is missing as well.
+    for (const QString& field : {m.code, m.nameField}) {
+        if (field.isEmpty() || m.complete.value(field).typeId() != QMetaType::QString)
+            continue;
+        msgs.clear();
+        fill(w->table(), m.complete);
+        w->table()->setValue(field, QStringLiteral(" \t\u3000"));
+        w->SaveClick();
+        EXPECT_EQ(msgs.texts(), QStringList{m.incomplete}) << field.toStdString();
+        EXPECT_EQ(count(db, m.table), 0) << field.toStdString();
+    }
 
     // Esc in the grid discards the row and gives Add back.
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -406,6 +417,32 @@ TEST(CodeListWindows, EscAndEnterTypedInACellEditorAreTheGridKeys)
     EXPECT_EQ(g->currentField(), "FeeID");
     EXPECT_EQ(db.scalar("SELECT Name FROM sale_FeeType WHERE FeeID = 'F1'").toString(), "运费");
     EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('|').toStdString();
+}
+
+// Days and percentage of a default payment term are whole numbers from 0, the percentage at most
+// 100; the rest is refused as incomplete.
+TEST(CodeListWindows, PaymentTermsTakeDaysFromZeroAndAShareOfAHundred)
+{
+    TestDb db;
+    MessageScript msgs;
+    TInit_PayDefault w;
+    w.PrepareForm();
+    const struct { int days, percent; bool taken; } cases[] = {
+        {-30, 50, false}, {30, -50, false}, {30, 500, false}, {30, 101, false},
+        {0, 0, true},     {30, 100, true},  {32767, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.days << " days " << c.percent << " %");
+        msgs.clear();
+        w.AddClick();
+        w.table()->setValue("Payday", c.days);
+        w.table()->setValue("PayScale", c.percent);
+        w.SaveClick();
+        EXPECT_EQ(msgs.texts(), c.taken ? QStringList() : QStringList{"输入不完整，不能保存。"});
+        EXPECT_EQ(count(db, "sale_ContractPay_1Sample", QStringLiteral("Payday = %1 AND PayScale = %2").arg(c.days).arg(c.percent)),
+                  c.taken ? 1 : 0);
+        w.CancelClick();
+    }
 }
 
 TEST(CodeListWindows, CellsRefuseWhatTheColumnCannotTakeBeforeTheWrite)

@@ -6,8 +6,10 @@
 #include "platform/ui/DataControls.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace cs::masterdata;
 using cs::test::find;
@@ -103,6 +105,30 @@ TEST_F(OpeningBalances, ANewRowIsNumberedAndCheckedInOrder)
     click("Save");
     EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.last().toStdString();
     EXPECT_EQ(db.scalar("SELECT ConsigID FROM sale_Customer WHERE CustomerID = 'K3'").toString(), "InitK3");
+}
+
+TEST_F(OpeningBalances, AnAmountBeyondWhatTheLedgerHoldsIsRefusedInItsCell)
+{
+    MessageScript msgs;
+    w->show();
+    QApplication::setActiveWindow(w);
+    auto* grid = find<cs::ui::DbGrid>(w, "DBGrid1");
+    ASSERT_TRUE(t->locate("CustomerID", "K3"));
+    click("Modify");
+    grid->setCurrentField("InitArrearage");
+    static_cast<QAbstractItemView*>(grid)->edit(grid->currentIndex());
+    auto* cell = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
+    ASSERT_TRUE(cell);
+    const QString huge = QStringLiteral("1") + QString(308, u'0');
+    cell->setText(huge);
+    QTest::keyClick(cell, Qt::Key_Return);
+    cs::test::settle();
+    const QString refusal = QStringLiteral("“%1”超出了允许的范围（绝对值不能超过1,000,000,000,000）。").arg(huge);
+    EXPECT_EQ(msgs.texts(), QStringList{refusal});
+    click("Save");
+    EXPECT_EQ(msgs.last(), refusal);
+    EXPECT_EQ(db.scalar("SELECT InitArrearage FROM sale_Customer WHERE CustomerID = 'K3'").toDouble(), 0);
+    EXPECT_EQ(total("Arrearage"), "60.30");
 }
 
 TEST_F(OpeningBalances, ACustomerWithContractsIsNotDeleted)

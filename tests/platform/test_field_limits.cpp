@@ -330,6 +330,78 @@ TEST(DbGrid, CellEditorsTakeTheColumnsLimits)
     EXPECT_EQ(db.scalar("SELECT Amount FROM sale_LetterRegist").toInt(), 30);
 }
 
+// A number a money column cannot hold to the cent is refused, in an edit and in a grid cell
+// alike, whatever its spelling; the largest it can hold is taken.
+TEST(DataControls, NumbersBeyondWhatAnAmountHoldsAreRefusedInEditsAndCells)
+{
+    TestDb db;
+    db.exec("INSERT INTO sale_Customer (CustomerID, Arrearage) VALUES ('C1', 100)");
+    const QString range = QStringLiteral("超出了允许的范围（绝对值不能超过1,000,000,000,000）。");
+    auto refused = [&](const QString& t) { return QStringLiteral("“%1”").arg(t) + range; };
+    auto noNumber = [](const QString& t) { return QStringLiteral("“%1”不是有效的数值。").arg(t); };
+    const QString huge = QStringLiteral("1") + QString(308, u'0');
+    struct Case {
+        QString typed;
+        QString message;   // empty: taken
+        double stored;
+    };
+    const Case cases[] = {
+        {"1e308", noNumber("1e308"), 100},
+        {huge, refused(huge), 100},
+        {"inf", noNumber("inf"), 100},
+        {"nan", noNumber("nan"), 100},
+        {"1000000000001", refused("1000000000001"), 100},
+        {"-10000000000000", refused("-10000000000000"), 100},
+        {"999999999999.99", "", 999999999999.99},
+        {"-1,000,000,000,000", "", -1e12},
+    };
+    auto stored = [&] { return db.scalar("SELECT Arrearage FROM sale_Customer").toDouble(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.left(20).toStdString());
+        db.exec("UPDATE sale_Customer SET Arrearage = 100");
+        {
+            MessageScript msgs;
+            Dataset ds;
+            ds.setTable("sale_Customer");
+            ds.open();
+            cs::ui::DbEdit edit;
+            edit.bind(&ds, "Arrearage");
+            type(&edit, c.typed);
+            EXPECT_EQ(ds.post(), c.message.isEmpty());
+            EXPECT_EQ(msgs.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+            EXPECT_DOUBLE_EQ(stored(), c.stored);
+        }
+        db.exec("UPDATE sale_Customer SET Arrearage = 100");
+        {
+            MessageScript msgs;
+            Dataset ds;
+            ds.setTable("sale_Customer");
+            ds.setVisibleFields({"CustomerID", "Arrearage"});
+            ds.open();
+            cs::ui::DbGrid grid;
+            grid.setDataset(&ds);
+            grid.show();
+            QApplication::setActiveWindow(&grid);
+            const QModelIndex cell = ds.index(0, ds.columnOfField("Arrearage"));
+            grid.setCurrentIndex(cell);
+            static_cast<QAbstractItemView&>(grid).edit(cell);
+            auto* e = qobject_cast<QLineEdit*>(grid.indexWidget(cell));
+            ASSERT_TRUE(e);
+            e->setText(c.typed);   // pasted, past the key filter
+            QTest::keyClick(e, Qt::Key_Return);
+            cs::test::settle();
+            EXPECT_EQ(msgs.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+            if (c.message.isEmpty()) {
+                EXPECT_TRUE(!ds.isEditing() || ds.post());
+            } else {
+                EXPECT_FALSE(ds.post());
+                ds.cancel();
+            }
+            EXPECT_DOUBLE_EQ(stored(), c.stored);
+        }
+    }
+}
+
 TEST(DataControls, TheFirstKeyTypedIntoAnEmptyTableIsKept)
 {
     TestDb db;

@@ -1,6 +1,7 @@
 #include "platform/db/Clock.h"
 #include "platform/format/DateFormat.h"
 #include "platform/format/NumberFormat.h"
+#include "platform/format/NumberRange.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -156,6 +157,23 @@ TEST(ParseNumber, EditText)
             EXPECT_DOUBLE_EQ(*v, *c.value) << c.text;
     }
     EXPECT_FALSE(parseNumber(QString(400, u'9')).has_value());   // beyond a double
+
+    // Beyond what a money column holds to the cent: told apart from no number at all.
+    const struct { const char* text; std::optional<double> value; bool outOfRange; } bounds[] = {
+        {"1000000000000", 1e12, false},         {"-999,999,999,999.99", -999999999999.99, false},
+        {"1000000000000.01", std::nullopt, true}, {"-1000000000001", std::nullopt, true},
+        {"1e13", std::nullopt, false},
+    };
+    for (const auto& b : bounds) {
+        const TypedNumber n = readNumber(QString::fromUtf8(b.text));
+        EXPECT_EQ(n.value, b.value) << b.text;
+        EXPECT_EQ(n.outOfRange, b.outOfRange) << b.text;
+        EXPECT_EQ(parseNumber(QString::fromUtf8(b.text)), b.value) << b.text;
+    }
+    EXPECT_TRUE(readNumber(QString(400, u'9')).outOfRange);
+    EXPECT_TRUE(withinAmountRange(-1e12));
+    EXPECT_FALSE(withinAmountRange(std::nan("")));
+    EXPECT_FALSE(withinAmountRange(HUGE_VAL));
 }
 
 TEST(Dates, ParseAndNormalize)

@@ -261,8 +261,41 @@ TEST_F(ContractAdd, TermsThatDoNotAddUpToAHundredAreSaidAndKept)
     trigger(w.get(), "PaySave");
     EXPECT_EQ(msgs.texts(), QStringList{"付款时间和付款比例只能输入整数。"});
     trigger(w.get(), "PayCancel");
+    // Nor are days before the shipment or a share below nothing or beyond the whole.
+    const std::pair<const char*, int> wrong[] = {{"Payday", -30}, {"PayScale", -50}, {"PayScale", 500}};
+    for (const auto& [field, value] : wrong) {
+        msgs.clear();
+        terms->setValue(field, value);
+        trigger(w.get(), "PaySave");
+        EXPECT_EQ(msgs.texts(), QStringList{"付款时间和付款比例只能输入整数。"}) << field << value;
+        trigger(w.get(), "PayCancel");
+    }
+    EXPECT_EQ(count(db, "SELECT count(*) FROM sale_ContractPay_1 WHERE Payday < 0 OR PayScale NOT BETWEEN 0 AND 100"), 0);
     trigger(w.get(), "PayDelete");
     EXPECT_EQ(count(db, "SELECT count(*) FROM sale_ContractPay_1"), 1);
+}
+
+// The discount is taken off list prices: from 0 to 100 per cent, else nothing is saved.
+TEST_F(ContractAdd, ADiscountOutsideNoneToAllIsRefused)
+{
+    std::unique_ptr<TfContract_Add> w(open(TfContract_Add::New));
+    auto* save = find<QAbstractButton>(w.get(), "SaveContract");
+    type(find<QLineEdit>(w.get(), "Title"), "数控车床订货");
+    auto* discount = find<QLineEdit>(w.get(), "Discount");
+    for (const char* d : {"150", "100.01", "-5"}) {
+        msgs.clear();
+        type(discount, d);
+        save->click();
+        EXPECT_EQ(msgs.texts(), QStringList{"请输入正确的折扣"}) << d;
+        EXPECT_EQ(w->contract()->state(), DsState::Insert) << d;
+        EXPECT_EQ(count(db, "SELECT count(*) FROM sale_Contract"), 1) << d;
+        EXPECT_EQ(count(db, "SELECT count(*) FROM sale_ContractPay_1"), 0) << d;
+    }
+    msgs.clear();
+    type(discount, "100");
+    save->click();
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('|').toStdString();
+    EXPECT_EQ(db.scalar("SELECT Discount FROM sale_Contract WHERE ContractID <> 'HT-001'").toDouble(), 100);
 }
 
 TEST_F(ContractAdd, ToolbarSaveOfANewContractIsTheFirstSaveThenModifying)

@@ -220,11 +220,19 @@ TEST_F(DirectShipping, ThePriceComesFromTheListChosenByTitleLessTheDiscount)
     click("MoveLeft");
     EXPECT_EQ(table("SELECT OneID, TwoID, ThreeID, Price FROM Temp_ConsignmentList ORDER BY UniqueID DESC LIMIT 1"),
               "101/10101/1010101/10");
-    // A discount that is no number adds nothing.
-    edit("Discount")->setText(".");
+    // A discount that is no number, or no share of the price, adds nothing: beyond 100 the price
+    // would turn negative.
+    for (const char* d : {".", "150", "100.01", "-5", "1e2"}) {
+        msgs.clear();
+        edit("Discount")->setText(d);
+        click("MoveLeft");
+        EXPECT_EQ(msgs.texts(), QStringList({"请输入正确的折扣"})) << d;
+        EXPECT_EQ(table("SELECT count(*) FROM Temp_ConsignmentList"), "5") << d;
+    }
+    // All of it off is a discount.
+    edit("Discount")->setText("100");
     click("MoveLeft");
-    EXPECT_EQ(msgs.texts(), QStringList({"请输入正确的折扣"}));
-    EXPECT_EQ(table("SELECT count(*) FROM Temp_ConsignmentList"), "5");
+    EXPECT_EQ(table("SELECT quote(Price) FROM Temp_ConsignmentList ORDER BY UniqueID DESC LIMIT 1"), "0.0");
 }
 
 TEST_F(DirectShipping, EachRefusalInTurnWritesNothing)
@@ -243,6 +251,7 @@ TEST_F(DirectShipping, EachRefusalInTurnWritesNothing)
              t.combo("Sales")->setEditText("王五");
          }},
         {"请输入发货单号", [](DirectShipping& t) { t.edit("ConsigID")->clear(); }},
+        {"请输入发货单号", [](DirectShipping& t) { t.edit("ConsigID")->setText("\u3000 "); }},
         {"请输入在途天数", [](DirectShipping& t) { t.edit("Days")->clear(); }},
         {"请输入在途天数", [](DirectShipping& t) { t.edit("Days")->setText("2.5"); }},
         {"发货单号重复，请重新输入", [](DirectShipping& t) { t.edit("ConsigID")->setText("20260305-004"); }},
@@ -261,6 +270,13 @@ TEST_F(DirectShipping, EachRefusalInTurnWritesNothing)
              t.combo("Sales")->setEditText("张三");
          }},
         {"请输入发货数量", [](DirectShipping& t) { t.take("102"); }},
+        // Quantity and price each within what an amount holds, their product not: 2e11 × 10.
+        {"金额超出了允许的范围（绝对值不能超过1,000,000,000,000）。", [](DirectShipping& t) {
+             t.scratch()->setRecNo(0);
+             t.scratch()->setValue("Price", 10);
+             t.scratch()->setValue("Num", 2e11);
+             EXPECT_TRUE(t.scratch()->post());
+         }},
         {"系统检测到本次发货的客户和销售员以及合同之间的对应关系不正确。",
          [](DirectShipping& t) { t.w->LoadCustomer("S2", "K1", "甲公司"); }},
         {"付款天数必须是整数，请重新输入", [](DirectShipping& t) { t.edit("PayDay")->setText("1.5"); }},

@@ -293,6 +293,9 @@ TEST_F(InvoiceTest, ExtraItemsNeedNameQuantityAndPriceAsNumbers)
         {"运费", "1", "", "请输入完整"},
         {"运费", "1.2.3", "2", "数量必须是数字，请重新输入"},
         {"运费", "1", ".", "单价必须是数字，请重新输入"},
+        {"运费", "1e308", "2", "数量必须是数字，请重新输入"},
+        {"运费", "1", "10000000000000", "“10000000000000”超出了允许的范围（绝对值不能超过1,000,000,000,000）。"},
+        {"运费", "2000000", "1000000", "金额超出了允许的范围（绝对值不能超过1,000,000,000,000）。"},
     };
     for (const auto& c : cases) {
         msgs.clear();
@@ -548,6 +551,16 @@ TEST_F(InvoiceTest, AQuantityTypedInTheListIsANumberAndMayExceedTheRemainder)
     cs::test::settle();  // the grid tells the clerk once the cell editor has closed
     EXPECT_EQ(msgs.texts(), QStringList{"“3件”不是有效的数值。"});
     EXPECT_DOUBLE_EQ(list->number("Num"), 3);
+    // Taken alone, but at the price of 100 the line's amount is beyond what a money column holds.
+    editor.setText("1000000000000");
+    grid->itemDelegate()->setModelData(&editor, list, num);
+    ASSERT_TRUE(list->post());
+    type("InvoiceID", "FP9");
+    msgs.clear();
+    const QString before = state();
+    w->InvoiceSendClick();
+    EXPECT_EQ(msgs.texts(), QStringList{"金额超出了允许的范围（绝对值不能超过1,000,000,000,000）。"});
+    EXPECT_EQ(state(), before);
     editor.setText("5");
     grid->itemDelegate()->setModelData(&editor, list, num);
     ASSERT_TRUE(list->post());

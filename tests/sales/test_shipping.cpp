@@ -260,6 +260,7 @@ TEST_F(Shipping, TheChecksBeforeSavingInTheirOrder)
         const char* message;
     } cases[] = {
         {"", "2.5", "", false, false, "请输入发货单号"},
+        {" \t", "2.5", "", false, false, "请输入发货单号"},  // blanks are no number
         {"N1", "", "", false, false, "请输入在途天数"},
         {"N1", "2.5", "", false, false, "请输入在途天数"},  // days are whole
         {"N1", ".", "", false, false, "请输入在途天数"},
@@ -288,6 +289,18 @@ TEST_F(Shipping, TheChecksBeforeSavingInTheirOrder)
         w->close();
         cs::test::settle();
     }
+    // Quantity and price each within what an amount holds, their product not: 1e11 × 12.5.
+    open();
+    clickContract("C1");
+    takeLine(1);
+    setScratchNum(1, 1e11);
+    msgs.clear();
+    const QString before = everything();
+    click("ConsignmentSend");
+    EXPECT_EQ(msgs.texts(), QStringList({"金额超出了允许的范围（绝对值不能超过1,000,000,000,000）。"}));
+    EXPECT_EQ(everything(), before);
+    w->close();
+    cs::test::settle();
     // A quantity of 0 is a quantity.
     open();
     clickContract("C1");
