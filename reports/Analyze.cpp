@@ -198,10 +198,11 @@ struct CompanyLine {
     const char* sql;
 };
 const CompanyLine kCompanyLines[4] = {
-    // A contract without lines adds nothing: it has no line to join.
+    // A contract without lines adds nothing: its month's sum is empty, and an empty value draws
+    // no point.
     {"Query_Order", "订单形势", Qt::red, "Amount",
      "SELECT " CS_MONTH("c.RecordDate") " AS CM, Sum(l.Num * l.Price) AS Amount "
-     "FROM sale_Contract AS c JOIN sale_ContractList AS l ON l.ContractID = c.ContractID "
+     "FROM sale_Contract AS c LEFT JOIN sale_ContractList AS l ON l.ContractID = c.ContractID "
      "WHERE" CS_YEAR("c.RecordDate") "GROUP BY CM ORDER BY CM"},
     {"Query_Send", "发货形势", Qt::green, "Amount",
      "SELECT " CS_MONTH("RecordDate") " AS CM, Sum(Num * Price) AS Amount FROM sale_ConsignmentList "
@@ -394,7 +395,8 @@ void TAnalyze_ProductLine::openLine(const QVariant& oneId, int year)
 
 void TAnalyze_ProductLine::DBGrid1CellClick(int row)
 {
-    if (!m_products->isActive() || m_products->isEmpty() || row < 0)
+    // An emptied year edit draws nothing, as refresh does nothing then.
+    if (!m_products->isActive() || m_products->isEmpty() || row < 0 || yearEmpty())
         return;
     cs::ui::runAction([&] {
         // The year now typed, even when the list still shows another one.

@@ -36,9 +36,11 @@ void TNark_CheckAmount::BuildReport()
     Report& rep = QuickRep();
     rep.setPaper(Paper::A4, Orientation::Portrait);
     rep.setMargins({12.7, 12.7, 12.7, 12.7});
+    // The end day is compared as a day: a value with a time still counts, and 9999-12-31 needs
+    // no day after it (SQLite has none).
     rep.setData(DataSet::fromSql(
         QStringLiteral("SELECT * FROM Temp_CheckAmount2 WHERE RecordDate >= :bdate "
-                       "AND RecordDate < date(:edate, '+1 day') ORDER BY id"),
+                       "AND date(RecordDate) <= :edate ORDER BY id"),
         {{QStringLiteral("bdate"), m_start}, {QStringLiteral("edate"), m_end}}));
     const double w = rep.printableWidth();
 
@@ -101,8 +103,9 @@ void TFrm_RepSalerCustList::BuildReport()
     const cs::db::Params params{{QStringLiteral("ParaCustID"), m_customerId},
                                 {QStringLiteral("ParaDateFirst"), m_start},
                                 {QStringLiteral("ParaDateLast"), m_end}};
+    // The end day is compared as a day, as in the account statement.
     const QString period = QStringLiteral("WHERE r.CustomerID = :ParaCustID AND r.SendDate >= :ParaDateFirst "
-                                          "AND r.SendDate < date(:ParaDateLast, '+1 day') ");
+                                          "AND date(r.SendDate) <= :ParaDateLast ");
     cs::db::Query totals(QStringLiteral("SELECT sum(r.SendAmount), sum(r.Payment), sum(r.Arrearage) "
                                         "FROM sale_ReckonCenter AS r ") + period, params);
     totals.exec();

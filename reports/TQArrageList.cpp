@@ -84,7 +84,9 @@ const std::vector<QueryPage>& arragePages()
     return list;
 }
 
-// A remainder counts to the cent as well: quantities shipped in parts add up with rounding dust.
+// Quantities carry up to three decimals and add up with float dust, so a remainder is read as
+// the contract centre, the shipping list and the customer analysis read it: rounded to four
+// places, left to ship while that is above 0.
 const std::vector<QueryPage>& lessPages()
 {
     static const std::vector<QueryPage> list{
@@ -93,7 +95,7 @@ const std::vector<QueryPage>& lessPages()
          " l.HaveSend, l.Num - l.HaveSend AS Unless, l.Price, l.Num * l.Price AS Amount"
          " FROM sale_Contract AS c JOIN sale_ContractList AS l ON l.ContractID = c.ContractID"
          " JOIN sale_Customer AS cu ON cu.CustomerID = c.CustomerID JOIN sale_Sales AS s ON s.SalesID = cu.SalesID"
-         " WHERE l.Num - l.HaveSend >= 0.005",
+         " WHERE round(l.Num - l.HaveSend, 4) > 0",
          "s.SalesID, cu.CustomerID, c.ContractID, c.UniqueID, l.UniqueID, s.rowid",
          {{"saleName", "销售员", false}, {"CalCustomer", "客户名称", false}, {"CalContractID", "合同号", false},
           {"CalContractDate", "订货日期", false}, {"Name", "品名", false}, {"Model", "型号", false},
@@ -102,8 +104,8 @@ const std::vector<QueryPage>& lessPages()
         {"汇总到产品(&P)", "DBGridProduct", "Query_Product",
          "SELECT l.Name, l.Model, Sum(l.Num) AS NumSum, Sum(l.HaveSend) AS HaveSendSum,"
          " Sum(l.Num - l.HaveSend) AS Unless"
-         " FROM sale_ContractList AS l"
-         " GROUP BY l.Name, l.Model HAVING Sum(l.Num - l.HaveSend) >= 0.005",
+         " FROM sale_Contract AS c JOIN sale_ContractList AS l ON l.ContractID = c.ContractID"
+         " GROUP BY l.Name, l.Model HAVING round(Sum(l.Num - l.HaveSend), 4) > 0",
          "l.Name, l.Model",
          {{"Name", "产品名称", false}, {"Model", "型号", false}, {"NumSum", "订单数量", true},
           {"HaveSendSum", "已发数量", true}, {"Unless", "余量总数", true}},
@@ -115,7 +117,7 @@ const std::vector<QueryPage>& lessPages()
          "  FROM sale_ContractList GROUP BY ContractID) AS t"
          " JOIN sale_Contract AS c ON c.ContractID = t.ContractID"
          " JOIN sale_Customer AS cu ON cu.CustomerID = c.CustomerID JOIN sale_Sales AS s ON s.SalesID = cu.SalesID"
-         " WHERE t.Unless >= 0.005",
+         " WHERE round(t.Unless, 4) > 0",
          "s.SalesID, c.ContractID, c.UniqueID, s.rowid",
          {{"Name", "销售员", false}, {"Title", "客户名称", false}, {"ContractID", "合同号", false},
           {"RecordDate", "合同日期", false}, {"NumSum", "合同数量", true}, {"HaveSendSum", "已发数量", true},
@@ -266,9 +268,13 @@ void TQContractLess::Filter_UnlessClick()
     const double limit = text.toDouble(&ok);
     if (!ok)
         return;
+    // The remainder itself, read to four places as the list reads it: rounded half-up it is at
+    // most the limit while it is below the limit plus half of the fourth place. Compared so, the
+    // first filter over every line rounds nothing.
+    const double below = limit + 0.00005;
     cs::ui::runAction([&] {
-        Query_List->setRecordFilter(QStringLiteral("Unless"), [limit](const QVariant& unless) {
-            return cs::fmt::round2(unless.toDouble()) <= limit;
+        Query_List->setRecordFilter(QStringLiteral("Unless"), [below](const QVariant& unless) {
+            return unless.toDouble() < below;
         });
     });
 }

@@ -1,6 +1,7 @@
 #include "reports/TQDailyInfo.h"
 #include "reports/Openers.h"
 #include "platform/db/Clock.h"
+#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/format/DateFormat.h"
 #include "platform/format/NumberFormat.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace cs::reports {
 namespace {
@@ -60,7 +62,10 @@ const std::vector<QueryPage>& pages()
          "SELECT cu.Title, i.RecordDate, i.ContractID, i.ConsigID, i.Name, i.Model, i.Spec, i.Num, i.Price,"
          " i.Num * i.Price AS Amount, i.InvoiceID"
          " FROM sale_InvoiceList AS i JOIN sale_Customer AS cu ON cu.CustomerID = i.CustomerID"
-         " WHERE i.RecordDate BETWEEN :Bdate AND :Edate",
+         // Listed in entry order: read in that order (the date kept off its index), the first
+         // page of a long period comes without sorting the whole period first; a single day
+         // costs one quick pass over the lines.
+         " WHERE +i.RecordDate BETWEEN :Bdate AND :Edate",
          "i.UniqueID",
          {{"Title", "客户名称", false}, {"RecordDate", "开票日期", false}, {"ContractID", "合同号", false},
           {"ConsigID", "发货单号", false}, {"Name", "品名", false}, {"Model", "型号", false},
@@ -88,6 +93,20 @@ const std::vector<QueryPage>& pages()
 }
 
 enum { Order, Send, Payment, Invoice, Traffic, Fee };
+
+// The shipment and receipt pages reach customers and salesmen by LEFT JOINs on their codes, and
+// both codes are unique, so the joins neither add nor drop a row: the pages' sums are the sums of
+// the period's own movements, read without the joins.
+struct OwnSums {
+    int page;
+    const char* table;
+    const char* num;     // the page's Num, or nullptr
+    const char* amount;  // the page's Amount
+};
+const OwnSums kOwnSums[] = {
+    {Send, "sale_ConsignmentList", "Num", "Num * Price"},
+    {Payment, "sale_Payment", nullptr, "Amount"},
+};
 
 } // namespace
 
@@ -192,7 +211,25 @@ void TQDailyInfo::SumColumns(cs::db::Dataset* query, double& num, double& amount
         expressions << QStringLiteral("total(Amount)");
     if (expressions.isEmpty() || !query->isActive())
         return;
-    const QVariantList sums = query->aggregate(expressions);
+    QVariantList sums;
+    const auto own = std::find_if(std::begin(kOwnSums), std::end(kOwnSums),
+                                  [&](const OwnSums& o) { return this->query(o.page) == query; });
+    if (own != std::end(kOwnSums) && (own->num || !sumNum)) {
+        QStringList columns;
+        if (sumNum)
+            columns << QStringLiteral("total(%1)").arg(QLatin1String(own->num));
+        if (sumAmount)
+            columns << QStringLiteral("total(%1)").arg(QLatin1String(own->amount));
+        cs::db::Query q(QStringLiteral("SELECT %1 FROM %2 WHERE RecordDate BETWEEN :Bdate AND :Edate")
+                            .arg(columns.join(QStringLiteral(", ")), QLatin1String(own->table)),
+                        cs::db::Params{{QStringLiteral("Bdate"), m_from}, {QStringLiteral("Edate"), m_to}});
+        q.exec();
+        if (q.next())
+            for (int i = 0; i < columns.size(); ++i)
+                sums << q.value(i);
+    } else {
+        sums = query->aggregate(expressions);
+    }
     int i = 0;
     if (sumNum)
         num += sums.value(i++).toDouble();

@@ -22,10 +22,14 @@ using cs::report::Report;
 
 const QString kAmount = QString::fromLatin1(cs::fmt::kAmountFormat);
 
-QString isoDay(int y, int m, int d) { return QDate(y, m, d).toString(Qt::ISODate); }
-QString yearStart(int y) { return isoDay(y, 1, 1); }
-QString yearEnd(int y) { return isoDay(y, 12, 31); }
-QString monthEnd(int y, int m) { return isoDay(y, m, QDate(y, m, 1).daysInMonth()); }
+// Months are selected by their year and month number: every stored date that begins with
+// "yyyy-mm", a day that carries a time included. As text that is from "yyyy-mm" (firstMonth) up
+// to, not including, the next month number of the same year (afterMonth; "yyyy-13" after
+// December), so the bounds need no calendar and 9999 has its December.
+QString firstMonth(int y, int m) { return QString::asprintf("%04d-%02d", y, m); }
+QString afterMonth(int y, int m) { return QString::asprintf("%04d-%02d", y, m + 1); }
+// The months from..to of year y as the parameters :b and :e.
+cs::db::Params months(int y, int from, int to) { return {{"b", firstMonth(y, from)}, {"e", afterMonth(y, to)}}; }
 
 // The ageing of every receivable row, opening balances included; an empty column counts as 0,
 // since the report's shares divide by these sums.
@@ -42,10 +46,10 @@ void fillShippedPerMonth(const QString& table, const QString& column, int year)
     cs::db::execute(QStringLiteral("INSERT INTO %1 (cm, %2)"
                                    " SELECT CAST(substr(RecordDate, 6, 2) AS INTEGER), total(Num * Price)"
                                    " FROM sale_ConsignmentList"
-                                   " WHERE RecordDate BETWEEN :b AND :e"
+                                   " WHERE RecordDate >= :b AND RecordDate < :e"
                                    " GROUP BY substr(RecordDate, 6, 2) ORDER BY 1")
                         .arg(table, column),
-                    {{"b", yearStart(year)}, {"e", yearEnd(year)}});
+                    months(year, 1, 12));
 }
 
 // One row of sums over Temp_RepMonth under the report's names; a sum over no values is empty.
@@ -131,25 +135,25 @@ void FillYearAnalysis(int y)
     fillShippedPerMonth("Temp_RepYear3", "YearPri", y - 2);
     cs::db::execute("INSERT INTO Temp_RepYear4 (cm, YearPayment)"
                     " SELECT CAST(substr(RecordDate, 6, 2) AS INTEGER), total(Amount) FROM sale_Payment"
-                    " WHERE RecordDate BETWEEN :b AND :e"
+                    " WHERE RecordDate >= :b AND RecordDate < :e"
                     " GROUP BY substr(RecordDate, 6, 2) ORDER BY 1",
-                    {{"b", yearStart(y)}, {"e", yearEnd(y)}});
+                    months(y, 1, 12));
     cs::db::execute(QString::fromLatin1(kAgeingRows));
     t.commit();
 }
 
 void FillMonthAnalysis(int y, int m)
 {
-    const cs::db::Params month{{"b", isoDay(y, m, 1)}, {"e", monthEnd(y, m)}};
+    const cs::db::Params month = months(y, m, m);
     cs::db::Transaction t;
     cs::db::execute("DELETE FROM Temp_RepMonth");
     // Always one row each, 0 for a month without shipments or receipts.
     cs::db::execute("INSERT INTO Temp_RepMonth (Num, Amount)"
                     " SELECT total(Num), total(Num * Price) FROM sale_ConsignmentList"
-                    " WHERE RecordDate BETWEEN :b AND :e",
+                    " WHERE RecordDate >= :b AND RecordDate < :e",
                     month);
     cs::db::execute("INSERT INTO Temp_RepMonth (Payment)"
-                    " SELECT total(Amount) FROM sale_Payment WHERE RecordDate BETWEEN :b AND :e",
+                    " SELECT total(Amount) FROM sale_Payment WHERE RecordDate >= :b AND RecordDate < :e",
                     month);
     cs::db::execute(QString::fromLatin1(kAgeingRows));
     t.commit();
@@ -334,19 +338,19 @@ void TRep_Month::layout()
     // The ten best sellers of the month, largest first; on a tie the first by name.
     const DataSet best = DataSet::fromSql(
         "SELECT Name, total(Num * Price) AS Amount FROM sale_ConsignmentList"
-        " WHERE RecordDate BETWEEN :b AND :e GROUP BY Name ORDER BY Amount DESC, Name LIMIT 10",
-        {{"b", isoDay(y, m, 1)}, {"e", monthEnd(y, m)}});
+        " WHERE RecordDate >= :b AND RecordDate < :e GROUP BY Name ORDER BY Amount DESC, Name LIMIT 10",
+        months(y, m, m));
 
-    auto sums = [](const QString& from, const QString& to) {
+    auto sums = [](const cs::db::Params& period) {
         return DataSet::fromSql("SELECT sum(Num), sum(Num * Price) FROM sale_ConsignmentList"
-                                " WHERE RecordDate BETWEEN :b AND :e",
-                                {{"b", from}, {"e", to}});
+                                " WHERE RecordDate >= :b AND RecordDate < :e",
+                                period);
     };
-    const DataSet ytd = sums(yearStart(y), monthEnd(y, m));
-    const DataSet lastMonth = sums(isoDay(y - 1, m, 1), monthEnd(y - 1, m));
-    const DataSet lastYtd = sums(yearStart(y - 1), monthEnd(y - 1, m));
-    const QVariant lastPay = cs::db::scalar("SELECT sum(Amount) FROM sale_Payment WHERE RecordDate BETWEEN :b AND :e",
-                                            {{"b", isoDay(y - 1, m, 1)}, {"e", monthEnd(y - 1, m)}});
+    const DataSet ytd = sums(months(y, 1, m));
+    const DataSet lastMonth = sums(months(y - 1, m, m));
+    const DataSet lastYtd = sums(months(y - 1, 1, m));
+    const QVariant lastPay = cs::db::scalar("SELECT sum(Amount) FROM sale_Payment WHERE RecordDate >= :b AND RecordDate < :e",
+                                            months(y - 1, m, m));
     auto preset = [](const QVariant& v, const QString& fallback) {
         return v.isNull() ? fallback : amountText(v);
     };

@@ -198,6 +198,54 @@ TEST(YearAnalysis, AYearWithoutShipmentsStillDrawsTheOtherSeries)
         EXPECT_FALSE(run.startsWith("占")) << run.toStdString();
 }
 
+// A month is its year and month: a date stored with a time on the last day counts, and December
+// of 9999 has its last day too.
+TEST(MonthAnalysis, AMonthHoldsEveryDateOfItsYearAndMonthATimeIncluded)
+{
+    TestDb db;
+    seedPeople(db);
+    line(db, "T1", "C1", "产品A", 1, 100, "2023-12-31 18:30");
+    line(db, "T2", "C1", "产品A", 2, 100, "2024-12-31 23:59");
+    line(db, "T3", "C1", "产品B", 1, 50, "9999-12-31 08:00");
+    line(db, "T4", "C1", "产品B", 1, 70, "9999-12-31");
+    payment(db, "C1", 40, "2024-12-31 10:00");
+    payment(db, "C1", 30, "2023-12-31 10:00");
+    payment(db, "C1", 5, "9999-12-31");
+    auto monthRows = [&] {
+        return QStringLiteral("%1 %2 %3").arg(db.scalar("SELECT Num FROM Temp_RepMonth WHERE rowid = 1").toDouble())
+            .arg(db.scalar("SELECT Amount FROM Temp_RepMonth WHERE rowid = 1").toDouble())
+            .arg(db.scalar("SELECT Payment FROM Temp_RepMonth WHERE rowid = 2").toDouble());
+    };
+    auto yearRow = [&](const char* table, const char* col) {
+        return db.scalar(QStringLiteral("SELECT cm || ':' || %1 FROM %2").arg(col, table)).toString();
+    };
+    const struct {
+        int year;
+        const char* month;      // Num, Amount, Payment of December
+        const char* shipped;    // December in the year's work tables
+        const char* received;
+    } cases[] = {
+        {2024, "2 200 40", "12:200.0", "12:40.0"},
+        {9999, "2 120 5", "12:120.0", "12:5.0"},
+    };
+    for (const auto& c : cases) {
+        FillMonthAnalysis(c.year, 12);
+        EXPECT_EQ(monthRows(), c.month) << c.year;
+        FillYearAnalysis(c.year);
+        EXPECT_EQ(yearRow("Temp_RepYear1", "YearNow"), c.shipped) << c.year;
+        EXPECT_EQ(yearRow("Temp_RepYear4", "YearPayment"), c.received) << c.year;
+    }
+    FillMonthAnalysis(2024, 12);
+    TRep_Month form;
+    form.SetParams(companyName(), "2024", "12");
+    form.BuildReport();
+    EXPECT_EQ(form.labelText("Lb_btAmount"), "200.00");
+    // The same month and the year to it, one year earlier, each with its last day's time.
+    EXPECT_EQ(form.labelText("Lb_QBAmount"), "100.00");
+    EXPECT_EQ(form.labelText("Lb_QLAmount"), "100.00");
+    EXPECT_EQ(form.labelText("Lb_QAmount"), "30.00");
+}
+
 TEST(MonthAnalysis, BestSellersYearToDateLastYearAndRates)
 {
     TestDb db;

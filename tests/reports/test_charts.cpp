@@ -271,6 +271,13 @@ TEST_F(ChartsTest, TheYearAnalysisDrawsFourNamedLinesOfTheTypedYear)
         EXPECT_FALSE(s->pointLabelsVisible());
         EXPECT_EQ(pointsOf(s), lines[i].points) << lines[i].name;
     }
+    // The order line reads every contract of the year, its lines joined where it has any: April's
+    // contract without lines gives its month an empty sum.
+    auto* order = find<cs::db::Dataset>(w, "Query_Order");
+    order->fetchAll();
+    ASSERT_EQ(order->fetchedCount(), 3);
+    EXPECT_EQ(order->valueAt(2, "CM").toInt(), 4);
+    EXPECT_TRUE(order->valueAt(2, "Amount").isNull());
 
     auto* year = find<QLineEdit>(w, "Edit_Year");
     // Only digits reach the year; Backspace is discarded as well.
@@ -382,6 +389,14 @@ TEST_F(ChartsTest, TheProductLineFollowsTheClickedCodeForTheTypedYear)
     EXPECT_TRUE(line->points().isEmpty());
     w->DBGrid1CellClick(0);
     EXPECT_TRUE(line->points().isEmpty());
+    EXPECT_TRUE(messages.texts().isEmpty());
+    // An emptied year: a click on a listed product does nothing, without a message.
+    find<QLineEdit>(w, "Edit_Year")->setText("2024");
+    find<QPushButton>(w, "Refresh")->click();
+    EXPECT_EQ(pointsOf(line), QStringList({"1:2", "3:7"}));
+    find<QLineEdit>(w, "Edit_Year")->setText("");
+    click(2);
+    EXPECT_EQ(pointsOf(line), QStringList({"1:2", "3:7"}));
     EXPECT_TRUE(messages.texts().isEmpty());
     // Esc in the list presses 退出.
     QTest::keyClick(grid, Qt::Key_Escape);

@@ -420,3 +420,26 @@ TEST_F(CollageGrade, ALongStatementCountsItsPagesAndTheDetailStatementListsLines
     EXPECT_TRUE(total.contains("1,000.50"));
     EXPECT_EQ(detail.document().pageCount(), 1);
 }
+
+// The last day SQLite knows has no day after it: both statements compare the end day itself.
+TEST_F(CollageGrade, BothStatementsReachAnEndDayOf9999_12_31)
+{
+    db.exec("INSERT INTO sale_ReckonCenter (SalesID, CustomerID, ConsigID, SendDate, SendNum, SendAmount, Payment,"
+            " Arrearage) VALUES ('S1', 'C1', 'F009', '9999-12-31', 1, 9.5, 0, 9.5);"
+            "INSERT INTO sale_Payment (SalesID, CustomerID, RecordDate, Amount) VALUES ('S1', 'C1', '9999-12-31', 3);");
+    FillCheckAmount("C1");
+    TNark_CheckAmount form;
+    form.SetParams("甲公司", "2024-02-01", "9999-12-31");
+    form.BuildReport();
+    QStringList t = allTexts(form.document());
+    EXPECT_TRUE(t.contains("开始日期：2024-02-01 结束日期：9999-12-31"));
+    EXPECT_EQ(after(t, "报表总计：", 2), (QStringList{"510.00", "4.00"}));
+
+    TFrm_RepSalerCustList detail;
+    detail.SetParams("C1", "2024-02-01", "9999-12-31");
+    detail.BuildReport();
+    t = allTexts(detail.document());
+    EXPECT_TRUE(t.contains("F002"));
+    EXPECT_EQ(after(t, "F009", 4), (QStringList{"9999-12-31", "9.50", ".00", "9.50"}));
+    EXPECT_TRUE(after(t, "报表合计：", 5).contains("509.75"));
+}

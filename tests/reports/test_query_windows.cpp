@@ -436,3 +436,51 @@ TEST(QueryWindows, ContractRemaindersFilterTheLinesReadByTheRemainderTyped)
     EXPECT_EQ(modal.shown().size(), 1);
     delete w;
 }
+
+namespace {
+
+// The rows of a dataset as "key:value" with the value to four places.
+QStringList remaindersOf(Dataset* ds, const char* key)
+{
+    QStringList out;
+    ds->fetchAll();
+    for (int r = 0; r < ds->recordCount(); ++r)
+        out << QStringLiteral("%1:%2").arg(ds->valueAt(r, key).toString(),
+                                            QString::number(ds->valueAt(r, "Unless").toDouble(), 'f', 4));
+    return out;
+}
+
+} // namespace
+
+TEST(QueryWindows, ContractRemaindersKeepEveryRemainderAboveZeroToFourPlaces)
+{
+    TestDb db;
+    seedPeople(db);
+    // A line of 10 with 9.996 shipped still has 0.004 to ship; 0.00004 is the dust of sums of parts.
+    // K9's lines have no contract row.
+    db.exec("INSERT INTO sale_Contract (ContractID, SalesID, CustomerID, RecordDate) VALUES"
+            " ('K1', 'S1', 'C1', '2024-01-02'), ('K2', 'S1', 'C1', '2024-01-03'), ('K3', 'S2', 'C2', '2024-01-04');"
+            "INSERT INTO sale_ContractList (ContractID, UniqueOrderID, Name, Model, Num, HaveSend, Price) VALUES"
+            " ('K1', 1, '水泵', 'A', 10, 9.996, 1), ('K2', 2, '阀门', 'B', 10, 4.996, 1),"
+            " ('K3', 3, '电机', 'C', 1, 0.99996, 1), ('K9', 4, '水泵', 'A', 8, 0, 1);");
+    QPointer<TQContractLess> w = new TQContractLess;
+    w->PrepareForm();
+    Dataset* list = listOf(w, "DBGridList");
+    EXPECT_EQ(remaindersOf(list, "ContractID"), QStringList({"K1:0.0040", "K2:5.0040"}));
+    EXPECT_EQ(remaindersOf(listOf(w, "DBGridContract"), "ContractID"), QStringList({"K1:0.0040", "K2:5.0040"}));
+    // The product page reads the lines of existing contracts only.
+    EXPECT_EQ(remaindersOf(listOf(w, "DBGridProduct"), "Name"), QStringList({"水泵:0.0040", "阀门:5.0040"}));
+
+    // The filter compares the remainder itself, not the remainder in cents.
+    auto* edit = find<QLineEdit>(w, "Edit_Unless");
+    const struct {
+        const char* text;
+        QStringList kept;
+    } cases[] = {{"5", {"K1:0.0040"}}, {"6", {"K1:0.0040", "K2:5.0040"}}, {"0", {}}};
+    for (const auto& c : cases) {
+        edit->setText(c.text);
+        w->Filter_UnlessClick();
+        EXPECT_EQ(remaindersOf(list, "ContractID"), c.kept) << c.text;
+    }
+    delete w;
+}
