@@ -250,10 +250,13 @@ void upgradeDatabase(sqlite3* h, int from, const QString& safetyCopy, std::span<
     bool copied = false;
     try {
         if (!safetyCopy.isEmpty()) {
-            // Written beside its name first: a copy cut short never looks like a good one.
+            // Written beside its name first: a copy cut short never looks like a good one. SQLite
+            // copies nothing from a connection in a write transaction, so a second one reads the
+            // file; the lock held here keeps every other writer out meanwhile.
             const QString part = safetyCopy + QStringLiteral(".part");
-            copied = !failsForTest(UpgradeStep::SafetyCopy) && copyDatabase(h, part) && isWhole(part, Check::Pages)
-                && renameNoReplace(part, safetyCopy);
+            RawDb source(QString::fromUtf8(sqlite3_db_filename(h, "main")), SQLITE_OPEN_READONLY);
+            copied = !failsForTest(UpgradeStep::SafetyCopy) && copyDatabase(source.h, part)
+                && isWhole(part, Check::Pages) && renameNoReplace(part, safetyCopy);
             QFile::remove(part);
             if (!copied)
                 throw cs::db::DbError(QStringLiteral("不能在数据库所在的文件夹中保存升级前的副本“%1”。")
