@@ -1,4 +1,5 @@
 #include "frame/Backup.h"
+#include "frame/DatabaseFile.h"
 #include "frame/DataModule.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Database.h"
@@ -27,124 +28,6 @@ QPointer<TDatabaseBackup> DatabaseBackup;
 
 namespace cs::frame {
 namespace {
-
-// Opens a file with SQLite directly, outside the program's connection; closed by the destructor.
-struct RawDb {
-    sqlite3* h = nullptr;
-    RawDb(const QString& path, int flags)
-    {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags, nullptr) != SQLITE_OK) {
-            sqlite3_close_v2(h);
-            h = nullptr;
-            return;
-        }
-        // The file may come from anywhere: nothing in its schema may run or write on our behalf.
-        sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-        sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    }
-    ~RawDb() { sqlite3_close_v2(h); }
-    RawDb(const RawDb&) = delete;
-    RawDb& operator=(const RawDb&) = delete;
-    // First column of the first row as text; empty when the statement fails or has no row.
-    QString text(const char* sql) const
-    {
-        sqlite3_stmt* st = nullptr;
-        QString out;
-        if (h && sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        return out;
-    }
-};
-
-sqlite3* connectedHandle()
-{
-    const QVariant v = cs::db::database().driver()->handle();
-    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
-        return *static_cast<sqlite3* const*>(v.constData());
-    return nullptr;
-}
-
-// Copies every page of src's main database into a new file at target.
-bool copyDatabase(sqlite3* src, const QString& target)
-{
-    if (!src)
-        return false;
-    QFile::remove(target);
-    bool ok = false;
-    {
-        RawDb dst(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        if (dst.h) {
-            if (sqlite3_backup* b = sqlite3_backup_init(dst.h, "main", src, "main")) {
-                const int rc = sqlite3_backup_step(b, -1);
-                ok = sqlite3_backup_finish(b) == SQLITE_OK && rc == SQLITE_DONE;
-            }
-        }
-    }
-    if (!ok)
-        QFile::remove(target);
-    return ok;
-}
-
-enum class Check { Pages, Full };
-// Every page read and every b-tree and column rule checked, so a damaged page shows. The full
-// check also matches every index against its table, at twice the time: for a file from outside.
-bool isWhole(const QString& path, Check check)
-{
-    RawDb db(path, SQLITE_OPEN_READONLY);
-    const char* sql = check == Check::Full ? "PRAGMA integrity_check" : "PRAGMA quick_check";
-    return db.h && db.text(sql) == QLatin1String("ok");
-}
-
-// The schema of a database: every table, view, index and trigger by kind and name, with its SQL
-// (blanks folded, so only a change of meaning counts). SQLite's own objects are left out: they
-// follow from the rest or from use (statistics). Null when the schema cannot be read.
-using Schema = QMap<QString, QString>;
-std::optional<Schema> schemaOf(sqlite3* h)
-{
-    sqlite3_stmt* st = nullptr;
-    if (!h || sqlite3_prepare_v2(h, "SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
-                                 -1, &st, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(st);
-        return std::nullopt;
-    }
-    Schema out;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        auto col = [&](int i) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i))); };
-        out.insert(col(0) + QLatin1Char(' ') + col(1).toLower(), col(2).simplified());
-    }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE)
-        return std::nullopt;
-    return out;
-}
-
-// The schema the program is built for: the SQL it carries, run on an empty database once.
-const Schema& expectedSchema()
-{
-    static const Schema schema = [] {
-        const QString name = QStringLiteral("cs_expected_schema");
-        std::optional<Schema> s;
-        {
-            QSqlDatabase db = cs::db::createDatabaseFile(QStringLiteral(":memory:"), name);
-            cs::db::applySchemaFolder(db, QStringLiteral(":/schema"));
-            const QVariant v = db.driver()->handle();
-            s = schemaOf(*static_cast<sqlite3* const*>(v.constData()));
-        }
-        cs::db::closeConnection(name);
-        return s.value_or(Schema());
-    }();
-    return schema;
-}
-
-// Exactly the program's schema: nothing missing (a table, a column, a rule, a view), nothing
-// more (a trigger, an index, a table of another program).
-bool schemaMatches(sqlite3* h)
-{
-    const std::optional<Schema> s = schemaOf(h);
-    return s && !expectedSchema().isEmpty() && *s == expectedSchema();
-}
 
 // A file in the folder with this name, compared without regard to case; empty when none.
 QString findFile(const QString& folder, const QString& name)
@@ -224,28 +107,6 @@ bool replaceFile(const QString& from, const QString& to)
 }
 
 } // namespace
-
-bool isSystemDatabase(const QString& path)
-{
-    if (!QFileInfo(path).isFile())
-        return false;
-    RawDb db(path, SQLITE_OPEN_READONLY);
-    return db.text("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND lower(name) IN ("
-                   "'systeminfo', 'sale_help', 'sale_company', 'sale_customer', 'sale_contract', "
-                   "'sale_contractlist', 'sale_consignment', 'sale_consignmentlist', 'sale_invoice', "
-                   "'sale_payment', 'sale_reckoncenter')")
-        == QLatin1String("11");
-}
-
-bool hasSystemSchema(const QString& path)
-{
-    if (!QFileInfo(path).isFile())
-        return false;
-    RawDb db(path, SQLITE_OPEN_READONLY);
-    return schemaMatches(db.h);
-}
-
-bool backupConnectedDatabase(const QString& target) { return copyDatabase(connectedHandle(), target); }
 
 } // namespace cs::frame
 
@@ -382,20 +243,37 @@ void TDatabaseBackup::BitBtn2Click()
             cs::ui::Messages::warning(QStringLiteral("没有找到备份文件。"));
             return;
         }
-        if (!hasSystemSchema(source)) {
-            cs::ui::Messages::warning(QStringLiteral("所选的备份文件不是本系统的数据库，不能恢复。"));
+        const QString foreign = QStringLiteral("所选的备份文件不是本系统的数据库，不能恢复。");
+        // A backup of an earlier version is ours when it is brought up to date below; one of the
+        // present version must be exactly ours already.
+        const int version = isSystemDatabase(source) ? schemaVersion(source) : 0;
+        if (version > cs::schema::kVersion) {
+            cs::ui::Messages::warning(
+                QStringLiteral("所选的备份文件是本系统第%1版的数据库，比本程序（第%2版）新，不能恢复。请使用第%1版或更新的程序恢复。")
+                    .arg(version)
+                    .arg(cs::schema::kVersion));
+            return;
+        }
+        if (version == 0 || (version == cs::schema::kVersion && !hasSystemSchema(source))) {
+            cs::ui::Messages::warning(foreign);
             return;
         }
         if (cs::ui::Messages::confirm(QStringLiteral("找到备份，你确认恢复数据吗？")) == cs::ui::Answer::No)
             return;
-        if (restoreFrom(source))
-            cs::ui::Messages::information(QStringLiteral("恢复完成。"));
-        else
-            cs::ui::Messages::warning(QStringLiteral("恢复失败。"));
+        QStringList notes;
+        QString text;
+        switch (restoreFrom(source, version, &notes)) {
+        case RestoreEnd::Done:
+            cs::ui::Messages::information((QStringList{QStringLiteral("恢复完成。")} + notes).join(QLatin1Char('\n')));
+            return;
+        case RestoreEnd::Foreign: text = foreign; break;
+        case RestoreEnd::Failed: text = QStringLiteral("恢复失败。"); break;
+        }
+        cs::ui::Messages::warning((QStringList{text} + notes).join(QLatin1Char('\n')));
     });
 }
 
-bool TDatabaseBackup::restoreFrom(const QString& source)
+TDatabaseBackup::RestoreEnd TDatabaseBackup::restoreFrom(const QString& source, int version, QStringList* notes)
 {
     const QString live = cs::db::databaseFile();
     const QFileInfo liveInfo(live);
@@ -405,27 +283,55 @@ bool TDatabaseBackup::restoreFrom(const QString& source)
 
     // The database in use restored onto itself: change nothing.
     if (QFileInfo(source).canonicalFilePath() == liveInfo.canonicalFilePath())
-        return false;
-    // A second name of the database in use, left by a restore that stopped before its swap, holds
-    // nothing of its own. Any other safety copy may be the only good copy: change nothing.
-    if (QFileInfo::exists(aside)) {
-        if (!sameFile(aside, live) || !QFile::remove(aside))
-            return false;
-    }
+        return RestoreEnd::Failed;
 
     // The whole copy is made and checked while the database is still in use; only then is it
     // swapped in.
     bool stagedOk = false;
     {
         RawDb src(source, SQLITE_OPEN_READONLY);
-        stagedOk = !failsForTest(RestoreStep::Stage) && copyDatabase(src.h, staged)
-            && isWhole(staged, Check::Full) && hasSystemSchema(staged);
+        stagedOk = !failsForTest(RestoreStep::Stage) && copyDatabase(src.h, staged) && isWhole(staged, Check::Full);
     }
-    if (!stagedOk) {
+    // A backup of an earlier version is brought up to date in the copy, the way start-up brings
+    // the database up to date; the file picked stays as it is.
+    if (stagedOk && version < cs::schema::kVersion) {
+        const RestoreEnd upgraded = upgradeStaged(staged, version);
+        if (upgraded != RestoreEnd::Done) {
+            QFile::remove(staged);
+            return upgraded;
+        }
+        notes->append(QStringLiteral("备份来自本系统的第%1版，已升级为第%2版。").arg(version).arg(cs::schema::kVersion));
+    }
+    if (!stagedOk || !hasSystemSchema(staged)) {
         QFile::remove(staged);
-        return false;
+        return RestoreEnd::Failed;
     }
     stepDone(RestoreStep::Stage);
+
+    // The name of the safety copy is taken: by a second name of the database in use, left by a
+    // restore that stopped before its swap (nothing of its own), or by a file of its own (the old
+    // database of a restore that stopped after its swap, or anything else): that one may be the
+    // only good copy of something, so it moves to a dated name and is kept.
+    if (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink()) {
+        if (sameFile(aside, live)) {
+            if (!QFile::remove(aside)) {
+                QFile::remove(staged);
+                return RestoreEnd::Failed;
+            }
+        } else {
+            const QString moved = freeDatedName(home.path(), liveInfo.completeBaseName() + QLatin1Char('.'),
+                                                QStringLiteral(".Bak"));
+            if (!renameNoReplace(aside, moved)) {
+                QFile::remove(staged);
+                notes->append(QStringLiteral("数据库所在的文件夹中已有“%1”，程序不能把它改名。请把它移到别处或改名后再恢复。数据库没有改变。")
+                                  .arg(QDir::toNativeSeparators(aside)));
+                return RestoreEnd::Failed;
+            }
+            syncFolder(home.path());
+            notes->append(QStringLiteral("原有的文件“%1”已改名为“%2”保留。")
+                              .arg(QFileInfo(aside).fileName(), QFileInfo(moved).fileName()));
+        }
+    }
 
     disconnectDatabase();
     // At every moment a whole database stands under the database's name: the old file keeps a
@@ -464,10 +370,35 @@ bool TDatabaseBackup::restoreFrom(const QString& source)
     }
     QFile::remove(staged);
     if (ok)
-        return true;
+        return RestoreEnd::Done;
     // Back on the database that was in use before; an error here reaches the user's error box.
     connectDatabase(live);
-    return false;
+    return RestoreEnd::Failed;
+}
+
+TDatabaseBackup::RestoreEnd TDatabaseBackup::upgradeStaged(const QString& staged, int version)
+{
+    const QString name = QStringLiteral("cs_restore_upgrade");
+    RestoreEnd end = RestoreEnd::Done;
+    try {
+        QSqlDatabase db = cs::db::openConnection(staged, name);
+        sqlite3* h = *static_cast<sqlite3* const*>(db.driver()->handle().constData());
+        // The file comes from outside: nothing in its schema may write on our behalf.
+        sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        upgradeDatabase(h, version);
+    } catch (const cs::db::DbError& e) {
+        // Out of room or locked is a failure of this restore; a file whose schema does not take
+        // the changes of its version, or does not end as ours, is not a backup of this system.
+        switch (e.fault()) {
+        case cs::db::DbFault::Busy:
+        case cs::db::DbFault::ReadOnly:
+        case cs::db::DbFault::DiskFull:
+        case cs::db::DbFault::CantOpen: end = RestoreEnd::Failed; break;
+        default: end = RestoreEnd::Foreign; break;
+        }
+    }
+    cs::db::closeConnection(name);
+    return end;
 }
 
 void TDatabaseBackup::BitBtn3Click() { close(); }

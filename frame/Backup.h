@@ -1,4 +1,5 @@
 #pragma once
+#include "frame/DatabaseFile.h"
 #include "platform/ui/Form.h"
 
 #include <QPointer>
@@ -9,20 +10,6 @@ class QFileSystemModel;
 class QPushButton;
 class QTreeView;
 
-namespace cs::frame {
-
-// The tables every database of this system has; a file without them is not one of ours.
-bool isSystemDatabase(const QString& path);
-// A file whose schema is exactly the one the program is built for: every table with its columns
-// and rules, every view and index, and nothing more (no trigger, no other program's table). Only
-// such a file may replace the database.
-bool hasSystemSchema(const QString& path);
-// Writes a consistent copy of the connected database into a new file at target (SQLite's online
-// backup, so a write in progress never leaves a torn copy). False, with nothing left at target,
-// when it fails.
-bool backupConnectedDatabase(const QString& target);
-
-} // namespace cs::frame
 
 // Backs the database file up into a dated folder and restores it from a picked folder.
 class TDatabaseBackup : public cs::ui::Form {
@@ -51,7 +38,10 @@ protected:
 private:
     // False when the copy failed; damaged tells that the copy was made but is not whole.
     bool backupInto(const QString& folder, const QString& fileName, bool* damaged);
-    bool restoreFrom(const QString& source);
+    enum class RestoreEnd { Done, Failed, Foreign };
+    // notes gathers what the final message adds: an upgrade made, a file moved out of the way.
+    RestoreEnd restoreFrom(const QString& source, int version, QStringList* notes);
+    RestoreEnd upgradeStaged(const QString& staged, int version);
 
     QTreeView* ShellTreeView1;
     QFileSystemModel* m_model;

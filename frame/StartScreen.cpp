@@ -9,6 +9,12 @@ TStartScreen::TStartScreen(QWidget* parent) : QWidget(parent, Qt::SplashScreen |
     setFixedSize(529, 288);
 }
 
+void TStartScreen::setStatus(const QString& text)
+{
+    m_status = text;
+    repaint();
+}
+
 void TStartScreen::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -39,5 +45,5 @@ void TStartScreen::paintEvent(QPaintEvent*)
     f.setBold(false);
     p.setFont(f);
     p.drawText(QRect(124, 140, 400, 30), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("合同 · 发货 · 开票 · 回款 · 应收帐款"));
-    p.drawText(QRect(124, 240, 390, 30), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("正在启动……"));
+    p.drawText(QRect(124, 240, 390, 30), Qt::AlignRight | Qt::AlignVCenter, m_status);
 }

@@ -1,6 +1,7 @@
 #include "frame/Startup.h"
 #include "frame/Backup.h"
 #include "frame/DataModule.h"
+#include "frame/DatabaseFile.h"
 #include "frame/HelpList.h"
 #include "frame/MainBoard.h"
 #include "frame/PassCheck.h"
@@ -13,14 +14,33 @@
 #include <QDir>
 #include <memory>
 
+namespace {
+
+QString versionText(int version) { return QStringLiteral("第%1版").arg(version); }
+
+} // namespace
+
 void CheckDatabaseFile(const QString& path)
 {
     const QString shown = QDir::toNativeSeparators(path);
     if (!cs::frame::isSystemDatabase(path))
         throw cs::db::DbError(QStringLiteral("文件“%1”不是本系统的数据库：其中的数据表与本系统的不符。").arg(shown));
+    // A later program may have changed the schema in ways this one cannot know: reading it could
+    // mislead, writing it could break it. It stays exactly as it is.
+    const int version = cs::frame::schemaVersion(cs::frame::connectedHandle());
+    if (version > cs::schema::kVersion)
+        throw cs::db::DbError(
+            QStringLiteral("数据库文件“%1”是本系统%2的数据库，比本程序（%3）新，本程序不能使用它。请使用%2或更新的程序。")
+                .arg(shown, versionText(version), versionText(cs::schema::kVersion)));
+    const bool needsUpgrade = version > 0 && version < cs::schema::kVersion;
     // A database that cannot be written still opens for reading; the clerk hears it now rather
     // than at the first refused save.
-    switch (cs::db::fileAccess(path)) {
+    const cs::db::FileAccess access = cs::db::fileAccess(path);
+    if (needsUpgrade && access != cs::db::FileAccess::Writable)
+        throw cs::db::DbError(QStringLiteral("数据库文件“%1”是本系统%2的数据库，要升级到%3才能使用，但它（或它所在的文件夹）是只读的，"
+                                             "不能升级。数据库文件没有改变。")
+                                  .arg(shown, versionText(version), versionText(cs::schema::kVersion)));
+    switch (access) {
     case cs::db::FileAccess::ReadOnlyFile:
         cs::ui::Messages::warning(
             QStringLiteral("数据库文件“%1”是只读的：可以查看数据，但不能保存任何修改。").arg(shown));
@@ -32,6 +52,32 @@ void CheckDatabaseFile(const QString& path)
     case cs::db::FileAccess::Writable:
         break;
     }
+}
+
+bool UpgradeDatabaseFile(const QString& path, const std::function<void(const QString&)>& status)
+{
+    const int version = cs::frame::schemaVersion(cs::frame::connectedHandle());
+    // 0: a database of this system that records no version and is not exactly one we know (built
+    // before versions were counted): it opens as it is, as it always did.
+    if (version <= 0 || version >= cs::schema::kVersion)
+        return true;
+    const QString shown = QDir::toNativeSeparators(path);
+    const QString from = versionText(version), to = versionText(cs::schema::kVersion);
+    if (status)
+        status(QStringLiteral("正在把数据库从%1升级到%2，请稍候……").arg(from, to));
+    const QString copy = cs::frame::safetyCopyName(path, version);
+    try {
+        cs::frame::upgradeDatabase(cs::frame::connectedHandle(), version, copy);
+    } catch (const cs::db::DbError& e) {
+        cs::ui::Messages::critical(QStringLiteral("数据库文件“%1”从%2升级到%3失败，数据库文件没有改变。\n%4")
+                                       .arg(shown, from, to, e.message()),
+                                   e.detail());
+        return false;
+    }
+    cs::ui::Messages::information(
+        QStringLiteral("数据库已从%1升级到%2，其中的数据都已保留。\n升级前的数据库保存为“%3”。")
+            .arg(from, to, QDir::toNativeSeparators(copy)));
+    return true;
 }
 
 bool StartChengsui(TDataModuleConnection& dataModule)
@@ -49,7 +95,12 @@ bool StartChengsui(TDataModuleConnection& dataModule)
     try {
         dataModule.Connect();
         CheckDatabaseFile(dataModule.DatabaseFile());
-        goOn = CheckStartupPassword();
+        goOn = UpgradeDatabaseFile(dataModule.DatabaseFile(),
+                                   [&](const QString& text) {
+                                       splash->setStatus(text);
+                                       QApplication::processEvents();
+                                   })
+            && CheckStartupPassword();
     } catch (const cs::db::DbError& e) {
         splash.reset();
         dataModule.Disconnect();

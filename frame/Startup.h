@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 class TDataModuleConnection;
 
@@ -12,6 +13,13 @@ int RunChengsui(int argc, char** argv);
 // window is left.
 bool StartChengsui(TDataModuleConnection& dataModule);
 
-// The connected file must be this system's database; throws cs::db::DbError naming the file when
-// it is not. A file that can only be read is accepted with a warning.
+// The connected file must be this system's database of this version or an earlier one; throws
+// cs::db::DbError naming the file when it is not (a later version's is named with both versions
+// and left untouched). A file that can only be read is accepted with a warning, unless it must be
+// upgraded first.
 void CheckDatabaseFile(const QString& path);
+
+// Brings the connected database of an earlier version to the present schema: a safety copy next
+// to it first, then the changes in one transaction; status hears what is going on meanwhile.
+// Says how it went; false (the file as it was) when it failed.
+bool UpgradeDatabaseFile(const QString& path, const std::function<void(const QString&)>& status = {});

@@ -1,4 +1,5 @@
 // Builds the supplied database from the schema scripts: mkdb <output file> <schema folder>.
+#include "frame/schema/Versions.h"
 #include "platform/db/Database.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,8 @@ int main(int argc, char** argv)
         {
             QSqlDatabase db = cs::db::createDatabaseFile(out, "mkdb");
             cs::db::applySchemaFolder(db, QString::fromLocal8Bit(argv[2]));
+            // The version the program upgrades from when it next changes the schema.
+            cs::db::executeScript(db, QStringLiteral("PRAGMA user_version = %1").arg(cs::schema::kVersion));
         }
         cs::db::closeConnection("mkdb");
     } catch (const cs::db::DbError& e) {

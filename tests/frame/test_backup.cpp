@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -248,6 +249,14 @@ TEST_F(BackupTest, RestoreRefusesADatabaseWhoseSchemaIsNotThisSystems)
         {"a trigger that empties the customers", true,
          "CREATE TRIGGER Wipe AFTER INSERT ON sale_Contract BEGIN DELETE FROM sale_Customer; END"},
         {"an extra index", true, "CREATE INDEX Extra ON sale_Customer (Title)"},
+        // SQLite refuses these names unless its schema is written by hand; they count all the same.
+        {"a trigger named like SQLite's own", true,
+         "PRAGMA writable_schema = ON; "
+         "CREATE TRIGGER sqlite_x AFTER INSERT ON sale_Area BEGIN DELETE FROM sale_Customer; END"},
+        {"a view named like SQLite's own", true,
+         "PRAGMA writable_schema = ON; CREATE VIEW sqlite_v AS SELECT * FROM sale_Customer"},
+        {"an index named like SQLite's own", true,
+         "PRAGMA writable_schema = ON; CREATE INDEX sqlite_autoindex_x ON sale_Customer (Title)"},
         {"a column's width rule widened", true,
          "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = replace(sql, 'length(Name) <= 50', "
          "'length(Name) <= 5000') WHERE name = 'sale_Company'"},
@@ -374,31 +383,60 @@ TEST_F(BackupTest, ADamagedBackupIsNeverSwappedIn)
     expectNoLeftovers();
 }
 
-TEST_F(BackupTest, ALeftOverSafetyCopyOrTheLiveFolderFailsWithoutChangingAnything)
+TEST_F(BackupTest, WhateverStandsAtTheSafetyCopysNameIsKeptUnderADatedName)
 {
     backupToTarget();
-    setMark(db, "old");
+    const QDir home = QFileInfo(db.path()).absoluteDir();
     const QString bak = asidePath();
-    {
+    // What a restore stopped right after its swap leaves: the database it replaced.
+    auto oldDatabase = [&] {
+        ASSERT_TRUE(QFile::copy(db.path(), bak));
+        execIn(bak, "UPDATE sale_Company SET Name = 'replaced'");
+    };
+    auto unrelatedFile = [&] {
         QFile f(bak);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("earlier safety copy");
-    }
+    };
+    auto folder = [&] { ASSERT_TRUE(home.mkdir("Chengsui.Bak")); };
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        std::function<void(const QString&)> check;
+    } cases[] = {
+        {"the database a stopped restore replaced", oldDatabase,
+         [](const QString& kept) { EXPECT_EQ(markIn(kept), "replaced"); }},
+        {"an unrelated file", unrelatedFile,
+         [](const QString& kept) {
+             QFile f(kept);
+             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+             EXPECT_EQ(f.readAll(), "earlier safety copy");
+         }},
+        {"a folder", folder, [](const QString& kept) { EXPECT_TRUE(QFileInfo(kept).isDir()); }},
+    };
     pick(dated());
-    {
+    for (const auto& c : cases) {
+        setMark(db, "old");
+        c.make();
         MessageScript msgs;
         msgs.answer(Answer::Yes);
         restore();
-        EXPECT_EQ(msgs.last(), kRestoreFailed);
+        ASSERT_EQ(msgs.texts().size(), 2) << c.name;
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral(R"(^恢复完成。\n原有的文件“Chengsui\.Bak”已改名为“(Chengsui\.\d{8}-\d{6}(-\d+)?\.Bak)”保留。$)"))
+                .match(msgs.last());
+        ASSERT_TRUE(m.hasMatch()) << c.name << ": " << msgs.last().toStdString();
+        EXPECT_EQ(mark(), "A") << c.name;
+        c.check(home.filePath(m.captured(1)));
+        expectNoLeftovers();
     }
-    EXPECT_EQ(mark(), "old");
-    QFile f(bak);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), "earlier safety copy");
-    f.close();
-    QFile::remove(bak);
+    // Each was kept under a name of its own.
+    EXPECT_EQ(home.entryList({"Chengsui.*.Bak"}, QDir::Files | QDir::Dirs).size(), 3);
+}
 
-    // Restoring the database in use onto itself.
+TEST_F(BackupTest, RestoringTheDatabaseInUseOntoItselfFailsWithoutChangingAnything)
+{
+    setMark(db, "old");
     pick(QFileInfo(db.path()).absolutePath());
     MessageScript msgs;
     msgs.answer(Answer::Yes);

@@ -1,6 +1,7 @@
 // Start-up on files that are not a usable database of this system, and stored password values
 // that are not our own hash form.
 #include "support/TestSupport.h"
+#include "StartOn.h"
 #include "frame/DataModule.h"
 #include "frame/MainBoard.h"
 #include "frame/PassCheck.h"
@@ -22,34 +23,12 @@
 using cs::test::find;
 using cs::test::MessageScript;
 using cs::test::ModalScript;
+using cs::test::startOn;
+using cs::test::StartResult;
 
 namespace {
 
 bool hasLatinWords(const QString& s) { return s.contains(QRegularExpression("[A-Za-z]{3,}")); }
-
-// Runs StartChengsui on a file and returns what it said; the main window, if any, is closed.
-struct StartResult {
-    bool started = false;
-    std::vector<cs::ui::MessageRecord> messages;
-};
-
-StartResult startOn(const QString& path, const std::function<void()>& whileOpen = {})
-{
-    cs::db::Settings s;
-    s.databasePath = path;
-    TDataModuleConnection dm(s);
-    MessageScript msgs;
-    StartResult r;
-    r.started = StartChengsui(dm);
-    if (r.started && whileOpen)
-        whileOpen();
-    if (MainBoard)
-        MainBoard->close();
-    cs::test::settle();
-    dm.Disconnect();
-    r.messages = msgs.records();
-    return r;
-}
 
 // The root user writes whatever the mode bits say; a plain user does not. Lowering this thread's
 // effective right to override them lets the test meet a read-only file as a clerk would.
@@ -242,4 +221,33 @@ TEST(StoredPassword, AHashWithHugeCostsAtStartUpIsJustAWrongPassword)
     EXPECT_FALSE(CheckStartupPassword());
     EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("密码不正确，请重新输入。")});
     cs::test::settle();
+}
+
+TEST(StartChecks, ADatabasePathThatIsNotAFileIsNamedForWhatItIs)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("Chengsui.db");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString fifo = dir.filePath("pipe.db");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        const char* name;
+        QString path;
+        QString what;
+    } cases[] = {
+        {"a folder", folder, QStringLiteral("一个文件夹")},
+        {"a FIFO", fifo, QStringLiteral("一个管道（FIFO）")},
+        {"a device", QStringLiteral("/dev/null"), QStringLiteral("一个设备")},
+    };
+    for (const auto& c : cases) {
+        const StartResult r = startOn(c.path);
+        EXPECT_FALSE(r.started) << c.name;
+        EXPECT_TRUE(MainBoard.isNull()) << c.name;
+        ASSERT_EQ(r.messages.size(), 1u) << c.name;
+        EXPECT_EQ(r.messages[0].kind, cs::ui::MsgKind::Critical) << c.name;
+        EXPECT_EQ(r.messages[0].text, QStringLiteral("数据库文件“%1”不是文件，而是%2。请检查设置中数据库文件的位置。")
+                                          .arg(QDir::toNativeSeparators(c.path), c.what))
+            << c.name;
+        EXPECT_FALSE(cs::db::isOpen()) << c.name;
+    }
 }

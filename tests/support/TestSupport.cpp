@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "frame/schema/Versions.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
 
@@ -16,6 +17,8 @@ void buildDatabaseFile(const QString& path)
     {
         QSqlDatabase db = cs::db::createDatabaseFile(path, name);
         cs::db::applySchemaFolder(db, CHENGSUI_SCHEMA_DIR);
+        // As the supplied database records it: the program takes the file for what it is.
+        cs::db::executeScript(db, QStringLiteral("PRAGMA user_version = %1").arg(cs::schema::kVersion));
     }
     cs::db::closeConnection(name);
 }

@@ -1,0 +1,81 @@
+#pragma once
+// A database file of this system seen from outside the program's connection: whether a file is
+// one, which version of the schema it has, whole copies, and bringing an earlier version up to
+// the current schema.
+#include "frame/schema/Versions.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <span>
+
+struct sqlite3;
+
+namespace cs::frame {
+
+// Opens a file with SQLite directly, outside the program's connection; closed by the destructor.
+// Nothing in the file's schema may run or write on our behalf.
+struct RawDb {
+    sqlite3* h = nullptr;
+    RawDb(const QString& path, int flags);
+    ~RawDb();
+    RawDb(const RawDb&) = delete;
+    RawDb& operator=(const RawDb&) = delete;
+    // First column of the first row as text; empty when the statement fails or has no row.
+    QString text(const char* sql) const;
+};
+
+// The handle of the program's connection; null when it is not open.
+sqlite3* connectedHandle();
+
+// The tables every database of this system has; a file without them is not one of ours.
+bool isSystemDatabase(const QString& path);
+// A file whose schema is exactly the one the program is built for: every table with its columns
+// and rules, every view and index, and nothing more (no trigger, no other program's table). Only
+// such a file may replace the database.
+bool hasSystemSchema(const QString& path);
+bool schemaMatches(sqlite3* h);
+// Writes a consistent copy of the connected database into a new file at target (SQLite's online
+// backup, so a write in progress never leaves a torn copy). False, with nothing left at target,
+// when it fails.
+bool backupConnectedDatabase(const QString& target);
+// Copies every page of src's main database into a new file at target.
+bool copyDatabase(sqlite3* src, const QString& target);
+
+enum class Check { Pages, Full };
+// Every page read and every b-tree and column rule checked, so a damaged page shows. The full
+// check also matches every index against its table, at twice the time: for a file from outside.
+bool isWhole(const QString& path, Check check);
+
+// The schema version of a database of this system: what it records, or for a file that records
+// none (0) version 1 when its schema is exactly that version's, the current version when it is
+// exactly the current one, and 0 (unknown) otherwise.
+int schemaVersion(sqlite3* h);
+int schemaVersion(const QString& path);
+
+// Moves a file or folder to a new name that must not exist; never replaces anything.
+bool renameNoReplace(const QString& from, const QString& to);
+// A name in folder that nothing has: stem, the present date and time, then suffix; "-2", "-3"
+// ... before the suffix when that is taken.
+QString freeDatedName(const QString& folder, const QString& stem, const QString& suffix);
+
+// The steps of an upgrade; tests make one fail to prove that the file stays as it was.
+enum class UpgradeStep { SafetyCopy, Changes, Commit };
+inline std::optional<UpgradeStep> upgradeFailStepForTest;
+// Called once the safety copy is written and the changes are about to run: what a clerk (or a
+// crash) would meet in the middle of an upgrade.
+inline std::function<void()> upgradeRunningForTest;
+
+// Brings the database open on h from version from to the current schema: the entries of changes
+// above from, then the version number, checked to give exactly the program's schema, all in one
+// transaction. When safetyCopy is given, a whole copy of the database as it was is written there
+// first, under the same lock, so no other program writes in between. Throws cs::db::DbError with
+// everything rolled back (and no safety copy left) when any step fails.
+void upgradeDatabase(sqlite3* h, int from, const QString& safetyCopy = {},
+                     std::span<const cs::schema::Change> changes = cs::schema::kChanges);
+
+// Where the safety copy of a database is put before an upgrade: next to it, named after the file,
+// the version it had and the present time (Chengsui.db.v1-20260105-093000.bak).
+QString safetyCopyName(const QString& databaseFile, int version);
+
+} // namespace cs::frame

@@ -1,0 +1,350 @@
+// The database's schema version: an older database or backup of this system is brought to the
+// present schema with its rows kept, a later one is refused untouched, and a failed upgrade leaves
+// the file as it was.
+#include "support/TestSupport.h"
+#include "StartOn.h"
+#include "frame/Backup.h"
+#include "frame/DataModule.h"
+#include "frame/DatabaseFile.h"
+#include "frame/MainBoard.h"
+#include "frame/StartScreen.h"
+#include "frame/Startup.h"
+#include "platform/db/Clock.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+
+using cs::test::find;
+using cs::test::MessageScript;
+using cs::test::startOn;
+using cs::test::StartResult;
+using cs::ui::Answer;
+
+namespace {
+
+// The schema as the databases of version 1 were supplied, kept as it was.
+const QString kVersion1Sql = QStringLiteral(CHENGSUI_SCHEMA_DIR "/../../tests/frame/v1_schema");
+
+// A handle on a file outside the program's connection.
+struct File {
+    sqlite3* h = nullptr;
+    explicit File(const QString& path) { sqlite3_open(QFile::encodeName(path).constData(), &h); }
+    ~File() { sqlite3_close(h); }
+    void exec(const QString& sql) const
+    {
+        char* err = nullptr;
+        EXPECT_EQ(sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &err), SQLITE_OK)
+            << (err ? err : "") << " in " << sql.toStdString();
+        sqlite3_free(err);
+    }
+    // Every row of a statement, columns joined by '/', rows by '\n'.
+    QString rows(const QString& sql) const
+    {
+        QStringList out;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+            return QStringLiteral("<error>");
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QStringList row;
+            for (int i = 0; i < sqlite3_column_count(st); ++i)
+                row << (sqlite3_column_type(st, i) == SQLITE_NULL
+                            ? QStringLiteral("<null>")
+                            : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i))));
+            out << row.join('/');
+        }
+        sqlite3_finalize(st);
+        return out.join('\n');
+    }
+    int version() const { return rows("PRAGMA user_version").toInt(); }
+    // Every object of the file's own schema by kind and name, with its SQL (blanks folded).
+    QMap<QString, QString> objects() const
+    {
+        QMap<QString, QString> out;
+        const QString all = rows("SELECT type || ' ' || lower(name), coalesce(sql, '') FROM main.sqlite_master "
+                                 "WHERE name NOT IN ('sqlite_sequence') AND sql IS NOT NULL");
+        for (const QString& line : all.split('\n', Qt::SkipEmptyParts)) {
+            const int cut = line.indexOf('/');
+            out.insert(line.left(cut), line.mid(cut + 1).simplified());
+        }
+        return out;
+    }
+    // The contents of every table, table by table.
+    QMap<QString, QString> contents() const
+    {
+        QMap<QString, QString> out;
+        for (const QString& t : rows("SELECT name FROM main.sqlite_master WHERE type = 'table' ORDER BY name").split('\n'))
+            out.insert(t, rows("SELECT * FROM \"" + t + "\" ORDER BY rowid"));
+        return out;
+    }
+};
+
+// A database file built from the SQL of a schema folder, recording no version (as supplied before).
+void buildFrom(const QString& folder, const QString& path)
+{
+    const QString name = QStringLiteral("cs_test_old_build");
+    {
+        QSqlDatabase db = cs::db::createDatabaseFile(path, name);
+        cs::db::applySchemaFolder(db, folder);
+    }
+    cs::db::closeConnection(name);
+}
+
+// A version 1 database with rows in every table: a whole sale road with its keys, and more rows
+// of defaults everywhere else.
+void buildVersion1WithRows(const QString& path)
+{
+    buildFrom(kVersion1Sql, path);
+    File f(path);
+    f.exec("INSERT INTO sale_Company (Name) VALUES ('旧公司');"
+           "INSERT INTO sale_Sales (SalesID, Name) VALUES ('S1', '张三');"
+           "INSERT INTO sale_Customer (CustomerID, Title, SalesID) VALUES ('C1', '老客户', 'S1');"
+           "INSERT INTO sale_Contract (ContractID, SalesID, CustomerID, RecordDate) VALUES ('20240105-001', 'S1', 'C1', '2024-01-05');"
+           "INSERT INTO sale_ContractList (ContractID, UniqueOrderID, Name, Num, Price, HaveSend) VALUES ('20240105-001', 1, '阀门', 10, 2.5, 4);"
+           "INSERT INTO sale_Consignment (ConsigID, CustomerID, SalesID, RecordDate) VALUES ('20240106-001', 'C1', 'S1', '2024-01-06');"
+           "INSERT INTO sale_ConsignmentList (ConsigID, ContractID, UniqueOrderID, UniqueConsigID, Num, Price, InvoiceNum) VALUES ('20240106-001', '20240105-001', 1, 1, 4, 2.5, 4);"
+           "INSERT INTO sale_Invoice (InvoiceID, CustomerID) VALUES ('FP1', 'C1');"
+           "INSERT INTO sale_InvoiceList (InvoiceID, ConsigID, UniqueConsigID, Num, Price) VALUES ('FP1', '20240106-001', 1, 4, 2.5);"
+           "INSERT INTO sale_Payment (CustomerID, Amount) VALUES ('C1', 6);"
+           "INSERT INTO sale_ReckonCenter (SalesID, CustomerID, ConsigID, SendAmount, Payment, Arrearage) VALUES ('S1', 'C1', '20240106-001', 10, 6, 4);");
+    for (const QString& t : f.rows("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'").split('\n'))
+        f.exec("INSERT INTO \"" + t + "\" DEFAULT VALUES; INSERT INTO \"" + t + "\" DEFAULT VALUES;");
+}
+
+QByteArray digestOf(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// The files of a folder other than the database itself.
+QStringList othersIn(const QString& folder)
+{
+    QStringList out = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    out.removeAll("Chengsui.db");
+    return out;
+}
+
+QString v(int version) { return QStringLiteral("第%1版").arg(version); }
+
+// Restores the database in use from a folder through the backup window, answering Yes to the
+// question if it comes; returns what the window said.
+QStringList restoreFrom(const QString& folder)
+{
+    auto* window = new TDatabaseBackup;
+    window->setSelectedFolder(folder);
+    MessageScript msgs;
+    msgs.answer(Answer::Yes);
+    find<QPushButton>(window, "BitBtn2")->click();
+    delete window;
+    cs::test::settle();
+    return msgs.texts();
+}
+
+} // namespace
+
+TEST(SchemaUpgrade, AnUpgradedVersion1DatabaseEqualsAFreshOneObjectByObject)
+{
+    // The list counts up by one, so every database meets each change once.
+    int expected = 2;
+    for (const cs::schema::Change& c : cs::schema::kChanges)
+        EXPECT_EQ(c.version, expected++);
+
+    QTemporaryDir dir;
+    const QString old = dir.filePath("old.db"), fresh = dir.filePath("fresh.db");
+    buildFrom(kVersion1Sql, old);
+    cs::test::buildDatabaseFile(fresh);
+    ASSERT_EQ(cs::frame::schemaVersion(old), 1);  // recognised although it records no version
+    ASSERT_EQ(cs::frame::schemaVersion(fresh), cs::schema::kVersion);
+    {
+        File f(old);
+        cs::frame::upgradeDatabase(f.h, 1);
+    }
+    const QMap<QString, QString> upgraded = File(old).objects(), built = File(fresh).objects();
+    for (auto it = built.begin(); it != built.end(); ++it)
+        EXPECT_EQ(upgraded.value(it.key(), "<missing>"), it.value()) << it.key().toStdString();
+    for (auto it = upgraded.begin(); it != upgraded.end(); ++it)
+        EXPECT_TRUE(built.contains(it.key())) << "not in a fresh database: " << it.key().toStdString();
+    EXPECT_EQ(File(old).version(), cs::schema::kVersion);
+    EXPECT_TRUE(cs::frame::hasSystemSchema(old));
+}
+
+TEST(SchemaUpgrade, AVersion1DatabaseOpensUpgradedWithEveryRowAndASafetyCopy)
+{
+    cs::Clock::setToday(QDate(2025, 2, 3));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Chengsui.db");
+    buildVersion1WithRows(path);
+    const QMap<QString, QString> before = File(path).contents();
+    ASSERT_FALSE(before.value("sale_ContractList").isEmpty());
+    const QByteArray original = digestOf(path);
+
+    // In the middle of the upgrade: the splash says what is going on, the copy is whole and the
+    // database itself not yet changed.
+    QString status;
+    cs::frame::upgradeRunningForTest = [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* s = qobject_cast<TStartScreen*>(w))
+                status = s->status();
+        const QStringList copies = othersIn(dir.path());
+        ASSERT_EQ(copies.size(), 1) << copies.join(' ').toStdString();
+        EXPECT_EQ(digestOf(path), original);
+        EXPECT_EQ(File(dir.filePath(copies[0])).contents(), before);
+    };
+    const StartResult r = startOn(path);
+    cs::frame::upgradeRunningForTest = nullptr;
+    cs::Clock::setToday({});
+
+    EXPECT_TRUE(r.started);
+    EXPECT_EQ(status, QStringLiteral("正在把数据库从第1版升级到%1，请稍候……").arg(v(cs::schema::kVersion)));
+    const QStringList copies = othersIn(dir.path());
+    ASSERT_EQ(copies.size(), 1) << copies.join(' ').toStdString();
+    EXPECT_TRUE(QRegularExpression("^Chengsui\\.db\\.v1-2025020\\d-\\d{6}\\.bak$").match(copies[0]).hasMatch())
+        << copies[0].toStdString();
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0].kind, cs::ui::MsgKind::Information);
+    EXPECT_TRUE(r.messages[0].text.startsWith(QStringLiteral("数据库已从第1版升级到%1").arg(v(cs::schema::kVersion))))
+        << r.messages[0].text.toStdString();
+    EXPECT_TRUE(r.messages[0].text.contains(QDir::toNativeSeparators(dir.filePath(copies[0]))));
+
+    EXPECT_EQ(File(path).version(), cs::schema::kVersion);
+    EXPECT_TRUE(cs::frame::hasSystemSchema(path));
+    EXPECT_EQ(File(path).contents(), before);
+    // The copy is the database as it was, byte for byte.
+    EXPECT_EQ(digestOf(dir.filePath(copies[0])), original);
+
+    // The next start finds nothing to do.
+    const StartResult again = startOn(path);
+    EXPECT_TRUE(again.started);
+    EXPECT_TRUE(again.messages.empty());
+    EXPECT_EQ(othersIn(dir.path()).size(), 1);
+}
+
+TEST(SchemaUpgrade, ABackupOfVersion1RestoresUpgradedAndStaysAsItWas)
+{
+    cs::test::TestDb db;
+    db.exec("DELETE FROM sale_Company; INSERT INTO sale_Company (Name) VALUES ('现在')");
+    QTemporaryDir folder;
+    const QString backup = folder.filePath("Chengsui.db");
+    buildVersion1WithRows(backup);
+    const QMap<QString, QString> rows = File(backup).contents();
+    const QByteArray original = digestOf(backup);
+
+    EXPECT_EQ(restoreFrom(folder.path()), QStringList({QStringLiteral("找到备份，你确认恢复数据吗？"),
+                                         QStringLiteral("恢复完成。\n备份来自本系统的第1版，已升级为%1。")
+                                             .arg(v(cs::schema::kVersion))}));
+    ASSERT_TRUE(cs::db::isOpen());
+    EXPECT_EQ(cs::db::scalar("SELECT Name FROM sale_Company WHERE Name IS NOT NULL").toString(), "旧公司");
+    EXPECT_EQ(cs::db::scalar("PRAGMA user_version").toInt(), cs::schema::kVersion);
+    EXPECT_EQ(File(db.path()).contents(), rows);
+    EXPECT_TRUE(cs::frame::hasSystemSchema(db.path()));
+    EXPECT_EQ(digestOf(backup), original);
+    EXPECT_TRUE(othersIn(QFileInfo(db.path()).absolutePath()).isEmpty());
+}
+
+TEST(SchemaUpgrade, ALaterVersionIsRefusedNamingBothVersionsAndLeftUntouched)
+{
+    const int later = cs::schema::kVersion + 1;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Chengsui.db");
+    cs::test::buildDatabaseFile(path);
+    File(path).exec(QStringLiteral("PRAGMA user_version = %1").arg(later));
+    const QByteArray original = digestOf(path);
+
+    const StartResult r = startOn(path);
+    EXPECT_FALSE(r.started);
+    EXPECT_TRUE(MainBoard.isNull());
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0].kind, cs::ui::MsgKind::Critical);
+    for (const QString& words : {v(later), v(cs::schema::kVersion), QDir::toNativeSeparators(path)})
+        EXPECT_TRUE(r.messages[0].text.contains(words)) << r.messages[0].text.toStdString();
+    EXPECT_EQ(digestOf(path), original);
+    EXPECT_TRUE(othersIn(dir.path()).isEmpty());
+
+    // As a backup to restore: refused before the question, the database in use unchanged.
+    cs::test::TestDb db;
+    const QByteArray live = digestOf(db.path());
+    const QStringList said = restoreFrom(dir.path());
+    ASSERT_EQ(said.size(), 1);  // before the question
+    EXPECT_TRUE(said[0].contains(v(later)) && said[0].contains(v(cs::schema::kVersion))) << said[0].toStdString();
+    EXPECT_EQ(digestOf(path), original);
+    EXPECT_EQ(digestOf(db.path()), live);
+}
+
+TEST(SchemaUpgrade, AFailureInTheMiddleLeavesTheFileAsItWas)
+{
+    using Step = cs::frame::UpgradeStep;
+    for (Step step : {Step::SafetyCopy, Step::Changes, Step::Commit}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Chengsui.db");
+        buildVersion1WithRows(path);
+        const QByteArray original = digestOf(path);
+        cs::frame::upgradeFailStepForTest = step;
+        const StartResult r = startOn(path);
+        cs::frame::upgradeFailStepForTest.reset();
+        EXPECT_FALSE(r.started) << int(step);
+        ASSERT_EQ(r.messages.size(), 1u) << int(step);
+        EXPECT_EQ(r.messages[0].kind, cs::ui::MsgKind::Critical);
+        EXPECT_TRUE(r.messages[0].text.contains(QStringLiteral("升级到%1失败，数据库文件没有改变").arg(v(cs::schema::kVersion))))
+            << r.messages[0].text.toStdString();
+        EXPECT_EQ(digestOf(path), original) << int(step);
+        // Neither a journal nor a copy of the unchanged file is left behind.
+        EXPECT_TRUE(othersIn(dir.path()).isEmpty()) << othersIn(dir.path()).join(' ').toStdString();
+    }
+
+    // A change whose second statement fails: its first is undone with it.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Chengsui.db");
+    buildVersion1WithRows(path);
+    const QByteArray original = digestOf(path);
+    const cs::schema::Change broken[] = {
+        {2, "CREATE INDEX Upgrade_Title ON sale_Customer (Title); UPDATE sale_Customer SET Title = 'x';"
+            "INSERT INTO no_such_table VALUES (1);"},
+    };
+    {
+        File f(path);
+        EXPECT_THROW(cs::frame::upgradeDatabase(f.h, 1, dir.filePath("copy.bak"), broken), cs::db::DbError);
+        EXPECT_EQ(f.rows("SELECT count(*) FROM sqlite_master WHERE name = 'Upgrade_Title'"), "0");
+    }
+    EXPECT_EQ(digestOf(path), original);
+    EXPECT_TRUE(othersIn(dir.path()).isEmpty()) << othersIn(dir.path()).join(' ').toStdString();
+}
+
+TEST(SchemaUpgrade, AnEarlierVersionsBackupWithSomethingForeignIsRefused)
+{
+    cs::test::TestDb db;
+    db.exec("DELETE FROM sale_Company; INSERT INTO sale_Company (Name) VALUES ('现在')");
+    const struct {
+        const char* name;
+        const char* sql;
+    } cases[] = {
+        // Recording no version, it is version 1 only when exactly so.
+        {"version 1 with a trigger", "PRAGMA writable_schema = ON; "
+                                     "CREATE TRIGGER sqlite_x AFTER INSERT ON sale_Area BEGIN DELETE FROM sale_Customer; END"},
+        {"recorded version 1 with a trigger",
+         "PRAGMA user_version = 1; CREATE TRIGGER Wipe AFTER INSERT ON sale_Area BEGIN DELETE FROM sale_Customer; END"},
+        {"recorded version 1 with a table of another program", "PRAGMA user_version = 1; CREATE TABLE Orders (Id INTEGER)"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir folder;
+        const QString backup = folder.filePath("Chengsui.db");
+        buildFrom(kVersion1Sql, backup);
+        File(backup).exec(c.sql);
+        const QStringList said = restoreFrom(folder.path());
+        ASSERT_FALSE(said.isEmpty()) << c.name;
+        EXPECT_EQ(said.last(), QStringLiteral("所选的备份文件不是本系统的数据库，不能恢复。")) << c.name;
+        ASSERT_TRUE(cs::db::isOpen()) << c.name;
+        EXPECT_EQ(cs::db::scalar("SELECT Name FROM sale_Company").toString(), "现在") << c.name;
+        EXPECT_EQ(cs::db::scalar("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'").toInt(), 0) << c.name;
+        EXPECT_TRUE(othersIn(QFileInfo(db.path()).absolutePath()).isEmpty()) << c.name;
+    }
+}
