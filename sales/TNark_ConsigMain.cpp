@@ -116,7 +116,7 @@ void TNark_ConsigNote::layOut()
     foot.label(QStringLiteral("销售员："), {44, 1, 44, 5}).name(QStringLiteral("Lb_Sales"));
     foot.label(QStringLiteral("经手人："), {96, 1, 16, 5});
     foot.label(QStringLiteral("仓库："), {140, 1, 14, 5});
-    addPageLine(foot, w, 7);
+    addPageLine(rep, foot, w, 7);
 }
 
 void TNark_ConsigNote::BuildReport()

@@ -410,20 +410,26 @@ TEST_F(ChartsTest, AWindowsImagePrintsOnTheSharedPrinterWithoutADialog)
     EXPECT_TRUE(messages.texts().isEmpty());
     EXPECT_TRUE(modal.shown().isEmpty());
 
-    // A file that cannot be written is said; with no printer installed and no file, a warning.
+    // A file that cannot be written is said; with no printer installed and no file, the file is
+    // asked for, and a question answered with nothing prints nothing and says nothing.
     printer.setOutputFileName(dir.filePath("gone/image.pdf"));
     EXPECT_FALSE(cs::report::printWindowImage(w));
     EXPECT_TRUE(messages.last().startsWith("不能写入打印文件")) << messages.last().toStdString();
     printer.setOutputFileName(QString());
     cs::report::setPrinterProbe([] { return false; });
     messages.clear();
-    for (const char* cls : {"TAnalyze_Company", "TAnalyze_ProductLine"}) {
-        QWidget* chartWindow = QString(cls) == "TAnalyze_Company" ? static_cast<QWidget*>(new TAnalyze_Company)
-                                                                  : new TAnalyze_ProductLine;
-        find<QPushButton>(chartWindow, "Button1")->click();
-        delete chartWindow;
+    {
+        cs::test::PrintFileScript question;
+        for (const char* cls : {"TAnalyze_Company", "TAnalyze_ProductLine"}) {
+            QWidget* chartWindow = QString(cls) == "TAnalyze_Company" ? static_cast<QWidget*>(new TAnalyze_Company)
+                                                                      : new TAnalyze_ProductLine;
+            find<QPushButton>(chartWindow, "Button1")->click();
+            delete chartWindow;
+        }
+        EXPECT_EQ(question.asked(), 2);
     }
-    EXPECT_EQ(messages.texts(), QStringList({"请确定打印机是否安装!", "请确定打印机是否安装!"}));
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_FALSE(cs::report::printsToFile(printer));
     cs::report::setPrinterProbe({});
     delete w;
 }
