@@ -7,6 +7,7 @@
 #include "reports/Distribution.h"
 #include "reports/Openers.h"
 
+#include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -293,6 +294,42 @@ TEST_F(ChartsTest, TheYearAnalysisDrawsFourNamedLinesOfTheTypedYear)
     ASSERT_EQ(messages.records().size(), 1u);
     EXPECT_EQ(messages.records()[0].kind, cs::ui::MsgKind::Critical);
     EXPECT_EQ(pointsOf(w->series(0)), QStringList{"11:9"});
+    delete w;
+}
+
+// Red pixels inside the plot area of a chart window, as it shows.
+static int redInPlot(QWidget* w, QChart* chart)
+{
+    w->resize(860, 560);
+    w->show();
+    QApplication::processEvents();
+    auto* view = w->findChild<QChartView*>("DBChart1");
+    const QImage image = view->grab().toImage();
+    const QRect plot = view->mapFromScene(chart->mapToScene(chart->plotArea())).boundingRect();
+    int n = 0;
+    for (int y = plot.top(); y <= plot.bottom(); ++y)
+        for (int x = plot.left(); x <= plot.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+        }
+    return n;
+}
+
+TEST_F(ChartsTest, ALineOfOneMonthShowsItsPoint)
+{
+    // Orders in March only: the red line has one point and nothing to draw between points.
+    db.exec("INSERT INTO sale_Contract (ContractID, RecordDate) VALUES ('K1', '2024-03-05');"
+            "INSERT INTO sale_ContractList (ContractID, Num, Price) VALUES ('K1', 2, 100);");
+    QPointer<TAnalyze_Company> w = opened<TAnalyze_Company>();
+    EXPECT_EQ(pointsOf(w->series(0)), QStringList{"3:200"});
+    EXPECT_TRUE(w->series(0)->pointsVisible());
+    EXPECT_GT(redInPlot(w, w->chart()), 0);
+    // Two months make a line, drawn as before.
+    db.exec("INSERT INTO sale_Contract (ContractID, RecordDate) VALUES ('K2', '2024-05-05');"
+            "INSERT INTO sale_ContractList (ContractID, Num, Price) VALUES ('K2', 1, 100);");
+    find<QPushButton>(w, "Refresh")->click();
+    EXPECT_FALSE(w->series(0)->pointsVisible());
+    EXPECT_GT(redInPlot(w, w->chart()), 0);
     delete w;
 }
 
