@@ -2,6 +2,7 @@
 #include "frame/GridPage.h"
 #include "platform/db/Dataset.h"
 #include "platform/format/NumberFormat.h"
+#include "platform/report/PrinterSetup.h"
 #include "platform/report/Render.h"
 #include "platform/sheet/CellKind.h"
 #include "platform/ui/DataControls.h"
@@ -28,9 +29,10 @@ int fontHeightPx(const QFont& f)
 }
 
 // Fonts are handed to the printer by point size, so a font the grid sized in pixels keeps its
-// size on paper.
+// size on paper, and on the print faces, so the printed text can be searched and copied.
 QFont physicalFont(QFont f)
 {
+    f = cs::report::printFont(f);
     if (f.pointSizeF() <= 0 && f.pixelSize() > 0)
         f.setPointSizeF(f.pixelSize() * 72.0 / screenPixelsPerInch());
     return f;
@@ -38,7 +40,7 @@ QFont physicalFont(QFont f)
 
 QFont songti(int points)
 {
-    QFont f(QStringLiteral("宋体"));
+    QFont f = cs::report::printFont(QFont(QStringLiteral("宋体")));
     f.setPointSize(points);
     return f;
 }
@@ -355,6 +357,9 @@ bool TDBGridPrinter::ShowSetupDialog()
 
 void TDBGridPrinter::Print()
 {
+    // The program's printer on a machine without one prints into a file, once it has a name.
+    if (Grid && m_printer == &cs::report::sharedPrinter() && !cs::report::sharedPrinterReady(Grid))
+        return;
     if (!printerInstalled(*m_printer) || m_printer->printerState() == QPrinter::Active || !Grid)
         return;
     PrintedPages = 0;

@@ -7,6 +7,7 @@
 #include "frame/PassCheck.h"
 #include "frame/StartScreen.h"
 #include "platform/db/Database.h"
+#include "platform/report/PrinterSetup.h"
 #include "platform/shell/SingleInstance.h"
 #include "platform/ui/Messages.h"
 
@@ -135,7 +136,10 @@ int RunChengsui(int argc, char** argv)
     font.setPointSize(10);
     QApplication::setFont(font);
 
-    TDataModuleConnection dataModule(cs::db::Settings::load());
+    const cs::db::Settings settings = cs::db::Settings::load();
+    // The printer or PDF file chosen in an earlier session prints again without a new set-up.
+    cs::report::rememberPrinterChoice(settings.settingsFile);
+    TDataModuleConnection dataModule(settings);
     if (!StartChengsui(dataModule))
         return 1;
     instance.listen();

@@ -38,7 +38,7 @@ void TNark_CustomerList::BuildReport()
                      {"联系人", "Rel", 24, false}}, 6.5);
 
     rep.pageFooter().setHeight(8);
-    addPageLine(rep.pageFooter(), w);
+    addPageLine(rep, rep.pageFooter(), w);
     CountPages();
     finish();
 }

@@ -54,7 +54,7 @@ void TNark_CustomerTotal::BuildReport()
             .mask(QStringLiteral("#,###.00")).right().shrinkToFit();
 
     rep.pageFooter().setHeight(8);
-    addPageLine(rep.pageFooter(), w);
+    addPageLine(rep, rep.pageFooter(), w);
 
     rep.setTitle(m_title + QStringLiteral("合同汇总报表"));
     rep.setText(QStringLiteral("Lb_Title"), m_title + QStringLiteral("合同汇总报表"));

@@ -82,7 +82,7 @@ void TNark_PriceList::BuildReport()
     }
 
     rep.pageFooter().setHeight(8);
-    addPageLine(rep.pageFooter(), w);
+    addPageLine(rep, rep.pageFooter(), w);
 
     rep.setText(QStringLiteral("LB_Title"), m_title);
     rep.setText(QStringLiteral("LB_ID"), QStringLiteral("价格编号：") + m_priceId + QStringLiteral(" 编制日期：") + m_date);

@@ -2,6 +2,7 @@
 #include "reports/Openers.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
+#include "platform/report/Chart.h"
 #include "platform/report/WindowImage.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/KeyFilters.h"
@@ -70,7 +71,7 @@ void fillLine(QLineSeries* series, cs::db::Dataset* data, const QString& valueFi
             *high = std::max(*high, y.toDouble());
         }
     }
-    series->replace(points);
+    cs::report::setLinePoints(series, points);
 }
 
 } // namespace

@@ -151,7 +151,7 @@ void TRep_MonthCollection::layout()
         x += colW;
     }
     r.pageFooter().setHeight(8);
-    addPageLine(r.pageFooter(), W);
+    addPageLine(r, r.pageFooter(), W);
 }
 
 bool exportMonthAnalyze(QWidget* parent, MonthGrouping view)

@@ -66,7 +66,7 @@ void setPage(Report& rep, const QString& title, Orientation o)
 void addFooter(Report& rep)
 {
     rep.pageFooter().setHeight(8);
-    addPageLine(rep.pageFooter(), rep.printableWidth());
+    addPageLine(rep, rep.pageFooter(), rep.printableWidth());
 }
 
 } // namespace

@@ -368,7 +368,7 @@ void TRepSimple::layout()
 
     auto& foot = r.pageFooter();
     foot.setHeight(8);
-    cs::report::addPageLine(foot, width);
+    cs::report::addPageLine(r, foot, width);
 }
 
 void TRepSimple::openQuery(const QVariantMap& params)

@@ -62,7 +62,7 @@ void TNark_CheckAmount::BuildReport()
     addSumRow(rep.summary(), QStringLiteral("报表总计："), columns, 3, sums, rowH);
 
     rep.pageFooter().setHeight(8);
-    addPageLine(rep.pageFooter(), w);
+    addPageLine(rep, rep.pageFooter(), w);
 
     rep.setText(QStringLiteral("LB_Title"), m_title + QStringLiteral("对帐单"));
     rep.setText(QStringLiteral("LB_Date"), QStringLiteral("开始日期：") + m_start + QStringLiteral(" 结束日期：") + m_end);
@@ -171,11 +171,13 @@ void TFrm_RepSalerCustList::BuildReport()
 
     Band& foot = rep.pageFooter();
     foot.setHeight(8);
-    const double mid = w / 2;
-    foot.label(QStringLiteral("第     页"), {mid - 40, 1, 24, 6});
-    foot.sysData(SysData::PageNumber, {mid - 36, 1, 12, 6}).center();
-    foot.label(QStringLiteral("共计       页"), {mid + 4, 1, 30, 6});
-    foot.label(QString(), {mid + 13, 1, 12, 6}).name(QStringLiteral("lbPageCount")).center();
+    // "第     页" with the page number in its gap, "共计       页" with the page count in its gap.
+    addPageLine(rep, foot, w / 2, 1,
+                {{PageLinePart::Text, QStringLiteral("第")},
+                 {PageLinePart::PageNumber, {}},
+                 {PageLinePart::Text, QStringLiteral("页      共计")},
+                 {PageLinePart::Label, QStringLiteral("lbPageCount")},
+                 {PageLinePart::Text, QStringLiteral("页")}});
 
     rep.setText(QStringLiteral("rplabFirstDate"), QStringLiteral("开始时间：") + m_start);
     rep.setText(QStringLiteral("rplabLastDate"), QStringLiteral("结束时间：") + m_end);

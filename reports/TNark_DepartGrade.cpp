@@ -51,7 +51,7 @@ void TNark_DepartGrade::BuildReport()
     addSumRow(rep.summary(), QStringLiteral("报表合计："), columns, 2, sumFields, rowH);
 
     rep.pageFooter().setHeight(8);
-    addPageLine(rep.pageFooter(), w);
+    addPageLine(rep, rep.pageFooter(), w);
     rep.setTitle(QStringLiteral("部门销售业绩汇总表"));
     CountPages();
     finish();

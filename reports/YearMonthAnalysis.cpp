@@ -208,11 +208,13 @@ void TRep_Year::BuildReport()
         auto* line = new QLineSeries;
         line->setName(QString::fromUtf8(s.name));
         line->setPointLabelsVisible(false);
+        QList<QPointF> points;
         for (int r = 0; r < rows.rowCount(); ++r) {
             const double v = rows.row(r).at(1).toDouble();
-            line->append(rows.row(r).at(0).toDouble(), v);
+            points << QPointF(rows.row(r).at(0).toDouble(), v);
             top = std::max(top, v);
         }
+        cs::report::setLinePoints(line, points);
         m_chart->addSeries(line);
         line->setColor(s.color);   // after adding: the chart's theme would replace a black pen
         line->attachAxis(axisX);

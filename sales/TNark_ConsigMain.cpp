@@ -74,9 +74,9 @@ void TNark_ConsigNote::layOut()
     title.label(QStringLiteral("备注说明："), {0, 31, w, 5}).name(QStringLiteral("Lb_Remark")).shrinkToFit();
     title.sysData(SysData::Date, {left, 21, right, 5}).prefix(QStringLiteral("打印时间：")).right();
 
-    // Under "产品分类" stands the level-1 product name, under "名称" the model.
-    std::vector<PrintColumn> columns{{"序号", "SerialNo", 10, false}, {"产品分类", "Name", 32, false},
-                                     {"名称", "Model", 32, false},    {"规格", "Spec", 30, false},
+    // Each heading stands over what it names: the product's name under "名称", its model under "型号".
+    std::vector<PrintColumn> columns{{"序号", "SerialNo", 10, false}, {"名称", "Name", 32, false},
+                                     {"型号", "Model", 32, false},    {"规格", "Spec", 30, false},
                                      {"单位", "Unit", 12, false}};
     const double used = 116;
     double numX = used;
@@ -116,7 +116,7 @@ void TNark_ConsigNote::layOut()
     foot.label(QStringLiteral("销售员："), {44, 1, 44, 5}).name(QStringLiteral("Lb_Sales"));
     foot.label(QStringLiteral("经手人："), {96, 1, 16, 5});
     foot.label(QStringLiteral("仓库："), {140, 1, 14, 5});
-    addPageLine(foot, w, 7);
+    addPageLine(rep, foot, w, 7);
 }
 
 void TNark_ConsigNote::BuildReport()

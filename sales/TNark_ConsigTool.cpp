@@ -49,7 +49,7 @@ void TNark_ConsigTool::layOut()
     const char* signers[] = {"填表人：", "审核人：", "签发人：", "仓库："};
     for (int i = 0; i < 4; ++i)
         foot.label(QString::fromUtf8(signers[i]), {i * w / 4, 1, w / 4, 6});
-    addPageLine(foot, w, 8);
+    addPageLine(rep, foot, w, 8);
 }
 
 void TNark_ConsigTool::BuildReport()

@@ -147,7 +147,7 @@ void TNark_ContractList::BuildReport()
     sum.expr(QStringLiteral("SUM(Amount)"), {156, 1, w - 157, 6.5}).mask(QString::fromLatin1(kAmount)).right().shrinkToFit();
 
     rep.pageFooter().setHeight(8);
-    addPageLine(rep.pageFooter(), w);
+    addPageLine(rep, rep.pageFooter(), w);
 
     CountPages();
     finish();

@@ -78,7 +78,7 @@ void TNark_InvoiceList::layOut()
             sum.label(QString(), {x + 1, 0, numberW - 2, 7}).name(QString::fromLatin1(name)).right().shrinkToFit();
         x += numberW;
     }
-    addPageLine(rep.pageFooter().setHeight(8), w, 1);
+    addPageLine(rep, rep.pageFooter().setHeight(8), w, 1);
 }
 
 void TNark_InvoiceList::BuildReport()

@@ -7,7 +7,7 @@ PKGS=(
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-translations-l10n libqt6opengl6-dev libqt6sql6-sqlite libqt6svg6
   libgl-dev libxlsxwriter-dev libsodium-dev libsqlite3-dev sqlite3
   libgtest-dev googletest
-  fonts-noto-cjk xvfb xauth unzip poppler-utils
+  fonts-noto-cjk fonts-arphic-uming fonts-wqy-zenhei xvfb xauth unzip poppler-utils
 )
 missing=()
 for p in "${PKGS[@]}"; do

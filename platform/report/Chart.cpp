@@ -2,6 +2,7 @@
 
 #include <QChart>
 #include <QGraphicsScene>
+#include <QLineSeries>
 #include <QPainter>
 
 namespace cs::report {
@@ -37,6 +38,12 @@ QPicture chartPicture(QChart* chart, const QSizeF& sizeMm)
     if (oldParent)
         chart->setParentItem(oldParent);
     return picture;
+}
+
+void setLinePoints(QLineSeries* series, const QList<QPointF>& points)
+{
+    series->replace(points);
+    series->setPointsVisible(points.size() == 1);
 }
 
 } // namespace cs::report

@@ -1,4 +1,5 @@
 #include "platform/report/Drawing.h"
+#include "platform/report/Render.h"
 
 #include <QGradient>
 #include <QPaintDevice>
@@ -263,7 +264,8 @@ void paintDrawing(QPainter& painter, const Drawing& d, const QRectF& target)
             break;
         }
         case DrawStep::Text: {
-            QFont f(s.family);
+            QFont f;
+            f.setFamilies(printFamilies(s.family));
             // A point size on this device that gives the recorded size under the transform.
             f.setPointSizeF(qMax(0.1, s.pixelSize * 72.0 / devDpi));
             f.setWeight(QFont::Weight(qBound(1, int(s.weight), 1000)));

@@ -210,7 +210,7 @@ void PreviewDialog::printerSetup()
 
 void PreviewDialog::print()
 {
-    if (m_doc.isEmpty())
+    if (m_doc.isEmpty() || !sharedPrinterReady(this))
         return;
     QPrinter& printer = sharedPrinter();
     int from = 1, to = 0;

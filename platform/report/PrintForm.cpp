@@ -1,5 +1,6 @@
 #include "platform/report/PrintForm.h"
 #include "platform/report/Preview.h"
+#include "platform/report/Render.h"
 #include "platform/format/DateFormat.h"
 #include "platform/ui/Messages.h"
 
@@ -15,14 +16,40 @@ void PrintForm::close() { deleteLater(); }
 
 void PrintForm::CountPages() { m_report->setText(QStringLiteral("TotalPage"), QString::number(m_report->countPages())); }
 
-void addPageLine(Band& band, double width, double top)
+void addPageLine(const Report& rep, Band& band, double centre, double top, const std::vector<PageLinePart>& parts)
 {
-    const double mid = width / 2;
-    band.label(QStringLiteral("第"), {mid - 22, top, 6, 6}).right();
-    band.sysData(SysData::PageNumber, {mid - 16, top, 10, 6}).center();
-    band.label(QStringLiteral("页 共"), {mid - 6, top, 12, 6}).center();
-    band.label(QString(), {mid + 6, top, 10, 6}).name(QStringLiteral("TotalPage")).center();
-    band.label(QStringLiteral("页"), {mid + 16, top, 6, 6});
+    const FontSpec& font = rep.font();
+    // A blank's width on each side of a number keeps it clear of its words.
+    const double pad = textWidthMm(QStringLiteral(" "), font);
+    const double numberWidth = textWidthMm(QStringLiteral("8888"), font) + 2 * pad;
+    const double height = qMax(6.0, textHeightMm(QStringLiteral("第"), font, 100, false));
+    std::vector<double> widths;
+    double total = 0;
+    for (const PageLinePart& p : parts) {
+        widths.push_back(p.kind == PageLinePart::Text ? textWidthMm(p.text, font) : numberWidth);
+        total += widths.back();
+    }
+    double x = centre - total / 2;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const PageLinePart& p = parts[i];
+        const QRectF r(x, top, widths[i], height);
+        // The font the parts were measured in stays with them.
+        Element& e = p.kind == PageLinePart::Text       ? band.label(p.text, r)
+                     : p.kind == PageLinePart::PageNumber ? band.sysData(SysData::PageNumber, r).center()
+                                                          : band.label(QString(), r).name(p.text).center();
+        e.family(font.family).size(font.pointSize);
+        x += widths[i];
+    }
+}
+
+void addPageLine(const Report& rep, Band& band, double width, double top)
+{
+    addPageLine(rep, band, width / 2, top,
+                {{PageLinePart::Text, QStringLiteral("第")},
+                 {PageLinePart::PageNumber, {}},
+                 {PageLinePart::Text, QStringLiteral("页 共")},
+                 {PageLinePart::Label, QStringLiteral("TotalPage")},
+                 {PageLinePart::Text, QStringLiteral("页")}});
 }
 
 QString dateText(const QVariant& value)

@@ -44,8 +44,17 @@ private:
     Document m_doc;
 };
 
+// A page line: texts and number places side by side, each text as wide as it prints in the
+// report's font and each number in a place wide enough for four digits, so the numbers never
+// overprint the words around them whatever the face.
+struct PageLinePart {
+    enum Kind { Text, PageNumber, Label } kind;
+    QString text;   // Text: the words; Label: the name of the label that holds a number (TotalPage)
+};
+// The parts centred on centre, top millimetres down the band, in the report's font.
+void addPageLine(const Report& rep, Band& band, double centre, double top, const std::vector<PageLinePart>& parts);
 // "第", the page number, "页 共", the label TotalPage and "页", centred on the band.
-void addPageLine(Band& band, double width, double top = 1);
+void addPageLine(const Report& rep, Band& band, double width, double top = 1);
 
 // The value of a date column as the system shows dates; a value that is no date as it is.
 QString dateText(const QVariant& value);

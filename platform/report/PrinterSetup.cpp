@@ -17,10 +17,101 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace cs::report {
+
+namespace {
+
+QString& choiceFile()
+{
+    static QString file;
+    return file;
+}
+
+std::function<QString(QWidget*)>& fileQuestion()
+{
+    static std::function<QString(QWidget*)> question;
+    return question;
+}
+
+const QString kPrinterKey = QStringLiteral("Printer/Name");
+const QString kFileKey = QStringLiteral("Printer/File");
+
+// A name for a PDF file as printing needs it: absolute, with ".pdf" when it has no suffix. Empty
+// when it names no file.
+QString pdfFileName(const QString& typed)
+{
+    QString file = typed.trimmed();
+    if (file.isEmpty() || QFileInfo(file).isDir())
+        return {};
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".pdf");
+    return QFileInfo(file).absoluteFilePath();
+}
+
+void printIntoFile(QPrinter& printer, const QString& file)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+}
+
+// Stores the shared printer's choice. A settings file that cannot be written is said: the choice
+// still holds until the program ends.
+void storeChoice(const QPrinter& printer)
+{
+    if (choiceFile().isEmpty() || &printer != &sharedPrinter())
+        return;
+    QSettings ini(choiceFile(), QSettings::IniFormat);
+    const bool toFile = printsToFile(printer);
+    ini.setValue(kPrinterKey, toFile ? QString() : printer.printerName());
+    ini.setValue(kFileKey, toFile ? printer.outputFileName() : QString());
+    ini.sync();
+    if (ini.status() != QSettings::NoError)
+        cs::ui::Messages::warning(QStringLiteral("打印设置不能保存到 %1，下次启动时需要重新设置。")
+                                      .arg(QDir::toNativeSeparators(choiceFile())));
+}
+
+} // namespace
+
+void rememberPrinterChoice(const QString& settingsFile)
+{
+    choiceFile() = settingsFile;
+    // Only a regular file is read, as for the rest of the settings.
+    if (settingsFile.isEmpty() || !QFileInfo(settingsFile).isFile())
+        return;
+    const QSettings ini(settingsFile, QSettings::IniFormat);
+    QPrinter& printer = sharedPrinter();
+    const QString file = pdfFileName(ini.value(kFileKey).toString());
+    const QString name = ini.value(kPrinterKey).toString();
+    if (!file.isEmpty()) {
+        printIntoFile(printer, file);
+    } else if (!name.isEmpty() && QPrinterInfo::availablePrinterNames().contains(name)) {
+        printer.setOutputFileName(QString());
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setPrinterName(name);
+    }
+}
+
+void setPrintFileQuestion(std::function<QString(QWidget*)> question) { fileQuestion() = std::move(question); }
+
+bool sharedPrinterReady(QWidget* parent)
+{
+    if (sharedPrinterUsable())
+        return true;
+    const QString typed = fileQuestion()
+        ? fileQuestion()(parent)
+        : QFileDialog::getSaveFileName(parent, PrinterSetupDialog::fileEntryText(), QString(),
+                                       QStringLiteral("PDF 文件 (*.pdf)"));
+    const QString file = pdfFileName(typed);
+    if (file.isEmpty())
+        return false;
+    printIntoFile(sharedPrinter(), file);
+    storeChoice(sharedPrinter());
+    return true;
+}
 
 QString PrinterSetupDialog::fileEntryText() { return QStringLiteral("打印到文件 (PDF)"); }
 
@@ -38,6 +129,8 @@ PrinterSetupDialog::PrinterSetupDialog(QPrinter* printer, QWidget* parent) : QDi
     m_printerBox->addItem(fileEntryText(), QString());
     m_file = new QLineEdit(this);
     m_file->setObjectName("OutputFile");
+    // Wide enough to show a whole path, not only its last characters.
+    m_file->setMinimumWidth(m_file->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 80);
     m_browse = new QPushButton(QStringLiteral("浏览..."), this);
     m_browse->setObjectName("BrowseFile");
     m_browse->setAutoDefault(false);
@@ -162,21 +255,17 @@ void PrinterSetupDialog::accept()
     const QString name = m_printerBox->currentData().toString();
     QString file;
     if (name.isEmpty()) {
-        file = m_file->text().trimmed();
-        if (file.isEmpty() || QFileInfo(file).isDir()) {
+        file = pdfFileName(m_file->text());
+        if (file.isEmpty()) {
             cs::ui::Messages::warning(QStringLiteral("请输入打印文件的名称。"));
             m_file->setFocus();
             return;
         }
-        if (QFileInfo(file).suffix().isEmpty())
-            file += QStringLiteral(".pdf");
-        const QFileInfo info(file);
-        if (!info.absoluteDir().exists()) {
+        if (!QFileInfo(file).absoluteDir().exists()) {
             cs::ui::Messages::warning(QStringLiteral("打印文件的文件夹不存在。"));
             m_file->setFocus();
             return;
         }
-        file = info.absoluteFilePath();
     }
     if (!m_rangeBox->isHidden() && m_pageRange->isChecked() && m_from->value() > m_to->value()) {
         cs::ui::Messages::warning(QStringLiteral("起始页不能大于结束页。"));
@@ -185,8 +274,7 @@ void PrinterSetupDialog::accept()
     }
 
     if (name.isEmpty()) {
-        m_printer->setOutputFormat(QPrinter::PdfFormat);
-        m_printer->setOutputFileName(file);
+        printIntoFile(*m_printer, file);
     } else {
         m_printer->setOutputFileName(QString());
         m_printer->setOutputFormat(QPrinter::NativeFormat);
@@ -202,6 +290,7 @@ void PrinterSetupDialog::accept()
             m_printer->setPrintRange(QPrinter::AllPages);
         }
     }
+    storeChoice(*m_printer);
     QDialog::accept();
 }
 

@@ -3,6 +3,7 @@
 // its orientation, and in a preview the pages to print. It confirms with "确定" and changes the
 // printer only then.
 #include <QDialog>
+#include <functional>
 
 class QComboBox;
 class QLineEdit;
@@ -12,6 +13,20 @@ class QRadioButton;
 class QSpinBox;
 
 namespace cs::report {
+
+// The installation keeps the program's printer choice (a printer's name, or the PDF file printed
+// into) in its settings file, section [Printer]. rememberPrinterChoice gives the stored choice
+// back to the shared printer and has every choice confirmed from now on stored there; an empty
+// name stops the storing.
+void rememberPrinterChoice(const QString& settingsFile);
+
+// Before a print on the shared printer: where no printer is installed the print goes into a PDF
+// file, and when there is no name for it the user is asked for one, which then stays the choice
+// as if made in the printer set-up. False when no name was given: nothing is to be printed.
+bool sharedPrinterReady(QWidget* parent);
+// Tests answer the question for the file name (empty: cancelled); an empty function restores
+// the file dialog.
+void setPrintFileQuestion(std::function<QString(QWidget*)> question);
 
 class PrinterSetupDialog : public QDialog {
     Q_OBJECT

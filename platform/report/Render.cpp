@@ -67,10 +67,43 @@ QPageLayout pageLayoutFor(const QSizeF& mm)
 
 } // namespace
 
+QString songFamily() { return QStringLiteral("AR PL UMing CN"); }
+QString heiFamily() { return QStringLiteral("WenQuanYi Zen Hei"); }
+
+QStringList printFamilies(const QString& family)
+{
+    static const QStringList songNames{QStringLiteral("宋体"), QStringLiteral("新宋体"), QStringLiteral("SimSun"),
+                                       QStringLiteral("NSimSun"), QStringLiteral("Noto Serif CJK"),
+                                       QStringLiteral("Source Han Serif"), QStringLiteral("AR PL UMing")};
+    static const QStringList heiNames{QStringLiteral("黑体"), QStringLiteral("SimHei"), QStringLiteral("微软雅黑"),
+                                      QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK"),
+                                      QStringLiteral("Source Han Sans"), QStringLiteral("WenQuanYi")};
+    auto named = [&](const QStringList& names) {
+        for (const QString& n : names)
+            if (family.startsWith(n, Qt::CaseInsensitive))
+                return true;
+        return false;
+    };
+    // The OpenType faces stay last: pages still look right where the TrueType faces are missing.
+    const QStringList last{QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")};
+    if (family.trimmed().isEmpty() || named(songNames))
+        return QStringList{songFamily(), heiFamily()} + last;
+    if (named(heiNames))
+        return QStringList{heiFamily(), songFamily()} + last;
+    return QStringList{family, songFamily(), heiFamily()} + last;
+}
+
+QFont printFont(const QFont& font)
+{
+    QFont f = font;
+    f.setFamilies(printFamilies(font.family()));
+    return f;
+}
+
 QFont toQFont(const FontSpec& spec, double pxPerMm, double deviceDpi)
 {
     QFont f;
-    f.setFamilies({spec.family, QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")});
+    f.setFamilies(printFamilies(spec.family));
     const double pt = spec.pointSize > 0 ? spec.pointSize : 10;
     f.setPointSizeF(qMax(0.5, pt * pxPerMm * 25.4 / (deviceDpi > 0 ? deviceDpi : 96)));
     f.setBold(spec.bold);
@@ -109,6 +142,24 @@ bool numberCharsOnly(const QString& text)
     return true;
 }
 } // namespace
+
+QRectF textExtentMm(const Primitive& p)
+{
+    const Metrics& m = referenceMetrics(p.font);
+    const double w = m.fm->horizontalAdvance(p.text) / kRefPxPerMm;
+    const double h = m.fm->height() / kRefPxPerMm;
+    double x = p.rect.left();
+    if (p.align & Qt::AlignRight)
+        x = p.rect.right() - w;
+    else if (p.align & Qt::AlignHCenter)
+        x = p.rect.left() + (p.rect.width() - w) / 2;
+    double y = p.rect.top();
+    if (p.align & Qt::AlignBottom)
+        y = p.rect.bottom() - h;
+    else if (p.align & Qt::AlignVCenter)
+        y = p.rect.top() + (p.rect.height() - h) / 2;
+    return QRectF(x, y, w, h);
+}
 
 double textWidthMm(const QString& text, const FontSpec& font)
 {

@@ -11,7 +11,7 @@
 
 namespace cs::report {
 
-QString defaultFontFamily() { return QStringLiteral("Noto Serif CJK SC"); }
+QString defaultFontFamily() { return songFamily(); }
 
 QString formatValue(const QVariant& value, const QString& mask)
 {

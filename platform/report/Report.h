@@ -204,6 +204,7 @@ public:
     void setTitle(const QString& t) { m_title = t; }        // printer job and saved file's title
     const QString& title() const { return m_title; }
     void setFont(const QString& family, double pt) { m_font.family = family; m_font.pointSize = pt; }
+    const FontSpec& font() const { return m_font; }
 
     // The rows: a snapshot, taken when given.
     void setData(DataSet data) { m_data = std::move(data); }

@@ -1,4 +1,5 @@
 #include "platform/report/WindowImage.h"
+#include "platform/report/PrinterSetup.h"
 #include "platform/report/Render.h"
 #include "platform/ui/Messages.h"
 
@@ -13,10 +14,8 @@ namespace cs::report {
 bool printWindowImage(QWidget* window)
 {
     const QString noPrinter = QStringLiteral("请确定打印机是否安装!");
-    if (!sharedPrinterUsable()) {
-        cs::ui::Messages::warning(noPrinter);
+    if (!sharedPrinterReady(window))
         return false;
-    }
     // Grabbed before anything else can change what the window shows.
     const QPixmap image = window->grab();
     QPrinter& printer = readySharedPrinter();

@@ -2,12 +2,16 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 namespace cs::ui {
 
+void useChineseLocale() { QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); }
+
 QTranslator* installQtTranslations()
 {
+    useChineseLocale();
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         return nullptr;

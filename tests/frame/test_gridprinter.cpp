@@ -27,11 +27,7 @@ QString run(const QString& program, const QStringList& args)
         ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
         return {};
     }
-    // The CJK font shares glyphs with radical forms, so the PDF may name 日 as ⽇ or 页 as ⻚:
-    // compare normalised text.
-    return QString::fromUtf8(p.readAllStandardOutput())
-        .normalized(QString::NormalizationForm_KC)
-        .replace(QChar(0x2EDA), QStringLiteral("页"));
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 struct PdfWord {
@@ -215,6 +211,23 @@ TEST(GridPrinter, AnnouncedPagesArePrintedAndNoRowCrossesTheBottomMargin)
 
     // The grid stands on the last record, as after walking the dataset.
     EXPECT_EQ(g.ds.recNo(), 99);
+}
+
+TEST(GridPrinter, ThePdfsTextIsTheGridsTextCodePointForCodePoint)
+{
+    TestDb db;
+    db.exec("INSERT INTO sale_Contract (ContractID, Title, RecordDate, Bail, PayExpress) "
+            "VALUES ('Z41H-16C', '闸阀DN50日页门工金', '2024-03-05', 1234.5, 1)");
+    GridFixture g;
+    PdfPrinter out;
+    TDBGridPrinter printer(&out.printer);
+    print(printer, g, QStringLiteral("每日信息查询报表"));
+    ASSERT_TRUE(out.printed());
+    // Read as it is, without folding radical forms into the characters they look like.
+    const QString text = cs::test::pdfText(out.pdf.path);
+    for (const char* s : {"每日信息查询报表", "第1页 共1页", "序号", "合同编号", "合同名称", "Z41H-16C",
+                          "闸阀DN50日页门工金", "2024-03-05", "1,234.50"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
 }
 
 TEST(GridPrinter, EmptyOrClosedDatasetPrintsTheTitleOnly)

@@ -5,12 +5,14 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -137,4 +139,90 @@ TEST(PrinterSetup, NothingChangesUntilAUsableChoiceIsConfirmed)
     EXPECT_EQ(printer.outputFileName(), dir.filePath("before.pdf"));
     // Without a page count (the main window's set-up) there is no page range to choose.
     EXPECT_FALSE(find<QRadioButton>(&d, "AllPages")->isVisibleTo(&d));
+}
+
+TEST(PrinterSetup, TheChoiceIsKeptInTheInstallationsSettingsAndReadBackAtStart)
+{
+    SharedPrinterReset reset;
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("Chengsui.ini");
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Database]\nVornStandLoc3=Chengsui.db\n");
+    }
+    cs::test::MessageScript messages;
+    rememberPrinterChoice(ini);
+    const QString pdf = dir.filePath("每月报表.pdf");
+    {
+        PrinterSetupDialog d(&sharedPrinter());
+        chooseFile(&d, pdf);
+        find<QPushButton>(&d, "OkButton")->click();
+    }
+    EXPECT_TRUE(messages.texts().isEmpty());
+    {
+        const QSettings stored(ini, QSettings::IniFormat);
+        EXPECT_EQ(stored.value("Printer/File").toString(), pdf);
+        EXPECT_EQ(stored.value("Database/VornStandLoc3").toString(), "Chengsui.db");   // the rest stays
+    }
+
+    // The next start: the shared printer begins as Qt makes it, and the settings give the file back.
+    sharedPrinter().setOutputFileName(QString());
+    rememberPrinterChoice(ini);
+    EXPECT_TRUE(printsToFile(sharedPrinter()));
+    EXPECT_EQ(sharedPrinter().outputFileName(), pdf);
+
+    // Not remembering: a confirmed choice changes the printer only.
+    rememberPrinterChoice(QString());
+    {
+        PrinterSetupDialog d(&sharedPrinter());
+        chooseFile(&d, dir.filePath("other.pdf"));
+        find<QPushButton>(&d, "OkButton")->click();
+    }
+    EXPECT_EQ(QSettings(ini, QSettings::IniFormat).value("Printer/File").toString(), pdf);
+
+    // A settings path that is no regular file is not read.
+    sharedPrinter().setOutputFileName(QString());
+    rememberPrinterChoice(dir.path());
+    EXPECT_FALSE(printsToFile(sharedPrinter()));
+    rememberPrinterChoice(QString());
+}
+
+TEST(PrinterSetup, PrintingWithoutPrinterOrFileAsksForTheFile)
+{
+    SharedPrinterReset reset;
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("Chengsui.ini");
+    setPrinterProbe([] { return false; });   // no printer on this machine
+    cs::test::MessageScript messages;
+    PreviewDialog preview;
+    preview.setDocument(pagesDocument(2));
+    {
+        // Cancelled: nothing printed, nothing said.
+        cs::test::PrintFileScript question;
+        find<QToolButton>(&preview, "Print")->click();
+        EXPECT_EQ(question.asked(), 1);
+        EXPECT_FALSE(printsToFile(sharedPrinter()));
+    }
+    rememberPrinterChoice(ini);
+    {
+        cs::test::PrintFileScript question(dir.filePath("asked"));
+        find<QToolButton>(&preview, "Print")->click();
+        find<QToolButton>(&preview, "Print")->click();   // the name is kept: asked once
+        EXPECT_EQ(question.asked(), 1);
+    }
+    rememberPrinterChoice(QString());
+    setPrinterProbe({});
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+    EXPECT_EQ(pdfPages(dir.filePath("asked.pdf")), 2);
+    EXPECT_EQ(QSettings(ini, QSettings::IniFormat).value("Printer/File").toString(), dir.filePath("asked.pdf"));
+}
+
+TEST(PrinterSetup, TheFileBoxShowsAWholePath)
+{
+    PrinterSetupDialog d(&sharedPrinter());
+    d.show();
+    auto* file = find<QLineEdit>(&d, "OutputFile");
+    const QString path = QStringLiteral("/home/销售部/文档/报表/2024年度/合同订单明细报表-宁波海天.pdf");
+    EXPECT_GE(file->width(), file->fontMetrics().horizontalAdvance(path)) << file->width();
 }

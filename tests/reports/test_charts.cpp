@@ -7,6 +7,7 @@
 #include "reports/Distribution.h"
 #include "reports/Openers.h"
 
+#include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -303,6 +304,42 @@ TEST_F(ChartsTest, TheYearAnalysisDrawsFourNamedLinesOfTheTypedYear)
     delete w;
 }
 
+// Red pixels inside the plot area of a chart window, as it shows.
+static int redInPlot(QWidget* w, QChart* chart)
+{
+    w->resize(860, 560);
+    w->show();
+    QApplication::processEvents();
+    auto* view = w->findChild<QChartView*>("DBChart1");
+    const QImage image = view->grab().toImage();
+    const QRect plot = view->mapFromScene(chart->mapToScene(chart->plotArea())).boundingRect();
+    int n = 0;
+    for (int y = plot.top(); y <= plot.bottom(); ++y)
+        for (int x = plot.left(); x <= plot.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+        }
+    return n;
+}
+
+TEST_F(ChartsTest, ALineOfOneMonthShowsItsPoint)
+{
+    // Orders in March only: the red line has one point and nothing to draw between points.
+    db.exec("INSERT INTO sale_Contract (ContractID, RecordDate) VALUES ('K1', '2024-03-05');"
+            "INSERT INTO sale_ContractList (ContractID, Num, Price) VALUES ('K1', 2, 100);");
+    QPointer<TAnalyze_Company> w = opened<TAnalyze_Company>();
+    EXPECT_EQ(pointsOf(w->series(0)), QStringList{"3:200"});
+    EXPECT_TRUE(w->series(0)->pointsVisible());
+    EXPECT_GT(redInPlot(w, w->chart()), 0);
+    // Two months make a line, drawn as before.
+    db.exec("INSERT INTO sale_Contract (ContractID, RecordDate) VALUES ('K2', '2024-05-05');"
+            "INSERT INTO sale_ContractList (ContractID, Num, Price) VALUES ('K2', 1, 100);");
+    find<QPushButton>(w, "Refresh")->click();
+    EXPECT_FALSE(w->series(0)->pointsVisible());
+    EXPECT_GT(redInPlot(w, w->chart()), 0);
+    delete w;
+}
+
 TEST_F(ChartsTest, TheAgeingChartIsModelessWithSevenBarsThatChangeOnlyOnItsRefresh)
 {
     db.exec("INSERT INTO sale_ReckonCenter (ConsigID, Arrearage, OverDueNo, OverDue30, OverDue60, OverDue90, OverDue120,"
@@ -425,20 +462,26 @@ TEST_F(ChartsTest, AWindowsImagePrintsOnTheSharedPrinterWithoutADialog)
     EXPECT_TRUE(messages.texts().isEmpty());
     EXPECT_TRUE(modal.shown().isEmpty());
 
-    // A file that cannot be written is said; with no printer installed and no file, a warning.
+    // A file that cannot be written is said; with no printer installed and no file, the file is
+    // asked for, and a question answered with nothing prints nothing and says nothing.
     printer.setOutputFileName(dir.filePath("gone/image.pdf"));
     EXPECT_FALSE(cs::report::printWindowImage(w));
     EXPECT_TRUE(messages.last().startsWith("不能写入打印文件")) << messages.last().toStdString();
     printer.setOutputFileName(QString());
     cs::report::setPrinterProbe([] { return false; });
     messages.clear();
-    for (const char* cls : {"TAnalyze_Company", "TAnalyze_ProductLine"}) {
-        QWidget* chartWindow = QString(cls) == "TAnalyze_Company" ? static_cast<QWidget*>(new TAnalyze_Company)
-                                                                  : new TAnalyze_ProductLine;
-        find<QPushButton>(chartWindow, "Button1")->click();
-        delete chartWindow;
+    {
+        cs::test::PrintFileScript question;
+        for (const char* cls : {"TAnalyze_Company", "TAnalyze_ProductLine"}) {
+            QWidget* chartWindow = QString(cls) == "TAnalyze_Company" ? static_cast<QWidget*>(new TAnalyze_Company)
+                                                                      : new TAnalyze_ProductLine;
+            find<QPushButton>(chartWindow, "Button1")->click();
+            delete chartWindow;
+        }
+        EXPECT_EQ(question.asked(), 2);
     }
-    EXPECT_EQ(messages.texts(), QStringList({"请确定打印机是否安装!", "请确定打印机是否安装!"}));
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_FALSE(cs::report::printsToFile(printer));
     cs::report::setPrinterProbe({});
     delete w;
 }

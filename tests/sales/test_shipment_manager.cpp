@@ -439,7 +439,7 @@ TEST_F(ShippingNotes, RowsNumberedGroupedByRunsAndTotalled)
     // A, B, A by name: three groups, each with its subtotal of quantity (three decimals) and amount.
     EXPECT_EQ(t.count("产品小计："), 3);
     for (const char* s : {"发货通知单", "单位：澄穗公司", "地址：东街1号", "电话：010-1", "传真：", "收货单位：甲客户",
-                          "发货单号：A", "联系人： ", "备注说明：", "销售员：李四", "序号", "产品分类", "发货数量",
+                          "发货单号：A", "联系人： ", "备注说明：", "销售员：李四", "序号", "名称", "型号", "发货数量",
                           "发货金额", "1", "2", "3", "1.500", "2.000", "3.250", "15.00", "200.00", "65.00",
                           "报表总计：", "6.750", "280.00", "第", "页 共", "页"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s;
@@ -454,6 +454,25 @@ TEST_F(ShippingNotes, RowsNumberedGroupedByRunsAndTotalled)
         EXPECT_TRUE(send.contains(QString::fromUtf8(s))) << s;
     for (const char* s : {"单价", "发货金额", "280.00"})
         EXPECT_FALSE(send.contains(QString::fromUtf8(s))) << s;
+}
+
+TEST_F(ShippingNotes, EachHeadingStandsOverItsColumn)
+{
+    const struct { const char* heading; const char* value; } columns[] = {
+        {"名称", "阀门"}, {"型号", "DN50"}, {"单位", "个"}};
+    for (const Document& doc : {build<TNark_ConsigMain>(), build<TNark_ConsigSend>()}) {
+        const cs::report::Page& page = doc.pages[0];
+        const QString title = page.texts().value(0);
+        for (const auto& c : columns) {
+            const cs::report::Primitive* heading = page.findText(QString::fromUtf8(c.heading));
+            const cs::report::Primitive* value = page.findText(QString::fromUtf8(c.value));
+            ASSERT_TRUE(heading && value) << title.toStdString() << ": " << c.heading;
+            EXPECT_NEAR(heading->rect.center().x(), value->rect.center().x(), 0.01) << title.toStdString() << ": " << c.heading;
+            EXPECT_NEAR(heading->rect.width(), value->rect.width(), 0.01) << title.toStdString() << ": " << c.heading;
+            EXPECT_LT(heading->rect.bottom(), value->rect.top() + 0.01) << title.toStdString() << ": " << c.heading;
+        }
+        EXPECT_FALSE(page.findText(QStringLiteral("产品分类"))) << title.toStdString();
+    }
 }
 
 TEST_F(ShippingNotes, PageSizeFromTheCompanyRecordOrTheDefault)

@@ -2,11 +2,17 @@
 #include "frame/schema/Versions.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
+#include "platform/report/PrinterSetup.h"
+#include "platform/report/Render.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPrinter>
+#include <QProcess>
 #include <QSqlRecord>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace cs::test {
@@ -136,5 +142,73 @@ void settle()
         QCoreApplication::processEvents();
     }
 }
+
+QString pdfText(const QString& pdfPath)
+{
+    QProcess proc;
+    proc.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdfPath, QStringLiteral("-")});
+    if (!proc.waitForFinished(60000) || proc.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext failed on " << pdfPath.toStdString();
+        return {};
+    }
+    return QString::fromUtf8(proc.readAllStandardOutput());
+}
+
+QString printedText(const cs::report::Document& doc, const QString& pdfPath)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdfPath);
+    QString error;
+    if (!cs::report::printDocument(doc, printer, &error)) {
+        ADD_FAILURE() << "printing failed: " << error.toStdString();
+        return {};
+    }
+    return pdfText(pdfPath);
+}
+
+std::vector<PlacedText> pageLine(const cs::report::Page& page)
+{
+    using cs::report::Primitive;
+    const Primitive* first = nullptr;
+    for (const Primitive& p : page.items)
+        if (p.kind == Primitive::Text && (p.text == QStringLiteral("第") || p.text.startsWith(QStringLiteral("第  "))))
+            first = &p;
+    std::vector<PlacedText> runs;
+    if (!first)
+        return runs;
+    for (const Primitive& p : page.items)
+        if (p.kind == Primitive::Text && std::abs(p.rect.center().y() - first->rect.center().y()) < 1)
+            runs.push_back({p.text, cs::report::textExtentMm(p)});
+    std::sort(runs.begin(), runs.end(),
+              [](const PlacedText& a, const PlacedText& b) { return a.extent.left() < b.extent.left(); });
+    return runs;
+}
+
+QString describe(const std::vector<PlacedText>& runs)
+{
+    QStringList out;
+    for (const PlacedText& r : runs)
+        out << QStringLiteral("%1 [%2, %3]").arg(r.text).arg(r.extent.left(), 0, 'f', 2).arg(r.extent.right(), 0, 'f', 2);
+    return out.join(QStringLiteral("  "));
+}
+
+void guardPrintFileQuestion()
+{
+    cs::report::setPrintFileQuestion([](QWidget*) {
+        ADD_FAILURE() << "unscripted question for a print file";
+        return QString();
+    });
+}
+
+PrintFileScript::PrintFileScript(QString answer) : m_answer(std::move(answer))
+{
+    cs::report::setPrintFileQuestion([this](QWidget*) {
+        ++m_asked;
+        return m_answer;
+    });
+}
+
+PrintFileScript::~PrintFileScript() { guardPrintFileQuestion(); }
 
 } // namespace cs::test

@@ -94,6 +94,35 @@ QStringList column(cs::db::Dataset* ds, const QString& field);
 // The texts of a prepared report, page after page.
 QStringList allTexts(const cs::report::Document& doc);
 
+// The text layer of a PDF file as pdftotext (poppler-utils) reads it, in UTF-8.
+QString pdfText(const QString& pdfPath);
+// Prints the pages into the PDF file and gives back its text layer.
+QString printedText(const cs::report::Document& doc, const QString& pdfPath);
+
+// A page's line of page numbers: the text runs on the line that starts with "第", left to
+// right, each with where it is drawn (its advance and line height, placed by its alignment).
+struct PlacedText {
+    QString text;
+    QRectF extent;
+};
+std::vector<PlacedText> pageLine(const cs::report::Page& page);
+// The runs of a line as "text [left, right]" (millimetres), for failure messages.
+QString describe(const std::vector<PlacedText>& runs);
+
+// A print on a machine without a printer asks for a PDF file name. Outside a PrintFileScript the
+// question fails the test and is cancelled (the test programs set this guard at start).
+void guardPrintFileQuestion();
+// Answers the question with a file name (empty: cancelled) and counts how often it was asked.
+class PrintFileScript {
+public:
+    explicit PrintFileScript(QString answer = {});
+    ~PrintFileScript();
+    int asked() const { return m_asked; }
+private:
+    QString m_answer;
+    int m_asked = 0;
+};
+
 // The n texts that follow a caption (searched from index from on); empty when it is missing.
 QStringList after(const QStringList& texts, const QString& caption, int n, int from = 0);
 

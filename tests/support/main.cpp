@@ -1,3 +1,5 @@
+#include "support/TestSupport.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -7,5 +9,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("澄穗销售管理系统"));
     ::testing::InitGoogleTest(&argc, argv);
+    cs::test::guardPrintFileQuestion();
     return RUN_ALL_TESTS();
 }
