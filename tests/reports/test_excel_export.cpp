@@ -306,14 +306,18 @@ TEST(TfExcelMain, EveryExportHasChineseHeadings)
         ASSERT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
         const XlsxSheet s = XlsxSheet::read(save.path);
         ASSERT_TRUE(s.ok) << s.error.toStdString();
-        const QStringList headings = s.rowTexts(0);
+        QStringList headings, first;
+        for (int c = 0; s.has(0, c); ++c) {
+            headings << s.text(0, c);
+            first << s.text(1, c);
+        }
         ASSERT_FALSE(headings.isEmpty());
-        EXPECT_EQ(headings.removeDuplicates(), 0);
+        EXPECT_EQ(QStringList(headings).removeDuplicates(), 0);
         for (const QString& h : headings)
             if (!(e.dated && h == "RecordDate"))
                 EXPECT_TRUE(chinese.match(h).hasMatch()) << h.toStdString();
         EXPECT_EQ(headings.contains("RecordDate"), e.dated);
-        EXPECT_TRUE(s.rowTexts(1).contains("宁波海天管道有限公司"));
+        EXPECT_TRUE(first.contains("宁波海天管道有限公司")) << s.rowTexts(1).join(' ').toStdString();
     }
 }
 
