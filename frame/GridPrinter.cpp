@@ -224,7 +224,9 @@ QStringList TDBGridPrinter::columnFields() const
     return out;
 }
 
-// Columns hidden in the grid count like the others, at the width a column gets by default.
+// Columns hidden in the grid count like the others, at the width a column gets by default. A
+// column prints as wide as what it holds, not with the room the screen gave the name column, so
+// that the columns after it still reach the paper.
 QVector<int> TDBGridPrinter::gridColumnWidths() const
 {
     QVector<int> out;
@@ -233,7 +235,7 @@ QVector<int> TDBGridPrinter::gridColumnWidths() const
     const QHeaderView* h = Grid->horizontalHeader();
     const int n = Grid->model()->columnCount();
     for (int c = 0; c < n; ++c)
-        out << (h->isSectionHidden(c) ? h->defaultSectionSize() : h->sectionSize(c));
+        out << (h->isSectionHidden(c) ? h->defaultSectionSize() : Grid->contentWidth(c));
     return out;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Prints what a data grid shows as a paged, boxed table: a title on the first page, a page line
 // "第n页 共m页" on every page, a header row of the grid's column titles and one numbered row per
-// record, in the grid's column widths, fonts and alignments scaled from screen to printer.
+// record, in the widths of what the grid's columns hold, its fonts and alignments scaled from
+// screen to printer.
 #include <QFont>
 #include <QPointer>
 #include <QString>

@@ -81,7 +81,6 @@ TCustomerCentre::TCustomerCentre(CustomerCentreSpec spec, QWidget* parent) : Mas
     Object_DBGrid_Customer->setObjectName(QStringLiteral("Object_DBGrid_Customer"));
     Object_DBGrid_Customer->setEditing(false);
     Object_DBGrid_Customer->setDataset(Object_Query_Customer);
-    Object_DBGrid_Customer->horizontalHeader()->setStretchLastSection(true);
     setEscapeLeavesGrid(Object_DBGrid_Sales);
     setEscapeLeavesGrid(Object_DBGrid_Customer);
     // Only a mouse click on the left list reloads the customers; moving with the keys does not.

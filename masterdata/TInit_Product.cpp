@@ -21,17 +21,13 @@ using cs::ui::Messages;
 
 namespace {
 
-void declare(Dataset* t, const QString& name, const QString& label, int size, bool visible = true, int width = 0)
+void declare(Dataset* t, const QString& name, const QString& label, int size, bool visible = true)
 {
     cs::db::Field& f = t->field(name);
     f.label = label;
     f.size = size;
     f.visible = visible;
-    f.displayWidth = width;
 }
-
-// Name columns show a typical product name (a dozen Chinese characters) whole.
-constexpr int kNameWidth = 26;
 
 // A new row of a level, in its grid with the cursor on its code.
 void startRow(Dataset* t, cs::ui::DbGrid* grid, const QString& key)
@@ -74,7 +70,7 @@ TInit_Product::TInit_Product(QWidget* parent) : MasterForm(parent)
     Table_One->setObjectName(QStringLiteral("Table_One"));
     Table_One->setTable(QStringLiteral("sale_ProductOne"), QStringLiteral("OneID"));
     declare(Table_One, "OneID", QStringLiteral("一级编码"), 3);
-    declare(Table_One, "Name", QStringLiteral("产品名称"), 50, true, kNameWidth);
+    declare(Table_One, "Name", QStringLiteral("产品名称"), 50);
     declare(Table_One, "Unit", QStringLiteral("单位"), 8);
     declare(Table_One, "Package", {}, 50, false);
     declare(Table_One, "Remark", {}, 0, false);
@@ -90,7 +86,7 @@ TInit_Product::TInit_Product(QWidget* parent) : MasterForm(parent)
     Table_Two->setTable(QStringLiteral("sale_ProductTwo"));
     declare(Table_Two, "OneID", {}, 3, false);
     declare(Table_Two, "TwoID", QStringLiteral("二级编码"), 5);
-    declare(Table_Two, "Model", QStringLiteral("型号"), 50, true, kNameWidth);
+    declare(Table_Two, "Model", QStringLiteral("型号"), 50);
     Table_Two->setVisibleFields({"TwoID", "Model"});
 
     Table_Three = new Dataset(this);
@@ -98,23 +94,23 @@ TInit_Product::TInit_Product(QWidget* parent) : MasterForm(parent)
     Table_Three->setTable(QStringLiteral("sale_ProductThree"));
     declare(Table_Three, "TwoID", {}, 5, false);
     declare(Table_Three, "ThreeID", QStringLiteral("三级编码"), 7);
-    declare(Table_Three, "Spec", QStringLiteral("规格"), 50, true, kNameWidth);
+    declare(Table_Three, "Spec", QStringLiteral("规格"), 50);
     Table_Three->setVisibleFields({"ThreeID", "Spec"});
 
     // Codes are typed in Latin letters and digits, names in Chinese.
-    auto makeGrid = [](const QString& name, Dataset* ds, int columnWidth) {
+    // The name of each level takes the width its code leaves.
+    auto makeGrid = [](const QString& name, Dataset* ds, const QString& nameField) {
         auto* g = new cs::ui::DbGrid;
         g->setObjectName(name);
         g->setAppendOnDown(false);
         g->setDataset(ds);
         limitCellText(g, {QStringLiteral("OneID"), QStringLiteral("TwoID"), QStringLiteral("ThreeID")});
-        g->horizontalHeader()->setDefaultSectionSize(columnWidth);
-        g->horizontalHeader()->setStretchLastSection(true);
+        g->setNameField(nameField);
         return g;
     };
-    DBGrid_One = makeGrid(QStringLiteral("DBGrid_One"), Table_One, 84);
-    DBGrid_Two = makeGrid(QStringLiteral("DBGrid_Two"), Table_Two, 90);
-    DBGrid_Three = makeGrid(QStringLiteral("DBGrid_Three"), Table_Three, 90);
+    DBGrid_One = makeGrid(QStringLiteral("DBGrid_One"), Table_One, QStringLiteral("Name"));
+    DBGrid_Two = makeGrid(QStringLiteral("DBGrid_Two"), Table_Two, QStringLiteral("Model"));
+    DBGrid_Three = makeGrid(QStringLiteral("DBGrid_Three"), Table_Three, QStringLiteral("Spec"));
     setLookupColumn(DBGrid_One, QStringLiteral("GroupNameList"), QStringLiteral("GroupName"),
                     QStringLiteral("select GroupName from sale_ProductGroup"));
 

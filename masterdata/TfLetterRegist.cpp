@@ -62,7 +62,6 @@ TfLetterRegist::TfLetterRegist(QWidget* parent) : MasterForm(parent)
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataset(Table_Letter);
     limitCellText(DBGrid1, {QStringLiteral("ID"), QStringLiteral("TicketCode")});
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
 
     auto* bar = new QHBoxLayout;
     auto* Add = toolButton(QStringLiteral("Add"), QStringLiteral("增加"), QStyle::SP_FileDialogNewFolder);
@@ -207,7 +206,6 @@ TfLetterFind::TfLetterFind(QWidget* parent) : MasterForm(parent)
     cs::ui::dateKeysOnly(Edate);
 
     auto* DBGrid1 = browseGrid(QStringLiteral("DBGrid1"), Query_Letter);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     setEscapeLeavesGrid(DBGrid1);
 
     auto* Button1 = pushButton(QStringLiteral("Button1"), QStringLiteral("查找"));

@@ -48,14 +48,12 @@ TfProject_Main::TfProject_Main(QWidget* parent) : MasterForm(parent)
     Table_List->setVisibleFields(visible);
 
     DBGrid1 = browseGrid(QStringLiteral("DBGrid1"), Table_Project);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     setEscapeLeavesGrid(DBGrid1);
 
     DBGrid2 = new cs::ui::DbGrid;
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setDataset(Table_List);
     limitCellText(DBGrid2, {QStringLiteral("Tel"), QStringLiteral("fax"), QStringLiteral("Mobile"), QStringLiteral("Email")});
-    DBGrid2->horizontalHeader()->setStretchLastSection(true);
 
     auto edit = [this](const char* objectName, const char* field) {
         auto* e = new cs::ui::DbEdit;

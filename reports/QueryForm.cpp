@@ -33,18 +33,31 @@ TQueryForm::TQueryForm(QWidget* parent, const QString& objectName, const QString
         m_grids.push_back(g);
         m_queries.push_back(ds);
     }
+    // The grid of the page shown is the one a clerk means until a cell is clicked.
+    connect(m_pages, &QTabWidget::currentChanged, this, [this](int page) {
+        if (page >= 0 && size_t(page) < m_grids.size())
+            CurrentGrid = m_grids[size_t(page)];
+    });
+}
+
+cs::ui::DbGrid* TQueryForm::targetGrid() const
+{
+    if (CurrentGrid)
+        return CurrentGrid;
+    const int page = m_pages->currentIndex();
+    return page >= 0 && size_t(page) < m_grids.size() ? m_grids[size_t(page)] : nullptr;
 }
 
 void TQueryForm::printCurrentGrid(const QString& title)
 {
     cs::ui::runAction([&] {
         TDBGridPrinter printer;
-        printer.SetUp(title, CurrentGrid, false);
+        printer.SetUp(title, targetGrid(), false);
         printer.Print();
     });
 }
 
-void TQueryForm::exportCurrentGrid() { ExportGridToExcel(CurrentGrid); }
+void TQueryForm::exportCurrentGrid() { ExportGridToExcel(targetGrid()); }
 
 void TQueryForm::reopenQueries()
 {

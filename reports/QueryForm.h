@@ -30,8 +30,10 @@ struct QueryPage {
 class TQueryForm : public cs::masterdata::MasterForm {
     Q_OBJECT
 public:
-    // The grid printing and export act on; none until one is clicked or the window chooses.
+    // The grid printing and export act on: the one last clicked or chosen by the window, the
+    // grid of the page turned to, else the grid of the page shown.
     cs::ui::DbGrid* currentGrid() const { return CurrentGrid; }
+    cs::ui::DbGrid* targetGrid() const;
     cs::ui::DbGrid* grid(int page) const { return m_grids.at(size_t(page)); }
     cs::db::Dataset* query(int page) const { return m_queries.at(size_t(page)); }
     QTabWidget* pageControl() const { return m_pages; }
@@ -43,10 +45,10 @@ protected:
     TQueryForm(QWidget* parent, const QString& objectName, const QString& caption,
                const std::vector<QueryPage>& pages);
 
-    // Prints CurrentGrid under the title on the program's printer; nothing without a grid. A
+    // Prints targetGrid() under the title on the program's printer; nothing without a grid. A
     // failure is reported and the printer is let go all the same.
     void printCurrentGrid(const QString& title);
-    // Copies CurrentGrid into a new workbook; nothing without a grid.
+    // Copies targetGrid() into a new workbook; nothing without a grid.
     void exportCurrentGrid();
     // Closes and opens the queries, in page order; parameters as set.
     void reopenQueries();

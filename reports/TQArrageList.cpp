@@ -168,8 +168,15 @@ TQArrageList::TQArrageList(QWidget* parent)
     QPalette red = TotalArrage->palette();
     red.setColor(QPalette::Text, Qt::red);
     TotalArrage->setPalette(red);
-    TotalArrage->setMinimumWidth(160);
-    pageControl()->setCornerWidget(TotalArrage, Qt::TopRightCorner);
+    // The tab widget places its corner at the width the corner asks for: a holder whose layout
+    // asks for the box's full width keeps the box inside the window, wide enough for a total in
+    // the hundreds of billions.
+    TotalArrage->setMinimumWidth(qMax(160, TotalArrage->fontMetrics().horizontalAdvance(QStringLiteral("999,999,999,999.00")) + 16));
+    auto* corner = new QWidget;
+    auto* cornerLayout = new QHBoxLayout(corner);
+    cornerLayout->setContentsMargins(0, 0, 0, 0);
+    cornerLayout->addWidget(TotalArrage);
+    pageControl()->setCornerWidget(corner, Qt::TopRightCorner);
 
     const ButtonRow buttons = buttonRow(QStringLiteral("Button1"), QStringLiteral("打印(&P)"), QStringLiteral("BitBtn1"),
                                         QStringLiteral("导出(&E)"));

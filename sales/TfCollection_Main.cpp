@@ -116,6 +116,7 @@ TfCollection_Main::TfCollection_Main(QWidget* parent) : MasterForm(parent)
     Object_Query_Customer->setObjectName(QStringLiteral("Object_Query_Customer"));
     Object_Query_Customer->setSql(customerSql());
     Object_Query_Customer->field(QStringLiteral("Name")).label = QStringLiteral("销售员");
+    Object_Query_Customer->field(QStringLiteral("CustomerID")).label = QStringLiteral("客户编号");
     Object_Query_Customer->field(QStringLiteral("Title")).label = QStringLiteral("客户名称");
     amountField(Object_Query_Customer, QStringLiteral("Amount"), QStringLiteral("累计欠款"));
     Object_Query_Customer->field(QStringLiteral("Name")).displayWidth = 6;
@@ -203,12 +204,6 @@ TfCollection_Main::TfCollection_Main(QWidget* parent) : MasterForm(parent)
         g->setDataset(ds);
         g->setEditing(false);
         g->setAppendOnDown(false);
-        // Columns as wide as their fields ask, again after every reopen.
-        connect(ds, &QAbstractItemModel::modelReset, g, [g, ds] {
-            for (int c = 0; c < ds->columnCount(); ++c)
-                if (const cs::db::Field* f = ds->findField(ds->fieldAtColumn(c)); f && f->displayWidth > 0)
-                    g->setColumnWidth(c, g->fontMetrics().horizontalAdvance(QString(f->displayWidth, u'0')) + 16);
-        });
         return g;
     };
 

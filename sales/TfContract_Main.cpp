@@ -127,10 +127,8 @@ TfContract_Main::TfContract_Main(QWidget* parent) : MasterForm(parent)
     Object_DbGrid_Sales = browseGrid(QStringLiteral("Object_DbGrid_Sales"), Object_Table_Sales);
     Object_DbGrid_Customer = browseGrid(QStringLiteral("Object_DbGrid_Customer"), Object_Query_Customer);
     Object_DBGrid_Contract = browseGrid(QStringLiteral("Object_DBGrid_Contract"), Object_Query_Contract);
-    for (cs::ui::DbGrid* g : {Object_DbGrid_Sales, Object_DbGrid_Customer})
-        g->horizontalHeader()->setStretchLastSection(true);
     // Contract titles are the long column.
-    Object_DBGrid_Contract->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    Object_DBGrid_Contract->setNameField(QStringLiteral("Title"));
     Object_DBGrid_Contract->setItemDelegate(new ShippedRowDelegate(this, Object_DBGrid_Contract));
     for (cs::ui::DbGrid* g : {Object_DbGrid_Customer, Object_DBGrid_Contract})
         g->horizontalHeader()->setSectionsClickable(true);

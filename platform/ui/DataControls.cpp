@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -179,6 +180,11 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setMinimumWidth(14);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // A width the user drags stays; the grid sizes its columns again only when rows are read anew.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (!m_sizing)
+            m_userSized = true;
+    });
     setItemDelegate(new CellDelegate(this));
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& i) { emit rowDoubleClicked(i.row()); });
@@ -201,15 +207,119 @@ void DbGrid::setDataset(Dataset* ds)
     followDataset(ds->recNo());
 }
 
+namespace {
+// Rows measured when a grid sizes its columns: about what a maximised grid shows. Never more than
+// were read with the first page, so a table of a million rows costs no more than one of fifty.
+constexpr int kMeasuredRows = 50;
+// The widest a column grows for what it holds, in Chinese characters of the grid's font: a long
+// company name whole, a remark cut.
+constexpr int kCapCharacters = 24;
+} // namespace
+
 void DbGrid::applyColumnWidths()
 {
     if (!m_ds)
         return;
-    // A field's width in characters of the grid's font; a Chinese character takes two.
-    const int perChar = qMax(1, fontMetrics().averageCharWidth());
-    for (int c = 0; c < m_ds->columnCount(); ++c)
+    QHeaderView* header = horizontalHeader();
+    const QFontMetrics cellFm = fontMetrics();
+    const QFontMetrics headFm = header->fontMetrics();
+    // A field's declared width in characters of the grid's font; a Chinese character takes two.
+    const int perChar = qMax(1, cellFm.averageCharWidth());
+    const int cap = cellFm.horizontalAdvance(QString(kCapCharacters, QChar(0x4E2D)));
+    const int headPad = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 8;
+    const int cellPad = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 8;
+    const int columns = m_ds->columnCount();
+    const int rows = qMin(m_ds->rowCount(), kMeasuredRows);
+    m_contentWidths.fill(0, columns);
+    for (int c = 0; c < columns; ++c) {
+        int cells = 0;
+        for (int r = 0; r < rows; ++r)
+            cells = qMax(cells, cellFm.horizontalAdvance(m_ds->index(r, c).data(Qt::DisplayRole).toString()) + cellPad);
+        const QString heading = m_ds->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        int w = qMax(qMin(cells, cap), headFm.horizontalAdvance(heading) + headPad);
         if (const cs::db::Field* f = m_ds->findField(m_ds->fieldAtColumn(c)); f && f->displayWidth > 0)
-            horizontalHeader()->resizeSection(c, f->displayWidth * perChar + 8);
+            w = qMax(w, f->displayWidth * perChar + 8);
+        m_contentWidths[c] = w;
+    }
+    m_userSized = false;
+    m_nameColumn = chooseNameColumn();
+    m_sizing = true;
+    for (int c = 0; c < columns; ++c)
+        header->resizeSection(c, m_contentWidths[c]);
+    m_sizing = false;
+    fitNameColumn();
+}
+
+int DbGrid::chooseNameColumn() const
+{
+    if (!m_ds)
+        return -1;
+    if (!m_nameField.isEmpty()) {
+        const int c = int(m_ds->visibleFields().indexOf(m_nameField));
+        if (c >= 0)
+            return c;
+    }
+    // The widest column of text: numbers and dates never need the room a name does.
+    int best = -1;
+    for (int c = 0; c < m_contentWidths.size(); ++c) {
+        const QString field = m_ds->fieldAtColumn(c);
+        const cs::db::FieldRule rule = cs::db::fieldRule(*m_ds, field);
+        if (rule.numeric() || rule.kind == RuleKind::Date)
+            continue;
+        if (m_ds->rowCount() > 0
+            && (m_ds->index(0, c).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight))
+            continue;
+        if (best < 0 || m_contentWidths[c] > m_contentWidths[best])
+            best = c;
+    }
+    return best;
+}
+
+// The name column takes what the viewport has to spare beyond the other columns, so nothing
+// scrolls sideways that need not and the last column does not stretch over empty room.
+void DbGrid::fitNameColumn()
+{
+    if (m_userSized || m_nameColumn < 0 || m_nameColumn >= m_contentWidths.size() || !m_ds
+        || m_contentWidths.size() != m_ds->columnCount())
+        return;
+    QHeaderView* header = horizontalHeader();
+    int used = 0;
+    for (int c = 0; c < m_contentWidths.size(); ++c)
+        if (!header->isSectionHidden(c))
+            used += c == m_nameColumn ? m_contentWidths[c] : header->sectionSize(c);
+    const int spare = qMax(0, viewport()->width() - used);
+    m_sizing = true;
+    header->resizeSection(m_nameColumn, m_contentWidths[m_nameColumn] + spare);
+    m_sizing = false;
+}
+
+void DbGrid::setNameField(const QString& name)
+{
+    m_nameField = name;
+    if (m_ds && !m_userSized) {
+        if (m_nameColumn >= 0 && m_nameColumn < m_contentWidths.size()) {
+            m_sizing = true;
+            horizontalHeader()->resizeSection(m_nameColumn, m_contentWidths[m_nameColumn]);
+            m_sizing = false;
+        }
+        m_nameColumn = chooseNameColumn();
+        fitNameColumn();
+    }
+}
+
+int DbGrid::contentWidth(int column) const
+{
+    if (!m_userSized && column >= 0 && column < m_contentWidths.size())
+        return m_contentWidths[column];
+    return columnWidth(column);
+}
+
+bool DbGrid::viewportEvent(QEvent* event)
+{
+    const bool done = QTableView::viewportEvent(event);
+    if (event->type() == QEvent::Resize)
+        fitNameColumn();
+    return done;
 }
 
 void DbGrid::setEditing(bool on)

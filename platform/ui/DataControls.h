@@ -18,7 +18,9 @@ namespace cs::ui {
 // longer than the column's width; in number and date columns only the characters of a number or
 // a date. A text that still cannot be stored is refused with a message, and the cell opens again
 // on it (Enter does not move on); the record's post is refused until the text is put right or
-// the edit is cancelled. Column widths follow the fields' displayWidth; the user can drag them.
+// the edit is cancelled. Columns are as wide as their heading and the rows first shown need (at
+// least a field's displayWidth, at most a cap), and the name column takes the width the others
+// leave; the user can drag them.
 class DbGrid : public QTableView {
     Q_OBJECT
 public:
@@ -45,6 +47,12 @@ public:
     QString currentField() const;
     // Moves the cursor to a column by field name.
     void setCurrentField(const QString& name);
+    // The column that takes the width the other columns leave (a customer's or product's name).
+    // Unset: the widest text column.
+    void setNameField(const QString& name);
+    // A column's width without the spare width the name column was given: what its heading and
+    // the rows first shown need, or what the user dragged it to. Prints follow these widths.
+    int contentWidth(int column) const;
 
 signals:
     void rowDoubleClicked(int row);
@@ -56,6 +64,7 @@ protected:
     // Puts the record into edit before a cell editor opens, so that BeforeEdit can lock a field
     // (or refuse the edit) before the first key reaches it.
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void followDataset(int row);
@@ -63,6 +72,8 @@ private:
     void escapeKey();
     void moveToColumn(int row, int col);
     void applyColumnWidths();
+    void fitNameColumn();
+    int chooseNameColumn() const;
     QPointer<cs::db::Dataset> m_ds;
     QStringList m_latin;
     bool m_editing = true;
@@ -70,6 +81,11 @@ private:
     bool m_enterMovesDown = false;
     bool m_syncing = false;
     std::function<bool()> m_saveOnEnter;
+    QString m_nameField;
+    QVector<int> m_contentWidths;  // per column, as measured when the rows were read
+    int m_nameColumn = -1;
+    bool m_sizing = false;         // the grid itself is setting widths
+    bool m_userSized = false;      // a width was dragged: the grid leaves widths alone
 };
 
 // What the data-aware edits share: a text the field cannot take is refused with one message per

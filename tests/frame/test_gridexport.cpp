@@ -142,12 +142,12 @@ TEST(GridExport, TypesCellsLikeTheQueryExport)
         XlsxCell::Type type;
         bool date;
     } cases[] = {
-        {"UniqueCollection", XlsxCell::Number, false}, // an integer column
+        {"到帐序号", XlsxCell::Number, false},   // an integer column
         {"RecordDate", XlsxCell::Number, true},
-        {"CustomerTitle", XlsxCell::Text, false},      // an expression giving text
-        {"Amount", XlsxCell::Number, false},
-        {"Backup", XlsxCell::Text, false},
-        {"Settled", XlsxCell::Number, false},          // an expression giving a number
+        {"客户名称", XlsxCell::Text, false},     // an expression giving text
+        {"到帐金额", XlsxCell::Number, false},
+        {"备注", XlsxCell::Text, false},
+        {"已冲减金额", XlsxCell::Number, false}, // an expression giving a number
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);

@@ -396,9 +396,9 @@ TEST(SchemaViews, MonthPerformanceEndsWithTheTwelveMeasures)
         INSERT INTO Temp_MonthAnayze (Name, Title, UninvTotal) VALUES ('张三', '乙', 2);
         INSERT INTO Temp_MonthAnayze (Name, Title, ArrageTotal) VALUES ('李四', '甲', 3);
     )");
-    const QStringList measures = {"InvoicePri", "InvoiceMonth", "InvoiceTotal", "PaymentPri", "PaymentMonth",
-                                  "PaymentTotal", "ArragePri", "ArrageMonth", "ArrageTotal", "UninvPri",
-                                  "UninvMonth", "UninvTotal"};
+    const QStringList measures = {"上期发出本月开票", "本月开票", "开票合计", "上期发出本月到帐", "本月到帐",
+                                  "到帐合计", "上期发出本月未到帐", "本月未到帐", "未到帐合计", "上期发出本月未开票",
+                                  "本月未开票", "未开票合计"};
     struct Case { const char* view; int groups; int rows; } cases[] = {
         {"View_CollageMonthSal", 1, 2}, {"View_CollageMonthCus", 1, 2}, {"View_CollageMonthAll", 2, 3}};
     for (const auto& c : cases) {
@@ -407,11 +407,11 @@ TEST(SchemaViews, MonthPerformanceEndsWithTheTwelveMeasures)
         EXPECT_EQ(cols.mid(cols.size() - 12), measures) << c.view;
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(c.view)).toInt(), c.rows) << c.view;
     }
-    EXPECT_EQ(db.scalar("SELECT InvoicePri + PaymentTotal + UninvTotal FROM View_CollageMonthSal "
-                        "WHERE Name = '张三'").toDouble(), 19.0);
-    EXPECT_EQ(db.scalar("SELECT ArrageTotal + InvoicePri + PaymentTotal FROM View_CollageMonthCus "
-                        "WHERE Title = '甲'").toDouble(), 20.0);
-    EXPECT_EQ(db.scalar("SELECT InvoiceMonth FROM View_CollageMonthAll WHERE Name = '李四'").toDouble(), 0.0);
+    EXPECT_EQ(db.scalar("SELECT 上期发出本月开票 + 到帐合计 + 未开票合计 FROM View_CollageMonthSal "
+                        "WHERE 销售员 = '张三'").toDouble(), 19.0);
+    EXPECT_EQ(db.scalar("SELECT 未到帐合计 + 上期发出本月开票 + 到帐合计 FROM View_CollageMonthCus "
+                        "WHERE 客户名称 = '甲'").toDouble(), 20.0);
+    EXPECT_EQ(db.scalar("SELECT 本月开票 FROM View_CollageMonthAll WHERE 销售员 = '李四'").toDouble(), 0.0);
 }
 
 TEST(SchemaViews, ExportsFilterOnRecordDate)
@@ -443,11 +443,11 @@ TEST(SchemaViews, ExportsFilterOnRecordDate)
         EXPECT_EQ(db.scalar(sql, {{"b", QDate(2024, 4, 1)}, {"e", QDate(2024, 4, 30)}}).toInt(), 0) << c.view;
     }
     EXPECT_EQ(db.scalar("SELECT count(*) FROM View_ExcelRecv").toInt(), 1);
-    EXPECT_EQ(db.scalar("SELECT SalesName FROM View_ExcelCustomer").toString(), QStringLiteral("张三"));
+    EXPECT_EQ(db.scalar("SELECT 销售员 FROM View_ExcelCustomer").toString(), QStringLiteral("张三"));
     // Attachment lines are the header's customer's.
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM View_ExcelInvoice WHERE CustomerTitle = '甲公司'").toInt(), 2);
-    EXPECT_TRUE(near(db.scalar("SELECT SendAmount FROM View_ExcelConsigMain").toDouble(), 10));
-    EXPECT_TRUE(near(db.scalar("SELECT CompanyPart FROM View_ExcelFee").toDouble(), 60));
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM View_ExcelInvoice WHERE 客户名称 = '甲公司'").toInt(), 2);
+    EXPECT_TRUE(near(db.scalar("SELECT 发货金额 FROM View_ExcelConsigMain").toDouble(), 10));
+    EXPECT_TRUE(near(db.scalar("SELECT 公司承担金额 FROM View_ExcelFee").toDouble(), 60));
     // A salesman code entered twice does not double the rows.
     cs::db::execute("INSERT INTO sale_Sales (SalesID, Name) VALUES ('S', '张三')");
     EXPECT_EQ(db.scalar("SELECT count(*) FROM View_ExcelConsigList").toInt(), 1);
@@ -462,10 +462,10 @@ TEST(SchemaViews, ComparisonExportsSumTheWorkTables)
         INSERT INTO Report_MonthColTot (Name, Title, SendAmount, TolArr) VALUES ('张三', '甲', 100, 30), ('张三', '乙', 50, 0);
     )");
     EXPECT_EQ(db.scalar("SELECT count(*) FROM View_ExcelCompart").toInt(), 1);
-    EXPECT_EQ(db.scalar("SELECT PMOneAmount + NYTwoAmount FROM View_ExcelCompart").toDouble(), 35.0);
+    EXPECT_EQ(db.scalar("SELECT 本年月份产品一金额 + 上年累计产品二金额 FROM View_ExcelCompart").toDouble(), 35.0);
     EXPECT_EQ(columnNames("View_ExcelCompart").size(), 21);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM View_ExcelMonthOne").toInt(), 2);
-    EXPECT_EQ(db.scalar("SELECT SendAmount FROM View_ExcelMonthTwo WHERE Name = '张三'").toDouble(), 150.0);
+    EXPECT_EQ(db.scalar("SELECT 销售总金额 FROM View_ExcelMonthTwo WHERE 销售员 = '张三'").toDouble(), 150.0);
 }
 
 // The views use no function of the program's own, so a plain connection (a backup tool, the

@@ -8,6 +8,7 @@
 #include "masterdata/TfCustomer_View.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Preview.h"
+#include "platform/ui/DataControls.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -124,6 +125,25 @@ TEST_F(CustomerCentre, BySalesmanListsArrearsAndFollowsTheLeftList)
     selectLeft(w, 2);
     EXPECT_EQ(column(w.customerList(), "CustomerID"), (QStringList{"K6", "K7"}));
     EXPECT_TRUE(msgs.texts().isEmpty());
+}
+
+// A long company name shows whole and takes the room the amounts leave; the last column keeps
+// what its figures need instead of stretching over the grid.
+TEST_F(CustomerCentre, NamesShowWholeAndTheLastColumnDoesNotStretch)
+{
+    db.exec("UPDATE sale_Customer SET Title = '宁波海天管道有限公司' WHERE CustomerID = 'K1'");
+    TfCustomer_Manager w;
+    w.PrepareForm();
+    w.show();
+    cs::test::settle();
+    for (const char* g : {"Object_DBGrid_Sales", "Object_DBGrid_Customer"}) {
+        SCOPED_TRACE(g);
+        EXPECT_EQ(cs::test::cutColumns(*cs::test::find<cs::ui::DbGrid>(&w, g)), QStringList());
+    }
+    auto* customers = cs::test::find<cs::ui::DbGrid>(&w, "Object_DBGrid_Customer");
+    const int last = customers->model()->columnCount() - 1;
+    EXPECT_EQ(customers->columnWidth(last), customers->contentWidth(last));
+    EXPECT_GT(customers->columnWidth(0), customers->contentWidth(0));
 }
 
 TEST_F(CustomerCentre, FindAndTheTwoFilters)

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace cs::masterdata;
@@ -210,20 +211,30 @@ TEST(ProductTree, CategoryIsTextAndCodesAreTypedInLatin)
     EXPECT_TRUE(msgs.texts().isEmpty());
 }
 
+// Each level's name column takes the width its code leaves: whole headings and names, a typical
+// name whole even before it is typed, and nothing to scroll sideways, with rows or none.
 TEST(ProductTree, NameColumnsShowATypicalNameAndColumnsCanBeDragged)
 {
     TestDb db;
-    db.exec(kTree);
-    TInit_Product w;
-    w.PrepareForm();
-    for (const char* g : {"DBGrid_One", "DBGrid_Two", "DBGrid_Three"}) {
-        SCOPED_TRACE(g);
-        auto* grid = cs::test::find<cs::ui::DbGrid>(&w, g);
-        cs::db::Dataset* ds = grid->dataset();
-        const int col = ds->columnOfField(ds->findField("Name") ? "Name" : ds->findField("Model") ? "Model" : "Spec");
-        ASSERT_GE(col, 0);
-        EXPECT_GE(grid->columnWidth(col), grid->fontMetrics().horizontalAdvance("不锈钢多级离心泵组"));
-        EXPECT_EQ(grid->horizontalHeader()->sectionResizeMode(col), QHeaderView::Interactive);
+    for (bool withRows : {false, true}) {
+        SCOPED_TRACE(withRows ? "with rows" : "empty");
+        if (withRows)
+            db.exec(kTree);
+        TInit_Product w;
+        w.PrepareForm();
+        w.show();
+        cs::test::settle();
+        for (const char* g : {"DBGrid_One", "DBGrid_Two", "DBGrid_Three"}) {
+            SCOPED_TRACE(g);
+            auto* grid = cs::test::find<cs::ui::DbGrid>(&w, g);
+            cs::db::Dataset* ds = grid->dataset();
+            const int col = ds->columnOfField(ds->findField("Name") ? "Name" : ds->findField("Model") ? "Model" : "Spec");
+            ASSERT_GE(col, 0);
+            EXPECT_EQ(cs::test::cutColumns(*grid), QStringList());
+            EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+            EXPECT_GE(grid->columnWidth(col), grid->fontMetrics().horizontalAdvance("不锈钢多级离心泵组"));
+            EXPECT_EQ(grid->horizontalHeader()->sectionResizeMode(col), QHeaderView::Interactive);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/ui/DataControls.h"
 
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QSqlRecord>
 #include <QTest>
@@ -283,6 +284,74 @@ TEST(DbGrid, EnterAndEscTypedInACellEditorActOnTheRow)
     EXPECT_EQ(ds.state(), DsState::Browse);
     EXPECT_EQ(ds.rowCount(), 2);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_Area").toInt(), 2);
+}
+
+// Columns are as wide as their heading and the rows first read need; the name column takes the
+// rest of the grid, and rows beyond the first page are neither read nor measured.
+TEST(DbGrid, ColumnsFitTheFirstRowsAndTheNameColumnTakesTheRest)
+{
+    TestDb db;
+    db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+            "INSERT INTO sale_Customer (CustomerID, Title, Arrearage, Tel) "
+            "SELECT printf('C%04d', i), CASE i WHEN 1 THEN '宁波海天管道有限公司' WHEN 700 "
+            "THEN '一个只在第七百行才出现的特别长的客户名称有限责任公司' ELSE '客户' || i END, i * 1000.5, '0574-8' FROM n");
+    Dataset ds;
+    ds.setPageSize(20);
+    ds.setTable("sale_Customer", "CustomerID");
+    ds.setVisibleFields({"CustomerID", "Title", "Arrearage", "Tel"});
+    ds.field("CustomerID").label = QStringLiteral("客户编号");
+    ds.field("Title").label = QStringLiteral("客户名称");
+    ds.field("Arrearage").label = QStringLiteral("欠款额度");
+    ds.field("Arrearage").displayFormat = QStringLiteral("#,###.00");
+    ds.field("Tel").label = QStringLiteral("联系电话");
+    cs::ui::DbGrid grid;
+    grid.resize(900, 300);
+    grid.setDataset(&ds);
+    ds.open();
+    grid.show();
+    cs::test::settle();
+
+    EXPECT_EQ(cs::test::cutColumns(grid), QStringList());
+    EXPECT_EQ(ds.rowCount(), 20);
+    const auto widths = [&] {
+        QList<int> w;
+        for (int c = 0; c < 4; ++c)
+            w << grid.columnWidth(c);
+        return w;
+    };
+    const auto sum = [](const QList<int>& w) { return w[0] + w[1] + w[2] + w[3]; };
+    // The widest text column takes the room; the last one keeps what it needs.
+    QList<int> w = widths();
+    EXPECT_EQ(sum(w), grid.viewport()->width());
+    EXPECT_GT(w[1], grid.contentWidth(1));
+    EXPECT_EQ(w[3], grid.contentWidth(3));
+    EXPECT_LT(grid.contentWidth(1),
+              grid.fontMetrics().horizontalAdvance("一个只在第七百行才出现的特别长的客户名称有限责任公司"));
+    EXPECT_EQ(grid.horizontalScrollBar()->maximum(), 0);
+
+    // A window may name the column that takes the room.
+    grid.setNameField("Tel");
+    w = widths();
+    EXPECT_EQ(w[1], grid.contentWidth(1));
+    EXPECT_GT(w[3], grid.contentWidth(3));
+    EXPECT_EQ(sum(w), grid.viewport()->width());
+
+    // A width the user drags stays when the grid changes size.
+    grid.setColumnWidth(0, 200);
+    grid.resize(1000, 300);
+    cs::test::settle();
+    EXPECT_EQ(grid.columnWidth(0), 200);
+    EXPECT_EQ(grid.contentWidth(0), 200);
+
+    // Reading the rows again sizes the columns again; with no rows the headings are whole and
+    // nothing scrolls sideways.
+    db.exec("DELETE FROM sale_Customer");
+    ds.close();
+    ds.open();
+    cs::test::settle();
+    EXPECT_EQ(cs::test::cutColumns(grid), QStringList());
+    EXPECT_EQ(sum(widths()), grid.viewport()->width());
+    EXPECT_EQ(grid.horizontalScrollBar()->maximum(), 0);
 }
 
 TEST(DbGrid, EnterMovingDownPostsAndKeepsTheColumn)

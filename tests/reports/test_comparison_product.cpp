@@ -509,19 +509,19 @@ TEST(CompartFace, SpreadsheetsAndTheEmptyResultMessage)
         EXPECT_FALSE(QFile::exists(save.path));
     }
     f.messages.clear();
-    {   // Field names in row 1, a salesman per row from row 2.
+    {   // Chinese headings in row 1, a salesman per row from row 2.
         SaveAnswer save;
         f.choose("2024", "2", 0, 1);
         f.get<QPushButton>("ViewIt")->click();
         EXPECT_TRUE(f.messages.records().empty());
         const cs::test::XlsxSheet s = cs::test::XlsxSheet::read(save.path);
         ASSERT_TRUE(s.ok) << s.error.toStdString();
-        EXPECT_EQ(s.text(0, 0), "Name");
-        EXPECT_EQ(s.text(0, 1), "NMOneNum");
+        EXPECT_EQ(s.text(0, 0), "销售员");
+        EXPECT_EQ(s.text(0, 1), "上年月份产品一数量");
         EXPECT_EQ(s.text(1, 0), "张三");
         EXPECT_EQ(s.text(2, 0), "李四");
         EXPECT_EQ(s.cell(1, 2)->type, cs::test::XlsxCell::Number);
-        EXPECT_DOUBLE_EQ(s.cell(1, 2)->number(), 20);     // NMOneAmount
+        EXPECT_DOUBLE_EQ(s.cell(1, 2)->number(), 20);     // last year's month, product one
         EXPECT_EQ(s.lastRow(), 2);
     }
     {   // The sales comparison with customers.
@@ -530,8 +530,8 @@ TEST(CompartFace, SpreadsheetsAndTheEmptyResultMessage)
         f.get<QPushButton>("BitBtn1")->click();
         const cs::test::XlsxSheet s = cs::test::XlsxSheet::read(save.path);
         ASSERT_TRUE(s.ok) << s.error.toStdString();
-        EXPECT_EQ(s.rowTexts(0).join(' ').count("Title"), 1);
-        EXPECT_EQ(s.text(0, 1), "Title");
+        EXPECT_EQ(s.rowTexts(0).join(' ').count("客户名称"), 1);
+        EXPECT_EQ(s.text(0, 1), "客户名称");
         EXPECT_EQ(s.text(3, 1), "丙公司");
         EXPECT_EQ(s.lastRow(), 3);
     }
@@ -541,7 +541,7 @@ TEST(CompartFace, SpreadsheetsAndTheEmptyResultMessage)
         f.get<QPushButton>("BitBtn1")->click();
         const cs::test::XlsxSheet s = cs::test::XlsxSheet::read(save.path);
         ASSERT_TRUE(s.ok) << s.error.toStdString();
-        EXPECT_EQ(s.text(0, 1), "PriArr");
+        EXPECT_EQ(s.text(0, 1), "上年转欠款");
         EXPECT_EQ(s.text(2, 0), "李四");
         EXPECT_EQ(s.lastRow(), 2);
     }

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace cs::reports;
@@ -272,6 +273,54 @@ TEST(TfExcelMain, EveryButtonReadsItsViewAndAnEmptyPeriodWritesNothing)
     EXPECT_TRUE(save.files().isEmpty());
 }
 
+// A clerk reads the headings of the sheets: every column has a Chinese one but the date the
+// export filters on.
+TEST(TfExcelMain, EveryExportHasChineseHeadings)
+{
+    cs::test::TestDb db;
+    cs::Clock::setToday(QDate(2024, 6, 15));
+    cs::test::MessageScript messages;
+    db.exec(R"(
+        INSERT INTO sale_Sales (SalesID, Name) VALUES ('S', '张三');
+        INSERT INTO sale_Customer (CustomerID, SalesID, Title) VALUES ('C1', 'S', '宁波海天管道有限公司');
+        INSERT INTO sale_Contract (ContractID, SalesID, CustomerID, RecordDate) VALUES ('K1', 'S', 'C1', '2024-03-01');
+        INSERT INTO sale_ContractList (ContractID, Num, Price) VALUES ('K1', 2, 5);
+        INSERT INTO sale_Consignment (ConsigID, SalesID, CustomerID, RecordDate) VALUES ('S1', 'S', 'C1', '2024-03-02');
+        INSERT INTO sale_ConsignmentList (ConsigID, SalesID, CustomerID, ContractID, Num, Price, RecordDate)
+            VALUES ('S1', 'S', 'C1', 'K1', 2, 5, '2024-03-02');
+        INSERT INTO sale_Invoice (InvoiceID, SalesID, CustomerID, RecordDate) VALUES ('F1', 'S', 'C1', '2024-03-03');
+        INSERT INTO sale_InvoiceList (InvoiceID, RecordDate, CustomerID, Name, Num, Price)
+            VALUES ('F1', '2024-03-03', 'C1', 'x', 2, 5);
+        INSERT INTO sale_Payment (UniqueCollection, SalesID, CustomerID, RecordDate, Amount) VALUES (1, 'S', 'C1', '2024-03-04', 10);
+        INSERT INTO sale_FeeManager (SalesID, CustomerID, RecordDate, FeeFund, ScaleCompany) VALUES ('S', 'C1', '2024-03-05', 100, 60);
+        INSERT INTO sale_TrafficList (ConsigID, SalesID, CustomerID, RecordDate, Fee) VALUES ('S1', 'S', 'C1', '2024-03-06', 20);
+        INSERT INTO sale_ReckonCenter (SalesID, CustomerID, ConsigID, SendAmount, Arrearage) VALUES ('S', 'C1', 'S1', 10, 10);
+    )");
+    const QRegularExpression chinese(QStringLiteral("^[\\x{4e00}-\\x{9fff}0-9]+$"));
+    ExcelWindow win;
+    for (const auto& e : TfExcelMain::kExports) {
+        SCOPED_TRACE(e.button);
+        SaveAnswer save;
+        messages.clear();
+        win.click(e.button);
+        ASSERT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+        const XlsxSheet s = XlsxSheet::read(save.path);
+        ASSERT_TRUE(s.ok) << s.error.toStdString();
+        QStringList headings, first;
+        for (int c = 0; s.has(0, c); ++c) {
+            headings << s.text(0, c);
+            first << s.text(1, c);
+        }
+        ASSERT_FALSE(headings.isEmpty());
+        EXPECT_EQ(QStringList(headings).removeDuplicates(), 0);
+        for (const QString& h : headings)
+            if (!(e.dated && h == "RecordDate"))
+                EXPECT_TRUE(chinese.match(h).hasMatch()) << h.toStdString();
+        EXPECT_EQ(headings.contains("RecordDate"), e.dated);
+        EXPECT_TRUE(first.contains("宁波海天管道有限公司")) << s.rowTexts(1).join(' ').toStdString();
+    }
+}
+
 TEST(TfExcelMain, DatedExportTakesBothEndDaysAndSavesWhereTheUserChose)
 {
     cs::test::TestDb db;
@@ -301,7 +350,7 @@ TEST(TfExcelMain, DatedExportTakesBothEndDaysAndSavesWhereTheUserChose)
     EXPECT_EQ(save.suggested, "合同订单基础数据 2024-02-01至2024-02-29.xlsx");
     const XlsxSheet s = XlsxSheet::read(save.path);
     ASSERT_TRUE(s.ok) << s.error.toStdString();
-    EXPECT_EQ(s.text(0, 0), "ContractID");
+    EXPECT_EQ(s.text(0, 0), "合同号");
     EXPECT_EQ(s.text(0, 1), "RecordDate");
     QStringList ids;
     for (int r = 1; r <= s.lastRow(); ++r)

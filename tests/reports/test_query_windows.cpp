@@ -12,7 +12,9 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QScrollBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,6 +74,27 @@ struct PdfSink {
     }
     ~PdfSink() { cs::report::sharedPrinter().setOutputFileName(QString()); }
     bool printed() const { return QFileInfo(path).size() > 0; }
+    // The words of the print with their boxes, in the order pdftotext reads them.
+    struct Word {
+        QString text;
+        double xMin, yMin, xMax, yMax;
+    };
+    std::vector<Word> words() const
+    {
+        QProcess p;
+        p.start("pdftotext", {"-bbox", path, "-"});
+        p.waitForFinished(30000);
+        const QString html = QString::fromUtf8(p.readAllStandardOutput());
+        static const QRegularExpression re(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+        std::vector<Word> out;
+        for (auto it = re.globalMatch(html); it.hasNext();) {
+            const auto m = it.next();
+            out.push_back({m.captured(5).normalized(QString::NormalizationForm_KC), m.captured(1).toDouble(),
+                           m.captured(2).toDouble(), m.captured(3).toDouble(), m.captured(4).toDouble()});
+        }
+        return out;
+    }
     QString text() const
     {
         QProcess p;
@@ -223,13 +246,18 @@ TEST(QueryWindows, DailyInformationPrintsAndExportsTheGridLastClickedAndOpensCon
     QPointer<TQDailyInfo> w = new TQDailyInfo;
     w->PrepareForm();
     {
-        // No grid chosen yet: nothing is printed or written.
+        // No grid clicked yet: the grid of the page shown, the orders.
         PdfSink pdf;
         ExportSink sink;
         w->PrintDBClick();
         w->ToExcelClick();
-        EXPECT_FALSE(pdf.printed());
-        EXPECT_FALSE(sink.sheet().ok);
+        ASSERT_TRUE(pdf.printed());
+        EXPECT_TRUE(pdf.text().contains("水泵")) << pdf.text().toStdString();
+        const XlsxSheet s = sink.sheet();
+        ASSERT_TRUE(s.ok) << s.error.toStdString();
+        EXPECT_EQ(s.cell(0, 0)->value, "销售员");
+        EXPECT_EQ(s.cell(0, 9)->value, "金额");
+        EXPECT_EQ(w->currentGrid(), nullptr);
     }
     auto* payments = find<cs::ui::DbGrid>(w, "DBGridPayment");
     w->show();
@@ -304,6 +332,120 @@ void seedReceivables(const TestDb& db)
 }
 
 } // namespace
+
+// A realistic day: long company names, model codes and amounts. The grid shows them whole, and
+// its print keeps every name whole (no other text on its line overlaps it) and the amount column
+// on the paper.
+TEST(QueryWindows, DailyInformationShowsAndPrintsWholeNamesAndItsAmountColumn)
+{
+    TestDb db;
+    const QStringList names = {"宁波海天管道有限公司", "上海东方泵业集团有限公司", "浙江永嘉阀门制造有限公司",
+                               "江苏扬州市化工设备总厂", "天津市自来水集团有限公司", "沈阳透平机械股份有限公司"};
+    db.exec("INSERT INTO sale_Sales (SalesID, Name) VALUES ('S1', '张三'), ('S2', '欧阳建国');");
+    for (int i = 0; i < names.size(); ++i) {
+        const QString id = QStringLiteral("C%1").arg(i + 1);
+        const QString contract = QStringLiteral("20240630-%1").arg(i + 1, 3, 10, QChar('0'));
+        db.exec(QStringLiteral("INSERT INTO sale_Customer (CustomerID, SalesID, Title) VALUES ('%1', 'S%2', '%3');"
+                               "INSERT INTO sale_Contract (ContractID, SalesID, CustomerID, RecordDate) "
+                               "VALUES ('%4', 'S%2', '%1', '2024-06-30');"
+                               "INSERT INTO sale_ContractList (ContractID, UniqueOrderID, Name, Model, Spec, Num, Price) VALUES"
+                               " ('%4', %5, '楔式闸阀', 'Z41H-16C', 'DN150', 120, 1234.5),"
+                               " ('%4', %6, '截止阀', 'J41H-25', 'DN50', 8, 365);")
+                    .arg(id)
+                    .arg(1 + i % 2)
+                    .arg(names[i], contract)
+                    .arg(2 * i + 1)
+                    .arg(2 * i + 2));
+    }
+    cs::Clock::setToday(QDate(2024, 6, 30));
+    QPointer<TQDailyInfo> w = new TQDailyInfo;
+    w->PrepareForm();
+    w->show();
+    cs::test::settle();
+    auto* orders = find<cs::ui::DbGrid>(w, "DBGridOrder");
+    EXPECT_EQ(cs::test::cutColumns(*orders), QStringList());
+    EXPECT_EQ(orders->horizontalScrollBar()->maximum(), 0);
+
+    PdfSink pdf;
+    w->PrintDBClick();
+    ASSERT_TRUE(pdf.printed());
+    const auto words = pdf.words();
+    auto wordsOf = [&](const QString& text) {
+        std::vector<PdfSink::Word> out;
+        for (const auto& x : words)
+            if (x.text == text)
+                out.push_back(x);
+        return out;
+    };
+    EXPECT_EQ(wordsOf("金额").size(), 1u);
+    EXPECT_EQ(wordsOf("148,140.00").size(), size_t(names.size()));
+    EXPECT_EQ(wordsOf("2,920.00").size(), size_t(names.size()));
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const auto found = wordsOf(name);
+        ASSERT_EQ(found.size(), 2u);   // once per line of the contract
+        for (const auto& n : found)
+            for (const auto& x : words) {
+                if (&x == &n || x.text == name || x.yMax <= n.yMin || x.yMin >= n.yMax)
+                    continue;
+                EXPECT_FALSE(x.xMin < n.xMax && x.xMax > n.xMin) << x.text.toStdString();
+            }
+    }
+    delete w;
+    cs::Clock::setToday({});
+}
+
+// Before any cell is clicked, printing and export act on the grid of the page turned to.
+TEST(QueryWindows, ReceivablesPrintAndExportThePageShown)
+{
+    TestDb db;
+    seedReceivables(db);
+    QPointer<TQArrageList> w = new TQArrageList;
+    w->PrepareForm();
+    w->show();
+    find<QTabWidget>(w, "PageControl")->setCurrentIndex(2);
+    EXPECT_EQ(w->currentGrid(), find<cs::ui::DbGrid>(w, "DBGrid_Customer"));
+    ExportSink sink;
+    find<QPushButton>(w, "BitBtn1")->click();
+    const XlsxSheet s = sink.sheet();
+    ASSERT_TRUE(s.ok) << s.error.toStdString();
+    QStringList headings;
+    for (int c = 0; s.cell(0, c); ++c)
+        headings << s.cell(0, c)->value;
+    const auto* customers = listOf(w, "DBGrid_Customer");
+    QStringList expected;
+    for (int c = 0; c < customers->columnCount(); ++c)
+        expected << customers->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(headings, expected);
+    delete w;
+}
+
+// The red total beside the page tabs stays inside the window, whole, at its size and maximised.
+TEST(QueryWindows, ReceivablesTotalStaysInsideTheWindow)
+{
+    TestDb db;
+    db.exec("INSERT INTO sale_ReckonCenter (SalesID, CustomerID, ConsigID, Arrearage) VALUES ('S1', 'C1', 'X', 123456789.5)");
+    QPointer<TQArrageList> w = new TQArrageList;
+    w->PrepareForm();
+    auto* total = find<QLineEdit>(w, "TotalArrage");
+    EXPECT_EQ(total->text(), "123,456,789.50");
+    for (bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised" : "normal");
+        if (maximised)
+            w->showMaximized();
+        else
+            w->show();
+        cs::test::settle();
+        const QRect box(total->mapTo(w.data(), QPoint(0, 0)), total->size());
+        EXPECT_TRUE(w->rect().contains(box)) << box.x() << "," << box.width() << " in " << w->width();
+        const QRect tabs(find<QTabWidget>(w, "PageControl")->mapTo(w.data(), QPoint(0, 0)),
+                         find<QTabWidget>(w, "PageControl")->size());
+        EXPECT_TRUE(tabs.contains(box));
+        EXPECT_LE(total->fontMetrics().horizontalAdvance(total->text()), total->contentsRect().width());
+        EXPECT_TRUE(total->isVisible());
+    }
+    delete w;
+}
 
 TEST(QueryWindows, ReceivablesListEachShipmentBlockOnceAndSumPerShipmentCustomerAndSalesman)
 {

@@ -360,3 +360,24 @@ TEST_F(Collection, ASettlementTypedDownToZeroNoLongerHoldsTheReceipt)
     EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_ReckonCollection").toInt(), 0);
     EXPECT_EQ(ledger("Arrearage", "InitC1"), 50);
 }
+
+// The customer list reads in Chinese and shows a long company name whole; so do the ledger's
+// dates, numbers and amounts.
+TEST_F(Collection, ListsHaveChineseTitlesAndShowWhatTheyHoldWhole)
+{
+    db.exec("UPDATE sale_Customer SET Title = '宁波海天管道有限公司' WHERE CustomerID = 'C2'");
+    w->Find_CustomerClick();
+    chooseCustomer("C1");
+    w->show();
+    cs::test::settle();
+    auto* customers = find<cs::ui::DbGrid>(w.get(), "Object_DBGrid_Customer");
+    QStringList titles;
+    for (int c = 0; c < customers->model()->columnCount(); ++c)
+        titles << customers->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titles, QStringList({"销售员", "客户编号", "客户名称", "累计欠款"}));
+    EXPECT_TRUE(cs::test::column(ds("Object_Query_Customer"), "Title").contains("宁波海天管道有限公司"));
+    for (const char* g : {"Object_DBGrid_Customer", "Object_DBGrid_PayTotal"}) {
+        SCOPED_TRACE(g);
+        EXPECT_EQ(cs::test::cutColumns(*find<cs::ui::DbGrid>(w.get(), g)), QStringList());
+    }
+}

@@ -4,12 +4,15 @@
 #include "platform/db/Dataset.h"
 #include "platform/report/PrinterSetup.h"
 #include "platform/report/Render.h"
+#include "platform/ui/DataControls.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPrinter>
 #include <QProcess>
+#include <QHeaderView>
+#include <QStyle>
 #include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
@@ -118,6 +121,33 @@ QStringList column(cs::db::Dataset* ds, const QString& field)
     ds->fetchAll();
     for (int i = 0; i < ds->rowCount(); ++i)
         out << ds->valueAt(i, field).toString();
+    return out;
+}
+
+QStringList cutColumns(const cs::ui::DbGrid& grid)
+{
+    QStringList out;
+    const QAbstractItemModel* m = grid.model();
+    if (!m)
+        return {"no model"};
+    const QFontMetrics cellFm = grid.fontMetrics();
+    const QFontMetrics headFm = grid.horizontalHeader()->fontMetrics();
+    // The margins the item delegate and the header leave on either side of a text.
+    const int cellMargin = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
+    const int headMargin = 2 * grid.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid.horizontalHeader());
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (grid.isColumnHidden(c))
+            continue;
+        const int w = grid.columnWidth(c);
+        const QString heading = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (headFm.horizontalAdvance(heading) + headMargin > w)
+            out << QStringLiteral("%1: heading %2 > %3").arg(heading).arg(headFm.horizontalAdvance(heading)).arg(w);
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const QString text = m->index(r, c).data(Qt::DisplayRole).toString();
+            if (cellFm.horizontalAdvance(text) + cellMargin > w)
+                out << QStringLiteral("%1: \"%2\" %3 > %4").arg(heading, text).arg(cellFm.horizontalAdvance(text)).arg(w);
+        }
+    }
     return out;
 }
 

@@ -17,6 +17,8 @@
 #include <vector>
 #include <gtest/gtest.h>
 
+namespace cs::ui { class DbGrid; }
+
 namespace cs::db { class Dataset; }
 
 namespace cs::test {
@@ -90,6 +92,11 @@ QString rowsOf(const QString& sql);
 
 // One field of every row of a dataset, all rows fetched.
 QStringList column(cs::db::Dataset* ds, const QString& field);
+
+// Where a grid's columns are narrower than what they show: for every visible column, its heading
+// (in the header's font) and the text of each row read so far (in the grid's font) must fit in
+// the column. One line per column that cuts something; empty when all fit.
+QStringList cutColumns(const cs::ui::DbGrid& grid);
 
 // The texts of a prepared report, page after page.
 QStringList allTexts(const cs::report::Document& doc);
