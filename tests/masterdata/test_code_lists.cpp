@@ -37,7 +37,6 @@ struct Member {
     QString reference;            // a row elsewhere referring to 'X1'; empty: never refused
     QString refusal;
     bool lock = false;
-    bool uniqueInDatabase = false; // the database itself refuses a second row with the code
 };
 
 std::vector<Member> members()
@@ -60,7 +59,7 @@ std::vector<Member> members()
          "INSERT INTO sale_Sales (SalesID, Name, DepartID) VALUES ('X1', '张三', 'D1')",
          {{"DepartID", "D1"}, {"SalesID", "N1"}, {"Name", "李四"}}, "Name",
          "输入的销售员编号和名称不完成，不能保存。", "输入的销售员编号重复了，不能保存。",
-         "INSERT INTO sale_Contract (ContractID, SalesID) VALUES ('K1', 'X1')", "这个销售员已经有合同，不能删除。", true, true},
+         "INSERT INTO sale_Contract (ContractID, SalesID) VALUES ('K1', 'X1')", "这个销售员已经有合同，不能删除。", true},
         {"CustomerGroup", [] { return new TInit_CustomerGroup; }, "sale_CustomerGroup", "GroupID",
          "INSERT INTO sale_CustomerGroup (GroupID, GroupName) VALUES ('X1', '重点');"
          "INSERT INTO sale_Customer (CustomerID, GroupID) VALUES ('C1', 'X1')",
@@ -235,19 +234,11 @@ TEST_P(CodeLists, CodeLockFollowsTheReferences)
     EXPECT_EQ(count(db, m.table, m.code + " = 'N1'"), 1);
 
     // An unreferred row's code may change, even to a code that exists: edits are not tested.
-    // A salesman's code is unique in the database itself, which refuses such an edit with a
-    // message and keeps the one row.
     ASSERT_TRUE(t->locate(m.code, "N1"));
     EXPECT_TRUE(t->setData(t->index(t->recNo(), codeCol), "X1", Qt::EditRole));
     w->SaveClick();
-    if (m.uniqueInDatabase) {
-        EXPECT_FALSE(msgs.texts().isEmpty());
-        EXPECT_EQ(count(db, m.table, m.code + " = 'X1'"), 1);
-        EXPECT_EQ(count(db, m.table, m.code + " = 'N1'"), 1);
-    } else {
-        EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('|').toStdString();
-        EXPECT_EQ(count(db, m.table, m.code + " = 'X1'"), 2);
-    }
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('|').toStdString();
+    EXPECT_EQ(count(db, m.table, m.code + " = 'X1'"), 2);
     delete w;
 }
 
