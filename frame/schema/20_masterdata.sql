@@ -66,8 +66,7 @@ CREATE TABLE sale_Sales (
   Addr TEXT COLLATE NOCASE CHECK (Addr IS NULL OR length(Addr) <= 50),
   Post TEXT COLLATE NOCASE CHECK (Post IS NULL OR length(Post) <= 8)
 );
--- A salesman's code names one salesman: lists join salesmen by it and count on one row per code.
-CREATE UNIQUE INDEX sale_Sales_SalesID ON sale_Sales (SalesID);
+CREATE INDEX sale_Sales_SalesID ON sale_Sales (SalesID);
 CREATE INDEX sale_Sales_Name ON sale_Sales (Name);
 
 -- Product code tree. Each code is the whole path: a level-2 code begins with its level-1 code,
