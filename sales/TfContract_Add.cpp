@@ -618,7 +618,7 @@ bool TfContract_Add::saveContract()
         return false;   // saved already: nothing to save
     if (!c->updateRecord())
         return false;   // an edit's text is no value of its column; the edit has said so
-    if (cs::db::isMissing(c->value(QStringLiteral("ContractID"))) || cs::db::isMissing(c->value(QStringLiteral("Title")))) {
+    if (c->value(QStringLiteral("ContractID")).toString().isEmpty() || c->value(QStringLiteral("Title")).toString().isEmpty()) {
         Messages::warning(QStringLiteral("合同输入不完整，不能保存。"));
         return false;
     }
