@@ -9,8 +9,8 @@
 // Targets: daily information for today opens in under 0.3 s; every other opening or refresh
 // under 1 s; a print or export of 100,000 rows under 15 s with flat memory.
 #include "bench/data/BenchDb.h"
-#include "frame/GridExport.h"
-#include "frame/GridPrinter.h"
+#include "common/GridExport.h"
+#include "common/GridPrinter.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"

@@ -6,6 +6,7 @@
 // Usage: bench_receivables [shipments [database file to keep]]
 #include "platform/db/Clock.h"
 #include "platform/db/Database.h"
+#include "masterdata/OpeningTransfer.h"
 #include "sales/Receivables.h"
 #include "data/BenchDb.h"
 
@@ -80,7 +81,7 @@ int main(int argc, char** argv)
 
     const long long fillMs = timed([&] { fill(path, shipments); });
     std::printf("filled %d shipments in %lld ms\n", shipments, fillMs);
-    const long long firstTransferMs = timed([] { cs::sales::transferOpeningBalances(); });
+    const long long firstTransferMs = timed([] { cs::masterdata::transferOpeningBalances(); });
     std::printf("opening-balance transfer (first, %d opening rows): %lld ms\n",
                 cs::db::scalar(QStringLiteral("SELECT count(*) FROM sale_ReckonCenter WHERE ConsigID LIKE 'Init%'")).toInt(),
                 firstTransferMs);
@@ -120,7 +121,7 @@ int main(int argc, char** argv)
     std::printf("computation / reference: %.2f (target 2.5); runs identical: %s\n", double(bestMs) / double(refMs),
                 same ? "yes" : "NO");
 
-    const long long transferMs = timed([] { cs::sales::transferOpeningBalances(); });
+    const long long transferMs = timed([] { cs::masterdata::transferOpeningBalances(); });
     std::printf("opening-balance transfer (again): %lld ms (target 3000)\n", transferMs);
     const long long snapMs = timed([] { cs::sales::takeMonthSnapshot(2026, 12); });
     std::printf("month snapshot: %lld ms (target 500), %d rows\n", snapMs,

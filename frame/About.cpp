@@ -1,5 +1,4 @@
 #include "frame/About.h"
-#include "frame/MainBoard.h"
 #include "platform/db/Database.h"
 
 #include <QFrame>

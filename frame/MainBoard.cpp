@@ -9,12 +9,12 @@
 #include "platform/shell/Launch.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalHost.h"
+#include "platform/ui/WindowTable.h"
 #include "masterdata/Openers.h"
 #include "sales/Openers.h"
 #include "reports/Openers.h"
 #include "reports/Report_MainBoard.h"
 #include "reports/TfExcelMain.h"
-#include "sales/Openers.h"
 #include "sales/Receivables.h"
 #include "platform/db/Clock.h"
 
@@ -61,7 +61,13 @@ QPixmap FramePicture(const QString& name, const QSize& size)
 namespace {
 
 enum class Show { Modal, Modeless };
-using Opener = std::function<void(Show)>;
+// What an opener is asked for: how to show the window, over which window, with which keys.
+struct Request {
+    Show how = Show::Modal;
+    QWidget* owner = nullptr;
+    QStringList keys;
+};
+using Opener = std::function<void(const Request&)>;
 
 // The opener protocol: a new instance into the window's variable, its setters, PrepareForm, then
 // shown. A window whose PrepareForm fails is not shown; the error ends the action.
@@ -93,56 +99,58 @@ void openForm(QPointer<W>& var, Show how)
 const QHash<QString, Opener>& openers()
 {
     static const QHash<QString, Opener> table{
-        {"TDatabaseBackup", [](Show) {
+        {"TDatabaseBackup", [](const Request&) {
              DatabaseBackup = new TDatabaseBackup(MainBoard);
              DatabaseBackup->showModal();
          }},
-        {"TfPassword", [](Show s) { openForm(fPassword, s); }},
-        {"TfExcelMain", [](Show s) { openForm(cs::reports::fExcelMain, s); }},
-        {"TReport_Main", [](Show s) { openForm(cs::reports::Report_Main, s); }},
-        {"TQDailyInfo", [](Show) { cs::reports::OpenQDailyInfo(MainBoard); }},
-        {"TQArrageList", [](Show) { cs::reports::OpenQArrageList(MainBoard); }},
-        {"TQContractLess", [](Show) { cs::reports::OpenQContractLess(MainBoard); }},
-        {"TInit_Company", [](Show) { cs::masterdata::OpenInit_Company(MainBoard); }},
-        {"TInit_ProductGroup", [](Show) { cs::masterdata::OpenInit_ProductGroup(MainBoard); }},
-        {"TInit_Product", [](Show) { cs::masterdata::OpenInit_Product(MainBoard); }},
-        {"TInit_ProductDigit", [](Show) { cs::masterdata::OpenInit_ProductDigit(MainBoard); }},
-        {"TInit_Price", [](Show) { cs::masterdata::OpenInit_Price(MainBoard); }},
-        {"TInit_CustomerGroup", [](Show) { cs::masterdata::OpenInit_CustomerGroup(MainBoard); }},
-        {"TInit_Fee", [](Show) { cs::masterdata::OpenInit_Fee(MainBoard); }},
-        {"TInit_ContractSample", [](Show) { cs::masterdata::OpenInit_ContractSample(MainBoard); }},
-        {"TInit_PayDefault", [](Show) { cs::masterdata::OpenInit_PayDefault(MainBoard); }},
-        {"TInit_ContractGroup", [](Show) { cs::masterdata::OpenInit_ContractGroup(MainBoard); }},
-        {"TInit_Area", [](Show) { cs::masterdata::OpenInit_Area(MainBoard); }},
-        {"TInit_Depart", [](Show) { cs::masterdata::OpenInit_Depart(MainBoard); }},
-        {"TInit_Sales", [](Show) { cs::masterdata::OpenInit_Sales(MainBoard); }},
-        {"TfCollection_Main", [](Show) { cs::sales::OpenCollection_Main(MainBoard); }},
-        {"TfContract_Main", [](Show s) { cs::sales::OpenContract_Main(MainBoard, s == Show::Modal); }},
-        {"TfConsigment_Manager", [](Show) { cs::sales::OpenConsigment_Manager(MainBoard); }},
-        {"TYearEnd", [](Show) { cs::sales::OpenYearEnd(MainBoard); }},
-        {"TfCustomer_Arrearage", [](Show) { cs::masterdata::OpenCustomer_Arrearage(MainBoard); }},
-        {"TfConsignment_Main", [](Show) { cs::sales::OpenConsignment_Main(MainBoard, 1, QString()); }},
-        {"TfConsigment_Direct", [](Show) { cs::sales::OpenConsigment_Direct(MainBoard); }},
-        {"TfCustomer_Manager", [](Show) { cs::masterdata::OpenCustomer_Manager(MainBoard); }},
-        {"TfCustomer_Group", [](Show) { cs::masterdata::OpenCustomer_Group(MainBoard); }},
-        {"TfCustomer_Area", [](Show) { cs::masterdata::OpenCustomer_Area(MainBoard); }},
-        {"TfProject_Main", [](Show) { cs::masterdata::OpenProject_Main(MainBoard); }},
-        {"TfLetterRegist", [](Show) { cs::masterdata::OpenLetterRegist(MainBoard); }},
-        {"TfInvoice_Main", [](Show) { cs::sales::OpenInvoice_Main(MainBoard); }},
-        {"TfInvoice_Manager", [](Show) { cs::sales::OpenInvoice_Manager(MainBoard); }},
-        {"TfTrafficList_Main", [](Show) { cs::sales::OpenTrafficList_Main(MainBoard); }},
-        {"TfFeeManager_Main", [](Show) { cs::sales::OpenFeeManager_Main(MainBoard); }},
-        {"TQCollageInfo", [](Show) { cs::reports::OpenQCollageInfo(MainBoard); }},
-        {"TQGrade", [](Show) { cs::reports::OpenQGrade(MainBoard); }},
-        {"TQDepartGrade", [](Show) { cs::reports::OpenQDepartGrade(MainBoard); }},
-        {"TQAreaSend", [](Show) { cs::reports::OpenQAreaSend(MainBoard); }},
-        {"TQProduct", [](Show) { cs::reports::OpenQProduct(MainBoard); }},
-        {"TQProductGroup", [](Show) { cs::reports::OpenQProductGroup(MainBoard); }},
-        {"TQCustomerGroupSend", [](Show) { cs::reports::OpenQCustomerGroupSend(MainBoard); }},
-        {"TQFee", [](Show) { cs::reports::OpenQFee(MainBoard); }},
-        {"TAnalyze_Company", [](Show) { cs::reports::OpenAnalyze_Company(MainBoard); }},
-        {"TAnalyze_Arrage", [](Show) { cs::reports::OpenAnalyze_Arrage(MainBoard); }},
-        {"TAnalyze_ProductLine", [](Show) { cs::reports::OpenAnalyze_ProductLine(MainBoard); }},
+        {"TfPassword", [](const Request& r) { openForm(fPassword, s); }},
+        {"TfExcelMain", [](const Request& r) { openForm(cs::reports::fExcelMain, s); }},
+        {"TReport_Main", [](const Request& r) { openForm(cs::reports::Report_Main, s); }},
+        {"TQDailyInfo", [](const Request&) { cs::reports::OpenQDailyInfo(MainBoard); }},
+        {"TQArrageList", [](const Request&) { cs::reports::OpenQArrageList(MainBoard); }},
+        {"TQContractLess", [](const Request&) { cs::reports::OpenQContractLess(MainBoard); }},
+        {"TInit_Company", [](const Request&) { cs::masterdata::OpenInit_Company(MainBoard); }},
+        {"TInit_ProductGroup", [](const Request&) { cs::masterdata::OpenInit_ProductGroup(MainBoard); }},
+        {"TInit_Product", [](const Request&) { cs::masterdata::OpenInit_Product(MainBoard); }},
+        {"TInit_ProductDigit", [](const Request&) { cs::masterdata::OpenInit_ProductDigit(MainBoard); }},
+        {"TInit_Price", [](const Request&) { cs::masterdata::OpenInit_Price(MainBoard); }},
+        {"TInit_CustomerGroup", [](const Request&) { cs::masterdata::OpenInit_CustomerGroup(MainBoard); }},
+        {"TInit_Fee", [](const Request&) { cs::masterdata::OpenInit_Fee(MainBoard); }},
+        {"TInit_ContractSample", [](const Request&) { cs::masterdata::OpenInit_ContractSample(MainBoard); }},
+        {"TInit_PayDefault", [](const Request&) { cs::masterdata::OpenInit_PayDefault(MainBoard); }},
+        {"TInit_ContractGroup", [](const Request&) { cs::masterdata::OpenInit_ContractGroup(MainBoard); }},
+        {"TInit_Area", [](const Request&) { cs::masterdata::OpenInit_Area(MainBoard); }},
+        {"TInit_Depart", [](const Request&) { cs::masterdata::OpenInit_Depart(MainBoard); }},
+        {"TInit_Sales", [](const Request&) { cs::masterdata::OpenInit_Sales(MainBoard); }},
+        {"TfCollection_Main", [](const Request&) { cs::sales::OpenCollection_Main(MainBoard); }},
+        {"TfContract_Main", [](const Request& r) { cs::sales::OpenContract_Main(MainBoard, r.how == Show::Modal); }},
+        {"TfConsigment_Manager", [](const Request&) { cs::sales::OpenConsigment_Manager(MainBoard); }},
+        {"TYearEnd", [](const Request&) { cs::sales::OpenYearEnd(MainBoard); }},
+        {"TfCustomer_Arrearage", [](const Request&) { cs::masterdata::OpenCustomer_Arrearage(MainBoard); }},
+        {"TfConsignment_Main", [](const Request&) { cs::sales::OpenConsignment_Main(MainBoard, 1, QString()); }},
+        {"TfConsigment_Direct", [](const Request&) { cs::sales::OpenConsigment_Direct(MainBoard); }},
+        {"TfCustomer_Manager", [](const Request&) { cs::masterdata::OpenCustomer_Manager(MainBoard); }},
+        {"TfCustomer_Group", [](const Request&) { cs::masterdata::OpenCustomer_Group(MainBoard); }},
+        {"TfCustomer_Area", [](const Request&) { cs::masterdata::OpenCustomer_Area(MainBoard); }},
+        {"TfProject_Main", [](const Request&) { cs::masterdata::OpenProject_Main(MainBoard); }},
+        {"TfLetterRegist", [](const Request&) { cs::masterdata::OpenLetterRegist(MainBoard); }},
+        {"TfInvoice_Main", [](const Request&) { cs::sales::OpenInvoice_Main(MainBoard); }},
+        {"TfInvoice_Manager", [](const Request&) { cs::sales::OpenInvoice_Manager(MainBoard); }},
+        {"TfTrafficList_Main", [](const Request&) { cs::sales::OpenTrafficList_Main(MainBoard); }},
+        {"TfFeeManager_Main", [](const Request&) { cs::sales::OpenFeeManager_Main(MainBoard); }},
+        {"TQCollageInfo", [](const Request&) { cs::reports::OpenQCollageInfo(MainBoard); }},
+        {"TQGrade", [](const Request&) { cs::reports::OpenQGrade(MainBoard); }},
+        {"TQDepartGrade", [](const Request&) { cs::reports::OpenQDepartGrade(MainBoard); }},
+        {"TQAreaSend", [](const Request&) { cs::reports::OpenQAreaSend(MainBoard); }},
+        {"TQProduct", [](const Request&) { cs::reports::OpenQProduct(MainBoard); }},
+        {"TQProductGroup", [](const Request&) { cs::reports::OpenQProductGroup(MainBoard); }},
+        {"TQCustomerGroupSend", [](const Request&) { cs::reports::OpenQCustomerGroupSend(MainBoard); }},
+        {"TQFee", [](const Request&) { cs::reports::OpenQFee(MainBoard); }},
+        {"TAnalyze_Company", [](const Request&) { cs::reports::OpenAnalyze_Company(MainBoard); }},
+        {"TAnalyze_Arrage", [](const Request&) { cs::reports::OpenAnalyze_Arrage(MainBoard); }},
+        // Opened from the windows below the shell, with its contract number.
+        {"TfContract_View", [](const Request& r) { cs::sales::OpenContract_View(r.owner, r.keys.value(0)); }},
+        {"TAnalyze_ProductLine", [](const Request&) { cs::reports::OpenAnalyze_ProductLine(MainBoard); }},
     };
     return table;
 }
@@ -639,8 +647,21 @@ void TMainBoard::Click(const QString& handler)
     const auto opener = openers().constFind(window);
     if (opener == openers().constEnd())
         return;
-    cs::ui::runAction([&] { opener.value()(show); });
+    cs::ui::runAction([&] { opener.value()(Request{show, this, {}}); });
 }
+
+namespace cs::ui {
+
+bool openWindow(const QString& className, QWidget* owner, const QStringList& keys)
+{
+    const auto opener = openers().constFind(className);
+    if (opener == openers().constEnd())
+        return false;
+    opener.value()(Request{Show::Modal, owner, keys});
+    return true;
+}
+
+} // namespace cs::ui
 
 void TMainBoard::SetNewsAddress(const QString& address)
 {

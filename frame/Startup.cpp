@@ -2,7 +2,7 @@
 #include "frame/Backup.h"
 #include "frame/DataModule.h"
 #include "frame/DatabaseFile.h"
-#include "frame/HelpList.h"
+#include "common/HelpList.h"
 #include "frame/MainBoard.h"
 #include "frame/PassCheck.h"
 #include "frame/StartScreen.h"

@@ -3,7 +3,7 @@
 // and dataset events that check a row before it is written and keep codes that other tables
 // refer to from being deleted or changed. Each member (TInit_Fee, TInit_Area, ...) fills in a
 // CodeListSpec with its own captions and messages.
-#include "masterdata/MasterForm.h"
+#include "common/MasterForm.h"
 
 #include <QStringList>
 #include <functional>

@@ -1,12 +1,11 @@
 #include "masterdata/CustomerCentre.h"
-#include "frame/HelpList.h"
+#include "common/HelpList.h"
 #include "masterdata/Openers.h"
 #include "masterdata/TfCustomer_Add.h"
 #include "platform/db/Dataset.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
-#include "sales/Openers.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -291,7 +290,7 @@ void TCustomerCentre::TotalClick()
 {
     if (!hasCustomer())
         return;
-    cs::sales::PrintCustomerTotal(this, currentCustomerId(), QStringLiteral("Customer"),
+    PrintCustomerTotal(this, currentCustomerId(), QStringLiteral("Customer"),
                                   Object_Query_Customer->value(QStringLiteral("Title")).toString());
 }
 

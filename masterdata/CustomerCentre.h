@@ -4,7 +4,7 @@
 // they owe, search and filter buttons, the delete rule and the buttons that open the customer
 // card, the customer analysis and the customer prints. Each member fills in a
 // CustomerCentreSpec with its own left list and buttons.
-#include "masterdata/MasterForm.h"
+#include "common/MasterForm.h"
 #include "platform/db/Database.h"
 
 #include <QPointer>

@@ -45,6 +45,10 @@ void OpenCustomer_Area(QWidget* owner);
 using CustomerHandover = std::function<void(const QString& salesId, const QString& customerId, const QString& title)>;
 void PickCustomer(QWidget* owner, CustomerHandover load);
 
+// The contract summary print (TNark_CustomerTotal). kind is "Sales", "Customer" or "All"; key is
+// the salesman's or customer's number.
+void PrintCustomerTotal(QWidget* owner, const QString& key, const QString& kind, const QString& title);
+
 // The customer analysis window, modal, read-only; every window that shows it opens it here.
 void OpenCustomer_View(QWidget* owner, const QString& customerId);
 

@@ -2,7 +2,7 @@
 #include "masterdata/PriceLists.h"
 #include "masterdata/TInit_PriceAdd.h"
 #include "masterdata/TNark_PriceList.h"
-#include "frame/HelpList.h"
+#include "common/HelpList.h"
 #include "platform/db/Dataset.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/DataControls.h"
@@ -137,6 +137,10 @@ void TInit_Price::Table_PriceSubBeforePost()
 void TInit_Price::AddClick()
 {
     Init_PriceAdd = new TInit_PriceAdd(this);
+    Init_PriceAdd->SetAfterCreate([self = QPointer<TInit_Price>(this)] {
+        if (self)
+            self->PrepareForm();
+    });
     Init_PriceAdd->PrepareForm();
     Init_PriceAdd->showModal();
 }

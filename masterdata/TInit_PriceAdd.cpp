@@ -1,6 +1,5 @@
 #include "masterdata/TInit_PriceAdd.h"
 #include "masterdata/PriceLists.h"
-#include "masterdata/TInit_Price.h"
 #include "platform/db/Clock.h"
 #include "platform/format/DateFormat.h"
 #include "platform/ui/Messages.h"
@@ -137,8 +136,8 @@ void TInit_PriceAdd::ConfigClick()
     if (!ok)
         return;
     Messages::information(QStringLiteral("价格表创建完成"));
-    if (Init_Price)
-        cs::ui::runAction([] { Init_Price->PrepareForm(); });
+    if (m_afterCreate)
+        cs::ui::runAction(m_afterCreate);
     close();
 }
 

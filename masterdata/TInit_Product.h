@@ -1,5 +1,5 @@
 #pragma once
-#include "masterdata/MasterForm.h"
+#include "common/MasterForm.h"
 
 #include <QVariant>
 

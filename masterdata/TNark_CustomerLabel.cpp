@@ -1,6 +1,6 @@
 #include "masterdata/TNark_CustomerLabel.h"
 #include "platform/report/DataSet.h"
-#include "sales/CompanyHeader.h"
+#include "common/CompanyHeader.h"
 
 namespace cs::masterdata {
 using namespace cs::report;

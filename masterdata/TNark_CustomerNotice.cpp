@@ -1,10 +1,10 @@
 #include "masterdata/TNark_CustomerNotice.h"
-#include "masterdata/AmountInCapitals.h"
+#include "common/AmountInCapitals.h"
 #include "masterdata/Openers.h"
 #include "platform/db/Database.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/report/DataSet.h"
-#include "sales/CompanyHeader.h"
+#include "common/CompanyHeader.h"
 
 namespace cs::masterdata {
 using namespace cs::report;

@@ -1,6 +1,6 @@
 #include "masterdata/TNark_CustomerTotal.h"
 #include "platform/report/DataSet.h"
-#include "sales/Openers.h"
+#include "masterdata/Openers.h"
 
 namespace cs::masterdata {
 using namespace cs::report;
@@ -62,13 +62,9 @@ void TNark_CustomerTotal::BuildReport()
     finish();
 }
 
-} // namespace cs::masterdata
-
-namespace cs::sales {
-
 void PrintCustomerTotal(QWidget* owner, const QString& key, const QString& kind, const QString& title)
 {
-    cs::report::printForm(cs::masterdata::Nark_CustomerTotal, owner, key, kind, title);
+    cs::report::printForm(Nark_CustomerTotal, owner, key, kind, title);
 }
 
-} // namespace cs::sales
+} // namespace cs::masterdata

@@ -6,8 +6,8 @@
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Opener.h"
-#include "sales/Numbering.h"
-#include "sales/Receivables.h"
+#include "common/Numbering.h"
+#include "masterdata/OpeningTransfer.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -222,7 +222,7 @@ void TfCustomer_Arrearage::UpdateReceClick()
         return;
     bool done = false;
     cs::ui::runAction([&] {
-        cs::sales::transferOpeningBalances();
+        transferOpeningBalances();
         done = true;
     });
     if (done)

@@ -4,7 +4,7 @@
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ReadOnly.h"
-#include "sales/Openers.h"
+#include "platform/ui/WindowTable.h"
 
 #include <QButtonGroup>
 #include <QChart>
@@ -336,7 +336,7 @@ void TfCustomer_View::openContractOf(const QString& queryName)
     Dataset* ds = m_queries.value(queryName);
     if (!ds->isActive() || ds->isEmpty())
         return;
-    cs::sales::OpenContract_View(this, ds->value(QStringLiteral("ContractID")).toString());
+    cs::ui::openWindow(QStringLiteral("TfContract_View"), this, {ds->value(QStringLiteral("ContractID")).toString()});
 }
 
 void TfCustomer_View::DBGrid1DblClick() { openContractOf(QStringLiteral("Object_Query_Contract")); }

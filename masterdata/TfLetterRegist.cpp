@@ -8,7 +8,7 @@
 #include "platform/ui/KeyFilters.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Opener.h"
-#include "reports/ExcelExport.h"
+#include "common/ExcelExport.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
 // The chart windows: a year's orders, shipments, receipts and expenses month by month; the open
 // receivables by ageing band; the products shipped in a year with the month line of one of them.
-#include "masterdata/MasterForm.h"
+#include "common/MasterForm.h"
 
 #include <QPointer>
 

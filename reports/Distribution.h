@@ -2,7 +2,7 @@
 // The distribution windows: how the sales or the expenses of a period divide among the members of
 // one grouping (areas, products, product categories, customer groups, fee items), as a grid of
 // the groups beside a pie of their amounts. One design, fed by a table of definitions.
-#include "masterdata/MasterForm.h"
+#include "common/MasterForm.h"
 #include "platform/ui/ReadOnly.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "reports/GradeWindows.h"
-#include "frame/GridExport.h"
-#include "frame/GridPrinter.h"
+#include "common/GridExport.h"
+#include "common/GridPrinter.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
 #include "platform/format/DateFormat.h"

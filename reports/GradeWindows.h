@@ -1,7 +1,7 @@
 #pragma once
 // The sales performance windows: per salesman for a year, per department for a date range. Both
 // fill Temp_Grade and read it back summed.
-#include "masterdata/MasterForm.h"
+#include "common/MasterForm.h"
 #include "reports/GradeTable.h"
 
 #include <QHash>

@@ -4,7 +4,7 @@
 #include "platform/format/NumberFormat.h"
 #include "platform/report/PrintForm.h"
 #include "platform/sheet/Workbook.h"
-#include "reports/ExcelExport.h"
+#include "common/ExcelExport.h"
 
 #include <QSqlRecord>
 

@@ -1,6 +1,6 @@
 #include "reports/QueryForm.h"
-#include "frame/GridExport.h"
-#include "frame/GridPrinter.h"
+#include "common/GridExport.h"
+#include "common/GridPrinter.h"
 #include "masterdata/Openers.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataControls.h"

@@ -2,7 +2,7 @@
 // What the query windows share: pages of read-only grids, each over one fixed query and all
 // described by a table; the grid last clicked, which printing and export act on; printing
 // through the grid printer and export to a workbook.
-#include "masterdata/MasterForm.h"
+#include "common/MasterForm.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/ReadOnly.h"
 

@@ -196,20 +196,20 @@ void TQCollageInfo::DBGrid3DblClick()
 void TQCollageInfo::Total_CustomerClick()
 {
     if (hasRows(Query_Customer))
-        cs::sales::PrintCustomerTotal(this, Query_Customer->text(QStringLiteral("CustomerID")), QStringLiteral("Customer"),
+        cs::masterdata::PrintCustomerTotal(this, Query_Customer->text(QStringLiteral("CustomerID")), QStringLiteral("Customer"),
                                       Query_Customer->text(QStringLiteral("Title")));
 }
 
 void TQCollageInfo::Total_SalesClick()
 {
     if (hasRows(Query_Sales))
-        cs::sales::PrintCustomerTotal(this, Query_Sales->text(QStringLiteral("SalesID")), QStringLiteral("Sales"),
+        cs::masterdata::PrintCustomerTotal(this, Query_Sales->text(QStringLiteral("SalesID")), QStringLiteral("Sales"),
                                       Query_Sales->text(QStringLiteral("Name")));
 }
 
 void TQCollageInfo::Total_CompanyClick()
 {
-    cs::sales::PrintCustomerTotal(this, QString(), QStringLiteral("All"), QStringLiteral("公司"));
+    cs::masterdata::PrintCustomerTotal(this, QString(), QStringLiteral("All"), QStringLiteral("公司"));
 }
 
 bool TQCollageInfo::period(QString& from, QString& to)

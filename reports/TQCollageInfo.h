@@ -2,7 +2,7 @@
 // "综合信息查询": salesmen with their arrears, the customers of the clicked salesman and the
 // receivable rows of the clicked salesman or customer; from here the contract summaries and the
 // two statements of a customer.
-#include "masterdata/MasterForm.h"
+#include "common/MasterForm.h"
 
 #include <QPointer>
 

@@ -1,11 +1,11 @@
 #include "reports/TRep_CompartFace.h"
-#include "masterdata/MasterForm.h"
+#include "common/MasterForm.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/report/Preview.h"
 #include "platform/ui/KeyFilters.h"
 #include "platform/ui/Messages.h"
-#include "reports/ExcelExport.h"
+#include "common/ExcelExport.h"
 #include "reports/PeriodEdits.h"
 
 #include <QCheckBox>

@@ -1,5 +1,5 @@
 #include "reports/TfExcelMain.h"
-#include "reports/ExcelExport.h"
+#include "common/ExcelExport.h"
 #include "reports/PeriodEdits.h"
 #include "platform/db/Clock.h"
 #include "platform/format/DateFormat.h"

@@ -1,5 +1,5 @@
 #include "sales/CostParts.h"
-#include "frame/HelpList.h"
+#include "common/HelpList.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/FieldRules.h"
 #include "platform/ui/DataControls.h"

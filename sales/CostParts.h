@@ -2,7 +2,7 @@
 // What the transport-cost and expense windows share: a grid of rows that are added and stored
 // only through the window's 增加 and 保存 (one-shot permissions), the buttons that drive it, and
 // query helpers.
-#include "masterdata/MasterForm.h"
+#include "common/MasterForm.h"
 #include "sales/OneShot.h"
 
 #include <QList>

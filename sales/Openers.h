@@ -30,8 +30,6 @@ void OpenContract_View(QWidget* owner, const QString& contractId);
 // Print forms: create, SetParams, BuildReport, preview (returns when it closes), close.
 void PrintContract(QWidget* owner, const QString& contractId);       // TNark_ContractPrint
 void PrintContractList(QWidget* owner, const QString& contractId);   // TNark_ContractList
-// kind is "Sales", "Customer" or "All"; key is the salesman's or customer's number.
-void PrintCustomerTotal(QWidget* owner, const QString& key, const QString& kind, const QString& title);
 void PrintPlanView(QWidget* owner, const QString& contractId);       // TNark_PlanView
 void PrintManufacture(QWidget* owner, const QString& contractId);    // TNark_Manufacture
 

@@ -1,4 +1,5 @@
 #include "sales/Receivables.h"
+#include "common/OpeningKey.h"
 #include "platform/db/Database.h"
 
 #include <cmath>
@@ -10,12 +11,8 @@ namespace {
 // Half a cent: amounts closer than this are the same amount.
 constexpr double kHalfCent = 0.005;
 
-// Opening-balance rows of the ledger carry "Init" + the customer number as their shipment number.
-const char* const kIsOpening = "substr(%1, 1, 4) = 'Init' COLLATE NOCASE";
-const char* const kIsShipment = "substr(%1, 1, 4) <> 'Init' COLLATE NOCASE";
-
-QString isOpening(const QString& column) { return QString::fromLatin1(kIsOpening).arg(column); }
-QString isShipment(const QString& column) { return QString::fromLatin1(kIsShipment).arg(column); }
+using cs::common::isOpeningRow;
+using cs::common::isShipmentRow;
 
 // The ageing columns of an instalment from its arrears and its days past due (NULL without a due
 // date, which puts it in no band).
@@ -117,7 +114,7 @@ void computeReceivables(const QDate& today)
                 " LEFT JOIN sale_Customer AS c ON c.ConsigID = r.ConsigID AND c.CustomerID = r.CustomerID"
                 " WHERE %4 ORDER BY r.UniqueID)")
                 .arg(QLatin1String(kAgeingTargets), ageingColumns(QStringLiteral("arr"), QStringLiteral("d")),
-                     daysPastDue(QStringLiteral("c.ReceDate")), isOpening(QStringLiteral("r.ConsigID"))),
+                     daysPastDue(QStringLiteral("c.ReceDate")), isOpeningRow(QStringLiteral("r.ConsigID"))),
             day);
 
     // The shipments' instalments: per shipment and contract, one per payment term, due the
@@ -136,7 +133,7 @@ void computeReceivables(const QDate& today)
         "       WHERE %1 GROUP BY r.UniqueID, l.ContractID) AS s"
         " LEFT JOIN sale_Contract AS k ON k.ContractID = s.ContractID"
         " LEFT JOIN sale_ContractPay_1 AS p ON p.ContractID = k.ContractID")
-                              .arg(isShipment(QStringLiteral("r.ConsigID")));
+                              .arg(isShipmentRow(QStringLiteral("r.ConsigID")));
     const QString order = QStringLiteral("PARTITION BY rid ORDER BY ContractDate DESC, ReceDate DESC, pid DESC");
     // cum: the amounts up to and including each instalment, one without an amount counting as
     // more than anything owed. An instalment is reached when it is the first or when every one
@@ -170,43 +167,6 @@ void computeReceivables(const QDate& today)
         "        sum(OverDue90) AS e, sum(OverDue120) AS f, sum(OverDueUp) AS g"
         "       FROM sale_ReckonReceivable GROUP BY ConsigID) AS s"
         " WHERE sale_ReckonCenter.ConsigID = s.ConsigID"));
-    t.commit();
-}
-
-namespace {
-// Every data column of a ledger row, in the holding table's order.
-const char* const kLedgerColumns =
-    "SalesID, CustomerID, ConsigID, SendDate, Days, SendNum, SendAmount, Payment, Arrearage, RushAmount,"
-    " OverDueNo, OverDue, OverDue30, OverDue60, OverDue90, OverDue120, OverDueUp";
-} // namespace
-
-void transferOpeningBalances()
-{
-    using cs::db::execute;
-    const QString cols = QString::fromLatin1(kLedgerColumns);
-    cs::db::Transaction t;
-    execute(QStringLiteral("DELETE FROM sale_ReckonTemp"));
-    execute(QStringLiteral("INSERT INTO sale_ReckonTemp (%1) SELECT %1 FROM sale_ReckonCenter WHERE %2 ORDER BY UniqueID")
-                .arg(cols, isShipment(QStringLiteral("ConsigID"))));
-    execute(QStringLiteral("DELETE FROM sale_ReckonCenter WHERE %1").arg(isShipment(QStringLiteral("ConsigID"))));
-    // A customer never saved in the opening-balance window has no opening key and gets no row.
-    execute(QStringLiteral(
-        "INSERT INTO sale_ReckonCenter (SalesID, CustomerID, ConsigID, SendDate, Days, SendNum, SendAmount, Payment, Arrearage)"
-        " SELECT c.SalesID, c.CustomerID, c.ConsigID, c.SendDate, 0, c.SendNum, c.SendAmount, c.Payment, c.InitArrearage"
-        " FROM sale_Customer AS c"
-        " WHERE (c.InitArrearage > 0 OR c.Payment > 0 OR c.SendNum > 0 OR c.SendAmount > 0)"
-        "  AND c.ConsigID IS NOT NULL"
-        "  AND NOT EXISTS (SELECT 1 FROM sale_ReckonCenter AS r WHERE r.ConsigID = c.ConsigID)"
-        " ORDER BY c.UniqueID"));
-    // An opening row that a receipt has been settled against stays as it is.
-    execute(QStringLiteral(
-        "UPDATE sale_ReckonCenter SET SendDate = c.SendDate, SendNum = c.SendNum, SendAmount = c.SendAmount,"
-        " Payment = c.Payment, Arrearage = c.InitArrearage"
-        " FROM sale_Customer AS c"
-        " WHERE sale_ReckonCenter.ConsigID = c.ConsigID"
-        "  AND NOT EXISTS (SELECT 1 FROM sale_ReckonCollection AS k WHERE k.ConsigID = sale_ReckonCenter.ConsigID)"));
-    execute(QStringLiteral("INSERT INTO sale_ReckonCenter (%1) SELECT %1 FROM sale_ReckonTemp ORDER BY rowid").arg(cols));
-    execute(QStringLiteral("DELETE FROM sale_ReckonTemp"));
     t.commit();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// The receivables ledger's batch work: the computation of instalments and their ageing, the
-// transfer of the customers' opening balances into the ledger and the month snapshot. No
-// widgets: the windows ask their questions and call these. Each is one transaction: a failure
-// leaves the ledger and the work tables as they were and throws cs::db::DbError.
+// The receivables ledger's batch work: the computation of instalments and their ageing, and the
+// month snapshot. No widgets: the windows ask their questions and call these. Each is one
+// transaction: a failure leaves the ledger and the work tables as they were and throws
+// cs::db::DbError.
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -36,11 +36,6 @@ Ageing ageInstalment(double arrearage, const std::optional<QDate>& due, const QD
 // payment terms, places the arrears, ages them as of today and writes the per-row sums into the
 // ageing columns of sale_ReckonCenter.
 void computeReceivables(const QDate& today);
-
-// Moves every customer's opening data into its opening-balance row ("Init" + customer number)
-// of the ledger. Rows with a settlement against them stay as they are; the shipment rows come
-// back after the opening rows with every figure kept, so receipts settle opening rows first.
-void transferOpeningBalances();
 
 // True when the month already has a snapshot.
 bool monthSnapshotExists(int year, int month);

@@ -1,5 +1,5 @@
 #include "sales/ShippingScratch.h"
-#include "masterdata/MasterForm.h"
+#include "common/MasterForm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/FieldRules.h"

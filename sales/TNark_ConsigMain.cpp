@@ -1,8 +1,8 @@
 #include "sales/TNark_ConsigMain.h"
-#include "frame/PriceFormat.h"
+#include "common/PriceFormat.h"
 #include "platform/db/Database.h"
 #include "platform/report/DataSet.h"
-#include "sales/CompanyHeader.h"
+#include "common/CompanyHeader.h"
 
 namespace cs::sales {
 using namespace cs::report;

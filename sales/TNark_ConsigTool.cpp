@@ -1,6 +1,6 @@
 #include "sales/TNark_ConsigTool.h"
 #include "platform/report/DataSet.h"
-#include "sales/CompanyHeader.h"
+#include "common/CompanyHeader.h"
 
 namespace cs::sales {
 using namespace cs::report;

@@ -1,8 +1,8 @@
 #include "sales/TNark_ContractPrint.h"
-#include "masterdata/AmountInCapitals.h"
+#include "common/AmountInCapitals.h"
 #include "platform/db/Database.h"
 #include "platform/report/DataSet.h"
-#include "sales/CompanyHeader.h"
+#include "common/CompanyHeader.h"
 #include "sales/Openers.h"
 
 namespace cs::sales {

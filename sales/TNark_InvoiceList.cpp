@@ -1,10 +1,10 @@
 #include "sales/TNark_InvoiceList.h"
-#include "frame/PriceFormat.h"
-#include "masterdata/AmountInCapitals.h"
+#include "common/PriceFormat.h"
+#include "common/AmountInCapitals.h"
 #include "platform/db/Database.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/report/DataSet.h"
-#include "sales/CompanyHeader.h"
+#include "common/CompanyHeader.h"
 #include "sales/InvoiceTax.h"
 #include "sales/Openers.h"
 

@@ -1,5 +1,5 @@
 #include "sales/TYearEnd.h"
-#include "frame/GridExport.h"
+#include "common/GridExport.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataControls.h"

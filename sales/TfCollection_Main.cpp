@@ -1,5 +1,5 @@
 #include "sales/TfCollection_Main.h"
-#include "frame/HelpList.h"
+#include "common/HelpList.h"
 #include "masterdata/Openers.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
@@ -9,7 +9,7 @@
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Opener.h"
-#include "sales/Numbering.h"
+#include "common/Numbering.h"
 #include "sales/Openers.h"
 #include "sales/Settlement.h"
 

@@ -1,7 +1,7 @@
 #include "sales/TfConsigment_Direct.h"
-#include "frame/HelpList.h"
-#include "frame/PriceFormat.h"
-#include "masterdata/MasterForm.h"
+#include "common/HelpList.h"
+#include "common/PriceFormat.h"
+#include "common/MasterForm.h"
 #include "masterdata/Openers.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Database.h"
@@ -13,7 +13,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Opener.h"
 #include "sales/BrowseParts.h"
-#include "sales/Numbering.h"
+#include "common/Numbering.h"
 #include "sales/Openers.h"
 
 #include <QCloseEvent>

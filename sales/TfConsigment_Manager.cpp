@@ -1,6 +1,6 @@
 #include "sales/TfConsigment_Manager.h"
 #include "platform/ui/Opener.h"
-#include "masterdata/MasterForm.h"
+#include "common/MasterForm.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"

@@ -1,7 +1,7 @@
 #include "sales/TfConsignment_Main.h"
-#include "frame/HelpList.h"
-#include "frame/PriceFormat.h"
-#include "masterdata/MasterForm.h"
+#include "common/HelpList.h"
+#include "common/PriceFormat.h"
+#include "common/MasterForm.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -10,7 +10,7 @@
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
 #include "sales/BrowseParts.h"
-#include "sales/Numbering.h"
+#include "common/Numbering.h"
 #include "sales/Openers.h"
 
 #include <QCheckBox>

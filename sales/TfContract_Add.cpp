@@ -1,5 +1,5 @@
 #include "sales/TfContract_Add.h"
-#include "frame/HelpList.h"
+#include "common/HelpList.h"
 #include "masterdata/CodeList.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
@@ -11,7 +11,7 @@
 #include "platform/ui/Opener.h"
 #include "platform/ui/RichTextBar.h"
 #include "sales/BrowseParts.h"
-#include "sales/Numbering.h"
+#include "common/Numbering.h"
 #include "sales/Openers.h"
 #include "sales/TfContract_Main.h"
 

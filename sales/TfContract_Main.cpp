@@ -1,6 +1,6 @@
 #include "sales/TfContract_Main.h"
 #include "sales/Openers.h"
-#include "frame/HelpList.h"
+#include "common/HelpList.h"
 #include "masterdata/Openers.h"
 #include "masterdata/TfCustomer_Add.h"
 #include "platform/db/Dataset.h"
@@ -472,7 +472,7 @@ void TfContract_Main::CustomerTotalClick()
 {
     if (!hasRows(Object_Query_Customer))
         return;
-    PrintCustomerTotal(this, Object_Query_Customer->value(QStringLiteral("CustomerID")).toString(),
+    cs::masterdata::PrintCustomerTotal(this, Object_Query_Customer->value(QStringLiteral("CustomerID")).toString(),
                        QStringLiteral("Customer"), Object_Query_Customer->value(QStringLiteral("Title")).toString());
 }
 

@@ -1,5 +1,5 @@
 #include "sales/TfFeeManager_Main.h"
-#include "frame/HelpList.h"
+#include "common/HelpList.h"
 #include "masterdata/Openers.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Database.h"

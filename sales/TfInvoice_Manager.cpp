@@ -1,5 +1,5 @@
 #include "sales/TfInvoice_Manager.h"
-#include "masterdata/MasterForm.h"
+#include "common/MasterForm.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"

@@ -1,6 +1,6 @@
 #include "sales/TfOrderProductAdd.h"
-#include "frame/HelpList.h"
-#include "masterdata/MasterForm.h"
+#include "common/HelpList.h"
+#include "common/MasterForm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/AmountChecks.h"
@@ -8,7 +8,7 @@
 #include "platform/ui/KeyFilters.h"
 #include "platform/ui/Messages.h"
 #include "sales/BrowseParts.h"
-#include "sales/Numbering.h"
+#include "common/Numbering.h"
 #include "sales/Openers.h"
 
 #include <QCheckBox>

@@ -1,5 +1,5 @@
 #include "sales/TfTrafficList_Main.h"
-#include "frame/HelpList.h"
+#include "common/HelpList.h"
 #include "masterdata/Openers.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"

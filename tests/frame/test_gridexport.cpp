@@ -1,5 +1,5 @@
 #include "support/TestSupport.h"
-#include "frame/GridExport.h"
+#include "common/GridExport.h"
 #include "platform/XlsxReader.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataControls.h"

@@ -1,6 +1,6 @@
 #include "support/TestSupport.h"
-#include "frame/GridPage.h"
-#include "frame/GridPrinter.h"
+#include "common/GridPage.h"
+#include "common/GridPrinter.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataControls.h"
 

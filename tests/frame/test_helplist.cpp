@@ -1,6 +1,6 @@
 #include "support/TestSupport.h"
-#include "frame/HelpList.h"
-#include "frame/PriceFormat.h"
+#include "common/HelpList.h"
+#include "common/PriceFormat.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Form.h"
 

@@ -4,7 +4,7 @@
 #include "frame/PassCheck.h"
 #include "frame/Password.h"
 #include "frame/Startup.h"
-#include "frame/HelpList.h"
+#include "common/HelpList.h"
 #include "platform/shell/SingleInstance.h"
 
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "masterdata/AmountInCapitals.h"
+#include "common/AmountInCapitals.h"
 
 #include <gtest/gtest.h>
 #include <limits>

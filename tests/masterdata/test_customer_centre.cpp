@@ -1,5 +1,5 @@
 #include "support/TestSupport.h"
-#include "frame/HelpList.h"
+#include "common/HelpList.h"
 #include "masterdata/Openers.h"
 #include "masterdata/TfCustomer_Add.h"
 #include "masterdata/TfCustomer_Area.h"

@@ -1,5 +1,5 @@
 #include "support/TestSupport.h"
-#include "masterdata/AmountInCapitals.h"
+#include "common/AmountInCapitals.h"
 #include "masterdata/Openers.h"
 #include "masterdata/TNark_CustomerLabel.h"
 #include "masterdata/TNark_CustomerList.h"

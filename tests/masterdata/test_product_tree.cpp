@@ -1,5 +1,5 @@
 #include "support/TestSupport.h"
-#include "frame/HelpList.h"
+#include "common/HelpList.h"
 #include "masterdata/TInit_Price.h"
 #include "masterdata/TInit_Product.h"
 #include "masterdata/TInit_ProductDigit.h"

@@ -2,7 +2,7 @@
 #include "reports/BoardHarness.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
-#include "frame/GridExport.h"
+#include "common/GridExport.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Render.h"
 #include "reports/CheckAmount.h"

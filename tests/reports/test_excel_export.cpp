@@ -1,4 +1,4 @@
-#include "reports/ExcelExport.h"
+#include "common/ExcelExport.h"
 #include "reports/TfExcelMain.h"
 #include "platform/XlsxReader.h"
 #include "platform/db/Clock.h"

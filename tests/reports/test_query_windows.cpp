@@ -1,6 +1,6 @@
 #include "support/TestSupport.h"
 #include "platform/XlsxReader.h"
-#include "frame/GridExport.h"
+#include "common/GridExport.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Render.h"

@@ -1,5 +1,5 @@
 #include "LedgerFixture.h"
-#include "frame/HelpList.h"
+#include "common/HelpList.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataControls.h"

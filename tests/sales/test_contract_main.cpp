@@ -1,5 +1,5 @@
 #include "support/TestSupport.h"
-#include "frame/HelpList.h"
+#include "common/HelpList.h"
 #include "masterdata/TfCustomer_Add.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Preview.h"

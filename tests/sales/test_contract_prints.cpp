@@ -1,14 +1,16 @@
-#include "masterdata/AmountInCapitals.h"
+#include "common/AmountInCapitals.h"
+#include "masterdata/Openers.h"
 #include "masterdata/TNark_CustomerTotal.h"
 #include "platform/db/Clock.h"
 #include "platform/report/Preview.h"
-#include "sales/CompanyHeader.h"
+#include "common/CompanyHeader.h"
 #include "sales/Openers.h"
 #include "sales/TNark_ContractPrint.h"
 #include "sales/TNark_PlanView.h"
 #include "support/TestSupport.h"
 
 using namespace cs::sales;
+using cs::masterdata::PrintCustomerTotal;
 using cs::report::Document;
 using cs::test::allTexts;
 using cs::test::MessageScript;

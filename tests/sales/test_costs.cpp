@@ -1,4 +1,4 @@
-#include "frame/HelpList.h"
+#include "common/HelpList.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataControls.h"

@@ -1,5 +1,5 @@
-#include "frame/HelpList.h"
-#include "masterdata/AmountInCapitals.h"
+#include "common/HelpList.h"
+#include "common/AmountInCapitals.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Preview.h"

@@ -1,4 +1,4 @@
-#include "sales/Numbering.h"
+#include "common/Numbering.h"
 #include "platform/db/Clock.h"
 #include "support/TestSupport.h"
 

@@ -1,3 +1,4 @@
+#include "masterdata/OpeningTransfer.h"
 #include "platform/db/Clock.h"
 #include "sales/Receivables.h"
 #include "sales/Settlement.h"
@@ -8,6 +9,7 @@
 #include <cmath>
 
 using namespace cs::sales;
+using cs::masterdata::transferOpeningBalances;
 using cs::test::TestDb;
 
 namespace {

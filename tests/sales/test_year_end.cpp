@@ -1,4 +1,4 @@
-#include "frame/GridExport.h"
+#include "common/GridExport.h"
 #include "platform/XlsxReader.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"

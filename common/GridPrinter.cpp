@@ -1,5 +1,5 @@
-#include "frame/GridPrinter.h"
-#include "frame/GridPage.h"
+#include "common/GridPrinter.h"
+#include "common/GridPage.h"
 #include "platform/db/Dataset.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/report/PrinterSetup.h"

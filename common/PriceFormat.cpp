@@ -1,4 +1,4 @@
-#include "frame/PriceFormat.h"
+#include "common/PriceFormat.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 

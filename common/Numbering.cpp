@@ -1,4 +1,4 @@
-#include "sales/Numbering.h"
+#include "common/Numbering.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Messages.h"

@@ -1,4 +1,4 @@
-#include "reports/ExcelExport.h"
+#include "common/ExcelExport.h"
 #include "platform/sheet/SavePath.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/Messages.h"

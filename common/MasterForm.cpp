@@ -1,4 +1,4 @@
-#include "masterdata/MasterForm.h"
+#include "common/MasterForm.h"
 #include "platform/db/FieldRules.h"
 #include "platform/db/Dataset.h"
 #include "platform/format/NumberFormat.h"

@@ -1,4 +1,4 @@
-#include "masterdata/AmountInCapitals.h"
+#include "common/AmountInCapitals.h"
 #include "platform/format/NumberFormat.h"
 
 #include <cmath>

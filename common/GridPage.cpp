@@ -1,5 +1,4 @@
-#include "frame/GridPage.h"
-#include "frame/GridPrinter.h"
+#include "common/GridPage.h"
 #include "platform/format/NumberFormat.h"
 
 #include <QComboBox>

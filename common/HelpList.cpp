@@ -1,5 +1,4 @@
-#include "frame/HelpList.h"
-#include "frame/MainBoard.h"
+#include "common/HelpList.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalHost.h"
@@ -68,8 +67,12 @@ bool HelpIsModal(const QString& helpCode)
 void ShowHelp(const QString& helpCode)
 {
     cs::ui::runAction([&] {
-        if (!HelpList)
-            HelpList = new THelpList(MainBoard);
+        if (!HelpList) {
+            // Start-up makes the help window over the main window; made here, it lives until the
+            // program ends all the same.
+            HelpList = new THelpList;
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, HelpList.data(), &QObject::deleteLater);
+        }
         if (!HelpList->LoadHelpText(helpCode))
             return;
         if (HelpIsModal(helpCode)) {

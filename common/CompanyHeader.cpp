@@ -1,4 +1,4 @@
-#include "sales/CompanyHeader.h"
+#include "common/CompanyHeader.h"
 #include "platform/db/Database.h"
 #include "platform/report/Report.h"
 

@@ -1,5 +1,5 @@
-#include "frame/GridExport.h"
-#include "frame/GridPrinter.h"
+#include "common/GridExport.h"
+#include "common/GridPrinter.h"
 #include "platform/db/Dataset.h"
 #include "platform/sheet/CellKind.h"
 #include "platform/sheet/Workbook.h"
