@@ -493,7 +493,6 @@ void TfConsignment_Main::ConsignmentSendClick()
         if (!CheckOneCustomer())
             return;
         const ShipmentHeader h = headerFrom(*this, salesId, customerId);
-        const std::vector<ShipmentLine> lines = readScratchLines(m_nextLine);
 
         cs::db::Transaction tx;
         // Invoiced or settled since the window opened (here or by another program): the shipment
@@ -505,6 +504,10 @@ void TfConsignment_Main::ConsignmentSendClick()
                 return;
             }
         }
+        // Another program on the file may have stored shipment lines since the window drew its
+        // number: drawn again under the write lock, no two shipments get the same line number.
+        NextLineNumbers();
+        const std::vector<ShipmentLine> lines = readScratchLines(m_nextLine);
         cs::db::Query number(QStringLiteral("UPDATE Temp_ConsignmentList SET UniqueConsigID = :line WHERE UniqueID = :id"));
         {
             cs::db::Query ids(QStringLiteral("SELECT UniqueID FROM Temp_ConsignmentList ORDER BY UniqueID"));

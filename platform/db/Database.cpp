@@ -1,5 +1,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Clock.h"
+#include "platform/db/Connection.h"
 #include "platform/format/NumberFormat.h"
 
 #include <QCoreApplication>
@@ -9,8 +10,11 @@
 #include <QSettings>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlResult>
+#include <optional>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <fcntl.h>
@@ -78,7 +82,12 @@ QString DbError::message() const
     switch (m_fault) {
     case DbFault::Busy: why = QStringLiteral("数据库正被其他程序使用，请稍后再试。"); break;
     case DbFault::ReadOnly: why = QStringLiteral("数据库文件是只读的（文件或它所在的文件夹不允许写入），不能保存修改。"); break;
-    case DbFault::DiskFull: why = QStringLiteral("磁盘空间已满。"); break;
+    case DbFault::DiskFull:
+        // A read fills the disk only with its own temporary rows (a sort, a list's paging copy).
+        why = m_action == DbAction::Read
+            ? QStringLiteral("磁盘空间已满，放不下读取时需要的临时数据。")
+            : QStringLiteral("磁盘空间已满。");
+        break;
     case DbFault::Unique: why = QStringLiteral("已有相同的记录，这个值不能重复。"); break;
     case DbFault::NotNull: why = QStringLiteral("有必须填写的内容没有填写。"); break;
     case DbFault::Rule: why = QStringLiteral("输入的内容超出了允许的长度，或不是这一栏要求的类型。"); break;
@@ -91,7 +100,8 @@ QString DbError::message() const
     case DbAction::Open:
         return QStringLiteral("无法打开数据库文件“%1”：%2").arg(QDir::toNativeSeparators(m_subject), why);
     case DbAction::Read:
-        return QStringLiteral("读取数据失败：%1").arg(why);
+        // Nothing was being saved: the list or total stops where it is.
+        return QStringLiteral("读取数据失败：%1\n没能继续读取，数据没有任何改动。").arg(why);
     case DbAction::Write:
         return QStringLiteral("保存失败：%1\n数据没有保存。").arg(why);
     case DbAction::Commit:
@@ -409,6 +419,22 @@ void applySchemaFolder(const QSqlDatabase& db, const QString& folder)
 
 namespace {
 
+QString& currentName()
+{
+    static QString name = QString::fromLatin1(kDatabaseName);
+    return name;
+}
+
+QSqlDatabase connectionNamed(const QString& name)
+{
+    return QSqlDatabase::database(name.isEmpty() ? currentName() : name, false);
+}
+
+bool openedReadOnly(const QSqlDatabase& db)
+{
+    return db.isValid() && db.connectOptions().contains(QLatin1String("QSQLITE_OPEN_READONLY"));
+}
+
 // How long a statement waits for another program's lock before it fails as busy.
 constexpr int kBusyTimeoutMs = 3000;
 constexpr int kCacheKb = 64 * 1024;
@@ -463,12 +489,21 @@ QSqlDatabase openConnection(const QString& path, const QString& connectionName)
     QSqlDatabase db = openSqlite(path, connectionName, fileAccess(path) != FileAccess::Writable);
     // A file that is not SQLite opens lazily: make it fail here, not at the first window.
     QSqlQuery q(db);
+    std::optional<DbError> failed;
     if (!q.exec("SELECT count(*) FROM sqlite_master")) {
-        const DbError err = engineError(db, q.lastError(), DbAction::Open, path);
+        failed = engineError(db, q.lastError(), DbAction::Open, path);
+    } else {
+        try {
+            makePrivateWorkTables(db);
+        } catch (const DbError& e) {
+            failed = DbError(e.fault(), DbAction::Open, e.text(), path);
+        }
+    }
+    if (failed) {
         q = QSqlQuery();
         db = QSqlDatabase();
         closeConnection(connectionName);
-        throw err;
+        throw *failed;
     }
     return db;
 }
@@ -490,7 +525,7 @@ void closeConnection(const QString& connectionName)
 
 QSqlDatabase database()
 {
-    QSqlDatabase db = QSqlDatabase::database(kDatabaseName, false);
+    QSqlDatabase db = connectionNamed({});
     if (!db.isValid() || !db.isOpen())
         throw DbError(QStringLiteral("数据库未连接。"));
     return db;
@@ -498,13 +533,125 @@ QSqlDatabase database()
 
 bool isOpen()
 {
-    return QSqlDatabase::contains(kDatabaseName) && QSqlDatabase::database(kDatabaseName, false).isOpen();
+    return QSqlDatabase::contains(currentName()) && connectionNamed({}).isOpen();
 }
 
 QString databaseFile()
 {
-    return QSqlDatabase::contains(kDatabaseName) ? QSqlDatabase::database(kDatabaseName, false).databaseName()
-                                                 : QString();
+    return QSqlDatabase::contains(currentName()) ? connectionNamed({}).databaseName() : QString();
+}
+
+UseConnection::UseConnection(const QString& connectionName) : m_previous(currentName())
+{
+    currentName() = connectionName;
+}
+
+UseConnection::~UseConnection() { currentName() = m_previous; }
+
+// ---------------------------------------------------------------- private work tables
+
+namespace {
+
+QString quotedName(const QString& name) { return '"' + QString(name).replace('"', "\"\"") + '"'; }
+
+bool isWorkTableName(const QString& name)
+{
+    return name.startsWith(QLatin1String("Temp_"), Qt::CaseInsensitive)
+        || name.startsWith(QLatin1String("Report_"), Qt::CaseInsensitive);
+}
+
+// The names a statement's text mentions, lower-cased (a name inside a string literal counts too:
+// a needless twin costs nothing).
+QSet<QString> namesIn(const QString& sql)
+{
+    static const QRegularExpression word(QStringLiteral("[\\w$]+"));
+    QSet<QString> out;
+    for (auto it = word.globalMatch(sql); it.hasNext();)
+        out.insert(it.next().captured().toLower());
+    return out;
+}
+
+// A CREATE statement of the main schema, as SQLite keeps it ("CREATE TABLE", "CREATE VIEW",
+// "CREATE [UNIQUE] INDEX" first, without TEMP or IF NOT EXISTS), made to create the same object
+// in the temporary schema.
+QString inTempSchema(const QString& type, const QString& sql)
+{
+    static const QRegularExpression table(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression view(QStringLiteral("^\\s*CREATE\\s+VIEW\\s+"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression index(QStringLiteral("^\\s*CREATE\\s+(UNIQUE\\s+)?INDEX\\s+"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QString out = sql;
+    if (type == QLatin1String("table"))
+        out.replace(table, QStringLiteral("CREATE TEMP TABLE "));
+    else if (type == QLatin1String("view"))
+        out.replace(view, QStringLiteral("CREATE TEMP VIEW "));
+    else
+        out.replace(index, QStringLiteral("CREATE \\1INDEX temp."));
+    return out;
+}
+
+} // namespace
+
+void makePrivateWorkTables(const QSqlDatabase& db)
+{
+    struct Object {
+        QString type, name, table, sql;
+    };
+    auto read = [&](const QString& sql) {
+        std::vector<Object> out;
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(sql))
+            throw engineError(db, q.lastError(), DbAction::Open, db.databaseName());
+        while (q.next())
+            out.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+        return out;
+    };
+    const std::vector<Object> main = read(QStringLiteral(
+        "SELECT type, name, tbl_name, sql FROM main.sqlite_master"
+        " WHERE type IN ('table', 'index', 'view') AND sql IS NOT NULL ORDER BY rowid"));
+    // Twins made before (the schema has changed since) go first: only twins are dropped, never a
+    // list's paging copy.
+    const std::vector<Object> made = read(QStringLiteral(
+        "SELECT type, name, tbl_name, sql FROM temp.sqlite_master WHERE type IN ('table', 'view')"));
+
+    QSet<QString> twinned;  // lower-cased names of the tables and views that get a twin
+    for (const Object& o : main)
+        if (o.type == QLatin1String("table") && isWorkTableName(o.name))
+            twinned.insert(o.name.toLower());
+    // A view reading a twinned table or view, directly or through other views, is twinned too.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const Object& o : main)
+            if (o.type == QLatin1String("view") && !twinned.contains(o.name.toLower())
+                && namesIn(o.sql).intersects(twinned)) {
+                twinned.insert(o.name.toLower());
+                grew = true;
+            }
+    }
+
+    QStringList script{QStringLiteral("SAVEPOINT cs_private_work")};
+    for (const Object& o : made)
+        if (o.type == QLatin1String("view") || isWorkTableName(o.name))
+            script << QStringLiteral("DROP %1 IF EXISTS temp.%2").arg(o.type.toUpper(), quotedName(o.name));
+    for (const Object& o : main) {
+        const bool twin = o.type == QLatin1String("index") ? isWorkTableName(o.table) && twinned.contains(o.table.toLower())
+                                                           : twinned.contains(o.name.toLower());
+        if (twin)
+            script << inTempSchema(o.type, o.sql);
+    }
+    script << QStringLiteral("RELEASE cs_private_work");
+    try {
+        executeScript(db, script.join(QStringLiteral(";\n")));
+    } catch (const DbError&) {
+        if (sqlite3* h = handleOf(db)) {
+            sqlite3_exec(h, "ROLLBACK TO cs_private_work", nullptr, nullptr, nullptr);
+            sqlite3_exec(h, "RELEASE cs_private_work", nullptr, nullptr, nullptr);
+        }
+        throw;
+    }
 }
 
 // ---------------------------------------------------------------- statements
@@ -631,7 +778,15 @@ bool exists(const QString& sql, const Params& params)
 }
 
 namespace {
-int g_depth = 0;
+// The connection each open Transaction object is on: the outermost one of a connection begins
+// and ends its transaction, and a UseConnection switched meanwhile does not move it.
+QHash<const Transaction*, QString>& openTransactions()
+{
+    static QHash<const Transaction*, QString> open;
+    return open;
+}
+
+QString connectionOf(const Transaction* t) { return openTransactions().value(t); }
 
 // Ends whatever transaction is open on the connection. SQLite keeps a transaction open after a
 // COMMIT it refused (a lock of another program): left so, every later write would join it and be
@@ -649,33 +804,34 @@ void rollbackOpenTransaction(QSqlDatabase db)
 
 bool inTransaction(const QString& connectionName)
 {
-    const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    const QSqlDatabase db = connectionNamed(connectionName);
     sqlite3* h = db.isValid() && db.isOpen() ? handleOf(db) : nullptr;
     return h && !sqlite3_get_autocommit(h);
 }
 
-bool isReadOnly()
-{
-    return isOpen()
-        && QSqlDatabase::database(kDatabaseName, false).connectOptions().contains(QLatin1String("QSQLITE_OPEN_READONLY"));
-}
+bool isReadOnly() { return isOpen() && openedReadOnly(connectionNamed({})); }
 
 Transaction::Transaction()
 {
-    if (g_depth == 0) {
+    const QString name = currentName();
+    const QList<QString> open = openTransactions().values();
+    if (!open.contains(name)) {
         QSqlDatabase db = database();
-        if (!db.transaction())
-            throw engineError(db, db.lastError(), DbAction::Write);
+        QSqlQuery begin(db);
+        // A read-only connection writes only its private tables: the file's write lock would
+        // shut other programs out for nothing.
+        if (!begin.exec(openedReadOnly(db) ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
+            throw engineError(db, begin.lastError(), DbAction::Write);
         m_owner = true;
     }
-    ++g_depth;
+    openTransactions().insert(this, name);
 }
 
 Transaction::~Transaction()
 {
-    --g_depth;
-    if (m_owner && !m_done && isOpen())
-        rollbackOpenTransaction(database());
+    const QSqlDatabase db = QSqlDatabase::database(openTransactions().take(this), false);
+    if (m_owner && !m_done && db.isValid() && db.isOpen())
+        rollbackOpenTransaction(db);
 }
 
 void Transaction::commit()
@@ -685,7 +841,9 @@ void Transaction::commit()
     m_done = true;
     if (!m_owner)
         return;
-    QSqlDatabase db = database();
+    QSqlDatabase db = QSqlDatabase::database(connectionOf(this), false);
+    if (!db.isValid() || !db.isOpen())
+        throw DbError(QStringLiteral("数据库未连接。"));
     if (db.commit())
         return;
     const DbError err = engineError(db, db.lastError(), DbAction::Commit);

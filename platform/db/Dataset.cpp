@@ -676,10 +676,14 @@ void Dataset::materialise()
     m_snapKeys = !m_table.isEmpty() && m_orderBy.isEmpty();
     const QString body = m_snapKeys ? m_stmt.keys : m_stmt.head;
     const QString create = QStringLiteral("CREATE TEMP TABLE %1 AS %2").arg(quoted(name), body);
-    {
+    try {
         Query q(create);
         bindUsed(q, create, m_stmt.params);
         q.exec();
+    } catch (const DbError& e) {
+        // The copy writes only the connection's temporary space: when that fails (full, locked,
+        // unreadable), the list could not be read on; nothing of the data was being saved.
+        throw DbError(e.fault(), DbAction::Read, e.text());
     }
     m_snapTable = name;
     m_snapCreate = create;

@@ -203,6 +203,70 @@ TEST(DbFailures, ARefusedPostKeepsTheRowInEditWithEverythingTyped)
     EXPECT_FALSE(cs::db::inTransaction());
 }
 
+TEST(DbFailures, ASaveThatReadsBeforeItWritesWaitsForAnotherProgramsWriteLock)
+{
+    TestDb db;
+    db.exec("INSERT INTO sale_Area (AreaID, Name) VALUES ('A1', 'One')");
+    OtherProgram writer(db.path());
+    ASSERT_TRUE(writer.run("BEGIN IMMEDIATE; INSERT INTO sale_Area (AreaID, Name) VALUES ('W1', 'Other');"));
+    std::thread release([&] {
+        ::usleep(1000 * 1000);
+        writer.run("COMMIT;");
+    });
+
+    MessageScript msgs;
+    QElapsedTimer waited;
+    waited.start();
+    cs::ui::runAction([] {
+        cs::db::Transaction t;
+        const int areas = cs::db::scalar("SELECT count(*) FROM sale_Area").toInt();
+        cs::db::execute("INSERT INTO sale_Area (AreaID, Name) VALUES ('A2', :n)", {{"n", QString::number(areas)}});
+        t.commit();
+    });
+    const qint64 elapsed = waited.elapsed();
+    release.join();
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.last().toStdString();
+    EXPECT_GE(elapsed, 800);
+    // What the save read was read under its own write lock, after the other program's row landed.
+    EXPECT_EQ(db.scalar("SELECT Name FROM sale_Area WHERE AreaID = 'A2'").toString(), "2");
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_Area").toInt(), 3);
+    EXPECT_FALSE(cs::db::inTransaction());
+}
+
+TEST(DbFailures, AListThatRunsOutOfTemporarySpaceSaysItCouldNotBeReadOn)
+{
+    TestDb db;
+    db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+            " INSERT INTO sale_help (HelpCode, Text) SELECT 'H' || i, hex(randomblob(40)) FROM n;");
+    cs::db::Dataset ds;
+    ds.setTable("sale_help", "Text");
+    ds.open();
+    const int shown = ds.rowCount();
+    ASSERT_LT(shown, 3000);
+    // The rest of the list is read through a copy in the connection's temporary space: no room.
+    const int pages = db.scalar("PRAGMA temp.page_count").toInt();
+    cs::db::execute(QStringLiteral("PRAGMA temp.max_page_count = %1").arg(pages));
+
+    MessageScript msgs;
+    cs::ui::runAction([&] { ds.fetchAll(); });
+    ASSERT_EQ(msgs.records().size(), 1u);
+    const QString text = msgs.last();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("读取数据失败："))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("磁盘空间已满"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("没能继续读取"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("保存"))) << text.toStdString();
+    EXPECT_FALSE(hasLatinWords(text)) << text.toStdString();
+    EXPECT_EQ(ds.rowCount(), shown);
+    EXPECT_FALSE(cs::db::inTransaction());
+
+    // With room again the list reads on.
+    cs::db::execute("PRAGMA temp.max_page_count = 1000000");
+    msgs.clear();
+    cs::ui::runAction([&] { ds.fetchAll(); });
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.last().toStdString();
+    EXPECT_GE(ds.rowCount(), 3000);
+}
+
 TEST(Settings, AFifoGivenAsTheSettingsFileDoesNotHoldUpTheStart)
 {
     QTemporaryDir dir;

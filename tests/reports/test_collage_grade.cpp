@@ -1,3 +1,4 @@
+#include "support/SecondProgram.h"
 #include "support/TestSupport.h"
 #include "reports/BoardHarness.h"
 #include "platform/db/Clock.h"
@@ -8,6 +9,7 @@
 #include "reports/CheckAmount.h"
 #include "reports/GradeTable.h"
 #include "reports/GradeWindows.h"
+#include "reports/MonthCollection.h"
 #include "reports/StatementPrints.h"
 #include "reports/TNark_DepartGrade.h"
 #include "reports/TQCollageInfo.h"
@@ -442,4 +444,43 @@ TEST_F(CollageGrade, BothStatementsReachAnEndDayOf9999_12_31)
     EXPECT_TRUE(t.contains("F002"));
     EXPECT_EQ(after(t, "F009", 4), (QStringList{"9999-12-31", "9.50", ".00", "9.50"}));
     EXPECT_TRUE(after(t, "报表合计：", 5).contains("509.75"));
+}
+
+// ---------------------------------------------------------------- two programs
+
+TEST_F(CollageGrade, TwoProgramsFillingTheirReportsAtOnceEachReadTheirOwnRows)
+{
+    cs::test::SecondProgram other(db);
+    FillGradeTable(2024);
+    const QStringList year = gradeRows();
+    other.run([] { FillGradeTable(QDate(2024, 1, 31), QDate(2024, 2, 10)); });
+    EXPECT_EQ(gradeRows(), year);
+    EXPECT_EQ(other.run(gradeRows), (QStringList{
+        "张三|0.00|0.00|10.00|1000.50|900.15|100.00|601.00|0.00|0.00",
+        "李四|0.00|0.00|0.00|0.00|200.00|50.00|0.00|0.00|0.00",
+        "王五|0.00|0.00|0.00|0.00|50.00|0.00|0.00|0.00|0.00"}));
+
+    // The month analysis, read through its views; and the customer statement's work tables. What
+    // each program reads is what it reads alone.
+    const auto month = [] { return cs::test::rowsOf("SELECT * FROM View_CollageMonthAll"); };
+    const auto statement = [] {
+        return cs::test::rowsOf("SELECT (SELECT group_concat(ConsigID) FROM Temp_CheckAmount1) || ' / ' ||"
+                                " (SELECT group_concat(EE) FROM Temp_CheckAmount2)");
+    };
+    FillMonthAnalyze(QDate(2024, 2, 10));
+    FillCheckAmount("C2");
+    const QString february = month(), statementC2 = statement();
+    FillMonthAnalyze(QDate(2024, 1, 31));
+    FillCheckAmount("C1");
+    const QString january = month(), statementC1 = statement();
+    ASSERT_NE(january, february);
+    ASSERT_NE(statementC1, statementC2);
+    other.run([] {
+        FillMonthAnalyze(QDate(2024, 2, 10));
+        FillCheckAmount("C2");
+    });
+    EXPECT_EQ(month(), january);
+    EXPECT_EQ(statement(), statementC1);
+    EXPECT_EQ(other.run(month), february);
+    EXPECT_EQ(other.run(statement), statementC2);
 }

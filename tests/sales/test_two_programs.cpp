@@ -1,0 +1,196 @@
+// Two programs on one database file, each with its shipping or invoicing window open: the lists
+// they put together stay their own, every saved document holds only its own lines, and the line
+// numbers drawn when the windows opened are drawn again when they save.
+#include "platform/db/Clock.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/DataControls.h"
+#include "sales/TfConsignment_Main.h"
+#include "sales/TfInvoice_Main.h"
+#include "support/SecondProgram.h"
+#include "support/TestSupport.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QFile>
+#include <QPushButton>
+#include <sqlite3.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace cs::sales;
+using cs::test::find;
+using cs::test::MessageScript;
+using cs::test::SecondProgram;
+using cs::test::TestDb;
+
+namespace {
+
+// Contract C1 of customer K1 and C2 of K2, one open line each. Shipment 20260102-001 of K2 with
+// line 20, then 20260101-001 of K1 with lines 7 and 8 (entered last: the next line number is 9);
+// lines 20 and 7 are not invoiced, line 8 is.
+const char* kFixture =
+    "INSERT INTO sale_Sales (SalesID, Name) VALUES ('S1', '张三');"
+    "INSERT INTO sale_Customer (CustomerID, SalesID, Title) VALUES ('K1', 'S1', '甲公司'), ('K2', 'S1', '乙公司');"
+    "INSERT INTO sale_ProductOne (OneID, Name, Unit) VALUES ('101', '阀门', '台');"
+    "INSERT INTO sale_Contract (ContractID, SalesID, CustomerID, RecordDate) VALUES"
+    " ('C1', 'S1', 'K1', '2026-01-05'), ('C2', 'S1', 'K2', '2026-01-06');"
+    "INSERT INTO sale_ContractList (ContractID, UniqueOrderID, OneID, Name, Num, Price, HaveSend) VALUES"
+    " ('C1', 1, '101', '阀门', 10, 2, 0), ('C2', 2, '101', '阀门', 8, 3, 0);"
+    "INSERT INTO sale_Consignment (ConsigID, SalesID, CustomerID, RecordDate) VALUES"
+    " ('20260101-001', 'S1', 'K1', '2026-01-01'), ('20260102-001', 'S1', 'K2', '2026-01-02');"
+    "INSERT INTO sale_ConsignmentList (ConsigID, UniqueConsigID, SalesID, CustomerID, ContractID, UniqueOrderID, OneID,"
+    " Name, Unit, Num, Price, InvoiceNum, RecordDate) VALUES"
+    " ('20260102-001', 20, 'S1', 'K2', 'C2', 2, '101', '阀门', '台', 1, 3, 0, '2026-01-02'),"
+    " ('20260101-001', 7, 'S1', 'K1', 'C1', 1, '101', '阀门', '台', 1, 2, 0, '2026-01-01'),"
+    " ('20260101-001', 8, 'S1', 'K1', 'C1', 1, '101', '阀门', '台', 1, 2, 1, '2026-01-01');";
+
+class TwoPrograms : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        cs::Clock::setToday(QDate(2026, 3, 5));
+        db.exec(kFixture);
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : windows)
+            if (w)
+                w->close();
+        cs::test::settle();
+    }
+    QString table(const QString& sql) { return cs::test::rowsOf(sql); }
+    // Closes a window of the second program while its connection is still there.
+    static void closeNow(QWidget* w)
+    {
+        w->close();
+        cs::test::settle();
+    }
+    static cs::db::Dataset* ds(QWidget* w, const char* grid)
+    {
+        return find<cs::ui::DbGrid>(w, QString::fromLatin1(grid))->dataset();
+    }
+
+    // Order shipping: a new shipment with the open line of a contract.
+    TfConsignment_Main* openShipping()
+    {
+        auto* w = new TfConsignment_Main;
+        windows.push_back(w);
+        w->SetParams(1, {});
+        w->PrepareForm();
+        return w;
+    }
+    void takeContractLine(TfConsignment_Main* w, const QString& contractId)
+    {
+        cs::db::Dataset* contracts = ds(w, "Object_DBGrid_Customer");
+        ASSERT_TRUE(contracts->locate("ContractID", contractId));
+        w->Object_DBGrid_CustomerCellClick();
+        find<QCheckBox>(w, "SendAll")->setChecked(true);
+        w->SendRightClick();
+    }
+    // A field of every row of a window's list.
+    static QStringList list(QWidget* w, const char* dataset, const char* field)
+    {
+        return cs::test::column(w->findChild<cs::db::Dataset*>(QString::fromLatin1(dataset)), QString::fromLatin1(field));
+    }
+
+    // Invoicing: the open lines of a customer's first shipment.
+    TfInvoice_Main* openInvoicing()
+    {
+        auto* w = new TfInvoice_Main;
+        windows.push_back(w);
+        w->PrepareForm();
+        return w;
+    }
+    void takeCustomerLines(TfInvoice_Main* w, const QString& customerId)
+    {
+        cs::db::Dataset* customers = w->findChild<cs::db::Dataset*>("Object_Query_Customer");
+        ASSERT_TRUE(customers->locate("CustomerID", customerId));
+        w->Object_DBGrid_CustomerCellClick();
+        find<QCheckBox>(w, "SendAll")->setChecked(true);
+        w->SendRightClick();
+    }
+
+    TestDb db;
+    MessageScript msgs;
+    std::vector<QPointer<QWidget>> windows;
+};
+
+} // namespace
+
+TEST_F(TwoPrograms, TwoShipmentsPutTogetherAtOnceEachSaveOnlyTheirOwnLinesUnderTheirOwnNumbers)
+{
+    SecondProgram other(db);
+    TfConsignment_Main* mine = openShipping();
+    takeContractLine(mine, "C1");
+    // The other program opens its window (which empties its list) and takes K2's line meanwhile;
+    // both windows drew line number 9 when they opened.
+    TfConsignment_Main* theirs = other.run([&] { return openShipping(); });
+    other.run([&] { takeContractLine(theirs, "C2"); });
+    EXPECT_EQ(list(mine, "Object_Table_SendList", "ContractID"), QStringList{"C1"});
+    EXPECT_EQ(other.run([&] { return list(theirs, "Object_Table_SendList", "ContractID"); }), QStringList{"C2"});
+
+    find<QPushButton>(mine, "ConsignmentSend")->click();
+    ASSERT_EQ(msgs.texts(), QStringList{"恭喜你，发货完成，你可以继续进行发货操作"});
+    // The other list is still there and saves alone, under the next free line number.
+    other.run([&] {
+        EXPECT_EQ(list(theirs, "Object_Table_SendList", "ContractID"), QStringList{"C2"});
+        find<QLineEdit>(theirs, "ConsigID")->setText("20260305-002");
+        find<QPushButton>(theirs, "ConsignmentSend")->click();
+    });
+    ASSERT_EQ(msgs.texts().size(), 2);
+    EXPECT_EQ(msgs.last(), "恭喜你，发货完成，你可以继续进行发货操作");
+    EXPECT_EQ(table("SELECT ConsigID, UniqueConsigID, CustomerID, ContractID, UniqueOrderID, Num FROM sale_ConsignmentList"
+                    " WHERE ConsigID LIKE '20260305%' ORDER BY ConsigID"),
+              "20260305-001/9/K1/C1/1/10\n20260305-002/10/K2/C2/2/8");
+    EXPECT_EQ(table("SELECT ConsigID, CustomerID, SendAmount FROM sale_ReckonCenter ORDER BY ConsigID"),
+              "20260305-001/K1/20\n20260305-002/K2/24");
+    EXPECT_EQ(table("SELECT UniqueOrderID, HaveSend FROM sale_ContractList ORDER BY UniqueOrderID"), "1/10\n2/8");
+    other.run([&] { closeNow(theirs); });
+}
+
+TEST_F(TwoPrograms, TwoInvoicesPutTogetherAtOnceEachHoldOnlyTheirOwnLines)
+{
+    SecondProgram other(db);
+    TfInvoice_Main* mine = openInvoicing();
+    takeCustomerLines(mine, "K1");
+    TfInvoice_Main* theirs = other.run([&] { return openInvoicing(); });
+    other.run([&] { takeCustomerLines(theirs, "K2"); });
+    EXPECT_EQ(list(mine, "Object_Table_InvoiceList", "UniqueConsigID"), QStringList{"7"});
+    EXPECT_EQ(other.run([&] { return list(theirs, "Object_Table_InvoiceList", "UniqueConsigID"); }),
+              QStringList{"20"});
+
+    find<QLineEdit>(mine, "InvoiceID")->setText("FP1");
+    mine->InvoiceSendClick();
+    other.run([&] {
+        find<QLineEdit>(theirs, "InvoiceID")->setText("FP2");
+        theirs->InvoiceSendClick();
+    });
+    EXPECT_EQ(msgs.texts(), QStringList(2, QStringLiteral("恭喜你，开票完成，你可以继续进行开票操作。")));
+    EXPECT_EQ(table("SELECT InvoiceID, CustomerID, UniqueConsigID, Num FROM sale_InvoiceList ORDER BY InvoiceID"),
+              "FP1/K1/7/1\nFP2/K2/20/1");
+    EXPECT_EQ(table("SELECT InvoiceID, CustomerID FROM sale_Invoice ORDER BY InvoiceID"), "FP1/K1\nFP2/K2");
+    other.run([&] { closeNow(theirs); });
+}
+
+TEST_F(TwoPrograms, AShipmentSaveWaitsForAnotherProgramsWriteLock)
+{
+    TfConsignment_Main* mine = openShipping();
+    takeContractLine(mine, "C1");
+    // Another program writes for about a second; the save reads its line numbers first.
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(db.path()).constData(), &h), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(h, "BEGIN IMMEDIATE; UPDATE sale_Customer SET Tel = '1' WHERE CustomerID = 'K2';", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    std::thread release([h] {
+        ::usleep(1000 * 1000);
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    find<QPushButton>(mine, "ConsignmentSend")->click();
+    release.join();
+    sqlite3_close(h);
+    EXPECT_EQ(msgs.texts(), QStringList{"恭喜你，发货完成，你可以继续进行发货操作"});
+    EXPECT_EQ(table("SELECT ConsigID, UniqueConsigID FROM sale_ConsignmentList WHERE ConsigID = '20260305-001'"),
+              "20260305-001/9");
+    EXPECT_EQ(table("SELECT Tel FROM sale_Customer WHERE CustomerID = 'K2'"), "1");
+}
