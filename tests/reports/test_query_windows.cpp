@@ -415,7 +415,7 @@ TEST(QueryWindows, ReceivablesPrintAndExportThePageShown)
     const auto* customers = listOf(w, "DBGrid_Customer");
     QStringList expected;
     for (int c = 0; c < customers->columnCount(); ++c)
-        expected << customers->headerData(c, Qt::Horizontal).toString();
+        expected << customers->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
     EXPECT_EQ(headings, expected);
     delete w;
 }

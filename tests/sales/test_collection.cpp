@@ -373,7 +373,7 @@ TEST_F(Collection, ListsHaveChineseTitlesAndShowWhatTheyHoldWhole)
     auto* customers = find<cs::ui::DbGrid>(w.get(), "Object_DBGrid_Customer");
     QStringList titles;
     for (int c = 0; c < customers->model()->columnCount(); ++c)
-        titles << customers->model()->headerData(c, Qt::Horizontal).toString();
+        titles << customers->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
     EXPECT_EQ(titles, QStringList({"销售员", "客户编号", "客户名称", "累计欠款"}));
     EXPECT_TRUE(cs::test::column(ds("Object_Query_Customer"), "Title").contains("宁波海天管道有限公司"));
     for (const char* g : {"Object_DBGrid_Customer", "Object_DBGrid_PayTotal"}) {
