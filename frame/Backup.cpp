@@ -378,13 +378,10 @@ TDatabaseBackup::RestoreEnd TDatabaseBackup::restoreFrom(const QString& source, 
 
 TDatabaseBackup::RestoreEnd TDatabaseBackup::upgradeStaged(const QString& staged, int version)
 {
-    const QString name = QStringLiteral("cs_restore_upgrade");
     RestoreEnd end = RestoreEnd::Done;
     try {
-        QSqlDatabase db = cs::db::openConnection(staged, name);
-        sqlite3* h = *static_cast<sqlite3* const*>(db.driver()->handle().constData());
-        // The file comes from outside: nothing in its schema may write on our behalf.
-        sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        RawDb db(staged, SQLITE_OPEN_READWRITE);
+        sqlite3* h = db.h;
         upgradeDatabase(h, version);
     } catch (const cs::db::DbError& e) {
         // Out of room or locked is a failure of this restore; a file whose schema does not take
@@ -397,7 +394,6 @@ TDatabaseBackup::RestoreEnd TDatabaseBackup::upgradeStaged(const QString& staged
         default: end = RestoreEnd::Foreign; break;
         }
     }
-    cs::db::closeConnection(name);
     return end;
 }
 

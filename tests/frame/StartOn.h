@@ -28,6 +28,8 @@ inline StartResult startOn(const QString& path, const std::function<void()>& whi
         MainBoard->close();
     settle();
     dm.Disconnect();
+    // The data module lives only here: no later test may reach it.
+    DataModuleConnection = nullptr;
     r.messages = msgs.records();
     return r;
 }
