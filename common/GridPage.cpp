@@ -1,6 +1,8 @@
 #include "common/GridPage.h"
 #include "platform/format/NumberFormat.h"
 
+#include <QGuiApplication>
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -10,6 +12,20 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
+
+double screenPixelsPerInch()
+{
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        const double dpi = s->logicalDotsPerInch();
+        if (dpi > 0)
+            return dpi;
+    }
+    return 96.0;
+}
+
+int CmToPixels(double cm) { return qRound(cm / 2.54 * screenPixelsPerInch()); }
+
+double PixelsToCm(double pixels) { return float(pixels / screenPixelsPerInch() * 2.54); }
 
 namespace {
 // Margins beyond this many pixels (about 2.6 m) are typing slips, not page margins.

@@ -7,6 +7,11 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
+// Screen pixels and centimetres at the screen's resolution: the units the margins are typed in.
+double screenPixelsPerInch();
+int CmToPixels(double cm);
+double PixelsToCm(double pixels);
+
 class TFrm_GridPage : public QDialog {
     Q_OBJECT
 public:

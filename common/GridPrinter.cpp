@@ -107,20 +107,6 @@ ColumnKind columnKind(const cs::db::Dataset& ds, const QString& field, int rows)
 
 } // namespace
 
-double screenPixelsPerInch()
-{
-    if (QScreen* s = QGuiApplication::primaryScreen()) {
-        const double dpi = s->logicalDotsPerInch();
-        if (dpi > 0)
-            return dpi;
-    }
-    return 96.0;
-}
-
-int CmToPixels(double cm) { return qRound(cm / 2.54 * screenPixelsPerInch()); }
-
-double PixelsToCm(double pixels) { return float(pixels / screenPixelsPerInch() * 2.54); }
-
 int RowsThatFit(int availableHeight, int rowHeight)
 {
     if (rowHeight <= 0)

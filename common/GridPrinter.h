@@ -3,6 +3,8 @@
 // "第n页 共m页" on every page, a header row of the grid's column titles and one numbered row per
 // record, in the widths of what the grid's columns hold, its fonts and alignments scaled from
 // screen to printer.
+#include "common/GridPage.h"
+
 #include <QFont>
 #include <QPointer>
 #include <QString>
@@ -23,11 +25,6 @@ struct TDBGridCell {
     Qt::Alignment Alignment = Qt::AlignLeft;
     QFont Font;
 };
-
-// Screen pixels and centimetres at the screen's resolution.
-double screenPixelsPerInch();
-int CmToPixels(double cm);
-double PixelsToCm(double pixels);
 
 // Pagination, shared by the announced page total and the printing so that both always agree.
 // Rows that fit in the height left for them; a page carries at least one row (so a page too

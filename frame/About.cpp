@@ -1,4 +1,5 @@
 #include "frame/About.h"
+#include "frame/FramePicture.h"
 #include "platform/db/Database.h"
 
 #include <QFrame>

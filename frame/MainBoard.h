@@ -54,6 +54,3 @@ private:
 };
 
 extern QPointer<TMainBoard> MainBoard;
-
-// A picture of the frame's image set (frame/images/<name>.svg) drawn at the given size.
-QPixmap FramePicture(const QString& name, const QSize& size);
