@@ -82,9 +82,9 @@ const QHash<QString, Opener>& openers()
              DatabaseBackup = new TDatabaseBackup(MainBoard);
              DatabaseBackup->showModal();
          }},
-        {"TfPassword", [](const Request& r) { openForm(fPassword, s); }},
-        {"TfExcelMain", [](const Request& r) { openForm(cs::reports::fExcelMain, s); }},
-        {"TReport_Main", [](const Request& r) { openForm(cs::reports::Report_Main, s); }},
+        {"TfPassword", [](const Request& r) { openForm(fPassword, r.how); }},
+        {"TfExcelMain", [](const Request& r) { openForm(cs::reports::fExcelMain, r.how); }},
+        {"TReport_Main", [](const Request& r) { openForm(cs::reports::Report_Main, r.how); }},
         {"TQDailyInfo", [](const Request&) { cs::reports::OpenQDailyInfo(MainBoard); }},
         {"TQArrageList", [](const Request&) { cs::reports::OpenQArrageList(MainBoard); }},
         {"TQContractLess", [](const Request&) { cs::reports::OpenQContractLess(MainBoard); }},
