@@ -12,6 +12,10 @@ int RunChengsui(int argc, char** argv);
 // window is left.
 bool StartChengsui(TDataModuleConnection& dataModule);
 
+// What a later start's knock does: the main window comes forward, restored when minimised; while
+// start-up still asks for the password, the prompt comes forward instead.
+void BringChengsuiForward();
+
 // The connected file must be this system's database; throws cs::db::DbError naming the file when
 // it is not. A file that can only be read is accepted with a warning.
 void CheckDatabaseFile(const QString& path);
