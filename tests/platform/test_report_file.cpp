@@ -428,6 +428,8 @@ std::vector<HeavyText> heavyTexts()
         {"four million characters of plain text", QString("合同条款文字，").repeated(4'000'000 / 7),
          QString("合同条款文字，").repeated(20'000 / 7)},
         {"fifty thousand nested spans", spans(50'000), spans(40)},
+        {"a thousand nested spans, short", spans(1'000), spans(60)},
+        {"a thousand nested lists, short", QString("<ul><li>").repeated(1'000) + "x", QString("<ul><li>").repeated(20) + "x"},
     };
 }
 } // namespace
