@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -82,18 +83,19 @@ bool SingleInstance::notifyRunning(int timeoutMs)
 
 bool SingleInstance::listen()
 {
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_name)) {
-        // A socket that answers belongs to a running program (one of a build without the lock):
-        // it is told to come forward and stays. One that does not answer was left by a program
-        // that died; whoever holds the lock may clear it.
+    // A socket that answers belongs to a running program (one of a build without the lock): it
+    // is told to come forward and stays. Qt would put a new socket in its place rather than
+    // fail, so it is asked first. One that does not answer was left by a program that died;
+    // whoever holds the lock may clear it.
+    if (QFileInfo::exists(m_name)) {
         if (notifyRunning(200))
             return false;
         QLocalServer::removeServer(m_name);
-        if (!m_server->listen(m_name))
-            return true;   // this process still holds the instance; it just cannot be knocked on
     }
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(m_name))
+        return true;   // this process still holds the instance; it just cannot be knocked on
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* s = m_server->nextPendingConnection()) {
             // A knock is four bytes; whatever else arrives is ignored.
