@@ -120,14 +120,28 @@ bool StartChengsui(TDataModuleConnection& dataModule)
     return true;
 }
 
+void BringChengsuiForward()
+{
+    // While start-up still asks for the password the main window stays hidden: the prompt
+    // comes forward instead.
+    if (MainBoard && MainBoard->isVisible()) {
+        MainBoard->WMRestoreInstance();
+    } else if (QWidget* prompt = QApplication::activeModalWidget()) {
+        prompt->raise();
+        prompt->activateWindow();
+    }
+}
+
 int RunChengsui(int argc, char** argv)
 {
     QApplication app(argc, argv);
 
-    // The single-instance key is the main window's class name of the original.
+    // The single-instance key is the main window's class name of the original. It is held from
+    // here on, through the password prompt, so a second start always finds this one.
     cs::shell::SingleInstance instance(QString::fromLatin1(cs::db::kAlias));
-    if (instance.notifyRunning())
+    if (!instance.claim())
         return 0;
+    QObject::connect(&instance, &cs::shell::SingleInstance::restoreRequested, &app, &BringChengsuiForward);
 
     QApplication::setApplicationName(QStringLiteral("Chengsui"));
     QApplication::setApplicationDisplayName(QStringLiteral("澄穗销售管理系统"));
@@ -142,9 +156,6 @@ int RunChengsui(int argc, char** argv)
     TDataModuleConnection dataModule(settings);
     if (!StartChengsui(dataModule))
         return 1;
-    instance.listen();
-    QObject::connect(&instance, &cs::shell::SingleInstance::restoreRequested, MainBoard.data(),
-                     &TMainBoard::WMRestoreInstance);
     const int rc = app.exec();
     dataModule.Disconnect();
     DataModuleConnection = nullptr;

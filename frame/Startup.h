@@ -13,6 +13,10 @@ int RunChengsui(int argc, char** argv);
 // window is left.
 bool StartChengsui(TDataModuleConnection& dataModule);
 
+// What a later start's knock does: the main window comes forward, restored when minimised; while
+// start-up still asks for the password, the prompt comes forward instead.
+void BringChengsuiForward();
+
 // The connected file must be this system's database of this version or an earlier one; throws
 // cs::db::DbError naming the file when it is not (a later version's is named with both versions
 // and left untouched). A file that can only be read is accepted with a warning, unless it must be

@@ -13,6 +13,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace cs::report {
@@ -42,6 +43,30 @@ void setupRichText(ReportTextDocument& doc, const QString& text, const FontSpec&
     doc.setDefaultFont(toQFont(font, kRefPxPerMm, kRefDpi));
     doc.setContent(text);
     doc.setTextWidth(widthMm * kRefPxPerMm);
+}
+
+// A text longer than a page goes on as a slice on every following page, each slice carrying the
+// whole text: it is laid out once for all of them, not again for every page painted. Kept for
+// the life of the program, like the reference device.
+ReportTextDocument& laidOutRichText(const QString& text, const FontSpec& font, double widthMm)
+{
+    struct Cached {
+        QString text;
+        FontSpec font;
+        double widthMm = -1;
+        std::unique_ptr<ReportTextDocument> doc;
+    };
+    static Cached* c = new Cached;
+    if (!c->doc || c->widthMm != widthMm || !(c->font == font) || !(text.isSharedWith(c->text) || text == c->text)) {
+        c->doc.reset();
+        auto doc = std::make_unique<ReportTextDocument>();
+        setupRichText(*doc, text, font, widthMm);
+        c->doc = std::move(doc);
+        c->text = text;
+        c->font = font;
+        c->widthMm = widthMm;
+    }
+    return *c->doc;
 }
 
 QRectF toPx(const QRectF& mm, double k, const QPointF& o)
@@ -251,8 +276,7 @@ void paintPage(QPainter& painter, const Page& page, double k, const QPointF& o)
                 paintDrawing(painter, *p.picture, toPx(p.rect, k, o));
             break;
         case Primitive::RichText: {
-            ReportTextDocument doc;
-            setupRichText(doc, p.text, p.font, p.rect.width());
+            ReportTextDocument& doc = laidOutRichText(p.text, p.font, p.rect.width());
             const QRectF target = toPx(p.rect, k, o);
             painter.save();
             painter.translate(target.topLeft());

@@ -1,10 +1,13 @@
 #include "platform/report/RichText.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <QImageReader>
 #include <QTextFormat>
 #include <QTextFrame>
+#include <QTextLength>
 #include <QUrl>
+#include <cmath>
 
 namespace cs::report {
 namespace {
@@ -48,6 +51,167 @@ QImage decodeDataUrl(const QString& url)
         || qint64(size.width()) * size.height() > kMaxImagePixels)
         return {};
     return reader.read();
+}
+
+bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_') || c == QLatin1Char(':'); }
+
+// Elements that never hold others.
+bool isVoidElement(QStringView name)
+{
+    static const char* const kVoid[] = {"area", "base", "br", "col", "embed", "hr", "img", "input",
+                                        "link", "meta", "param", "source", "track", "wbr"};
+    for (const char* v : kVoid)
+        if (name.compare(QLatin1String(v), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// Walks the tags of the markup the way Qt's HTML reader nests them, building nothing: Qt's reader
+// slows down with the square of the nesting and builds every column a cell claims to span, so
+// both are settled before it sees the text. Closing a tag closes what it holds; a paragraph or
+// list item opened straight inside its like closes it; a cell or row opened closes up to its row
+// or table. Where this reckons deeper than Qt would, a strange text is refused, never a deep one
+// let through.
+bool markupWithinBounds(const QString& text)
+{
+    std::vector<QStringView> open;
+    const QStringView t(text);
+    const qsizetype n = t.size();
+    auto popTo = [&](auto isStop) {
+        for (qsizetype k = qsizetype(open.size()) - 1; k >= 0; --k)
+            if (isStop(open[size_t(k)])) {
+                open.resize(size_t(k));
+                return true;
+            }
+        return false;
+    };
+    auto is = [](QStringView a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; };
+    for (qsizetype i = 0; i < n; ++i) {
+        if (t[i] != QLatin1Char('<'))
+            continue;
+        if (t.mid(i, 4) == QLatin1String("<!--")) {
+            const qsizetype end = t.indexOf(QLatin1String("-->"), i + 4);
+            i = end < 0 ? n : end + 2;
+            continue;
+        }
+        qsizetype j = i + 1;
+        const bool closing = j < n && t[j] == QLatin1Char('/');
+        if (closing)
+            ++j;
+        const qsizetype nameStart = j;
+        while (j < n && isNameChar(t[j]))
+            ++j;
+        const QStringView name = t.mid(nameStart, j - nameStart);
+        if (name.isEmpty()) {
+            // "<!DOCTYPE ...>", "<?...>" or a lone "<" in the text
+            if (j < n && (t[j] == QLatin1Char('!') || t[j] == QLatin1Char('?'))) {
+                const qsizetype end = t.indexOf(QLatin1Char('>'), j);
+                i = end < 0 ? n : end;
+            }
+            continue;
+        }
+        // The attributes, up to the tag's end outside quotes.
+        bool selfClosing = false;
+        while (j < n && t[j] != QLatin1Char('>')) {
+            if (t[j].isSpace() || t[j] == QLatin1Char('/')) {
+                selfClosing = t[j] == QLatin1Char('/');
+                ++j;
+                continue;
+            }
+            selfClosing = false;
+            const qsizetype attrStart = j;
+            while (j < n && !t[j].isSpace() && t[j] != QLatin1Char('=') && t[j] != QLatin1Char('>') && t[j] != QLatin1Char('/'))
+                ++j;
+            const QStringView attr = t.mid(attrStart, j - attrStart);
+            while (j < n && t[j].isSpace())
+                ++j;
+            if (j >= n || t[j] != QLatin1Char('='))
+                continue;
+            ++j;
+            while (j < n && t[j].isSpace())
+                ++j;
+            qsizetype valueStart = j, valueEnd = j;
+            if (j < n && (t[j] == QLatin1Char('"') || t[j] == QLatin1Char('\''))) {
+                const QChar quote = t[j];
+                valueStart = j + 1;
+                const qsizetype close = t.indexOf(quote, valueStart);
+                valueEnd = close < 0 ? n : close;
+                j = close < 0 ? n : close + 1;
+            } else {
+                while (j < n && !t[j].isSpace() && t[j] != QLatin1Char('>'))
+                    ++j;
+                valueEnd = j;
+            }
+            if (is(attr, "colspan") || is(attr, "rowspan")) {
+                bool ok = false;
+                const int span = t.mid(valueStart, valueEnd - valueStart).trimmed().toInt(&ok);
+                if (ok && span > kMaxRichTextSpan)
+                    return false;
+            }
+        }
+        i = j;
+        if (closing) {
+            popTo([&](QStringView o) { return o.compare(name, Qt::CaseInsensitive) == 0; });
+            continue;
+        }
+        if (selfClosing || isVoidElement(name))
+            continue;
+        // Pops what lies above the innermost element that holds, when one does.
+        auto popAbove = [&](auto holds) {
+            if (std::none_of(open.begin(), open.end(), holds))
+                return;
+            while (!holds(open.back()))
+                open.pop_back();
+        };
+        if (is(name, "p") || is(name, "li")) {
+            if (!open.empty() && open.back().compare(name, Qt::CaseInsensitive) == 0)
+                open.pop_back();
+        } else if (is(name, "td") || is(name, "th")) {
+            popAbove([&](QStringView o) { return is(o, "tr"); });
+        } else if (is(name, "tr")) {
+            popAbove([&](QStringView o) { return is(o, "table") || is(o, "thead") || is(o, "tbody") || is(o, "tfoot"); });
+        }
+        open.push_back(name);
+        if (int(open.size()) > kMaxRichTextElementDepth)
+            return false;
+    }
+    return true;
+}
+
+// The words of a text whose markup is not to be read by Qt (too long or too deep): what lies
+// outside the tags, with the common character references resolved.
+QString wordsOutsideTags(const QString& text)
+{
+    QString out;
+    out.reserve(qMin<qsizetype>(text.size(), kMaxRichTextLength));
+    bool inTag = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (inTag) {
+            inTag = c != QLatin1Char('>');
+            continue;
+        }
+        if (c == QLatin1Char('<')) {
+            inTag = true;
+            continue;
+        }
+        if (c == QLatin1Char('&')) {
+            static const std::pair<const char*, char16_t> kRefs[] = {
+                {"&lt;", u'<'}, {"&gt;", u'>'}, {"&amp;", u'&'}, {"&quot;", u'"'}, {"&nbsp;", u' '}};
+            bool done = false;
+            for (const auto& [ref, ch] : kRefs)
+                if (QStringView(text).mid(i).startsWith(QLatin1String(ref))) {
+                    out += QChar(ch);
+                    i += qsizetype(qstrlen(ref)) - 1;
+                    done = true;
+                    break;
+                }
+            if (done)
+                continue;
+        }
+        out += c;
+    }
+    return out;
 }
 
 } // namespace
@@ -109,13 +273,64 @@ int ReportTextDocument::nesting() const
     return deepest;
 }
 
+bool ReportTextDocument::lengthsWithinBounds() const
+{
+    auto within = [](double v, double bound) { return std::isfinite(v) && std::fabs(v) <= bound; };
+    auto lengthWithin = [&](const QTextLength& l) {
+        return l.type() == QTextLength::VariableLength || within(l.rawValue(), kMaxRichTextExtent);
+    };
+    // A measure is a length in pixels or a percentage, alone or in a list (column widths).
+    auto measureWithin = [&](const QVariant& v) {
+        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+            return within(v.toDouble(), kMaxRichTextExtent);
+        if (v.typeId() == qMetaTypeId<QTextLength>())
+            return lengthWithin(v.value<QTextLength>());
+        return true;
+    };
+    for (const QTextFormat& f : allFormats()) {
+        const QMap<int, QVariant> props = f.properties();
+        for (auto it = props.constBegin(); it != props.constEnd(); ++it) {
+            const QVariant& v = it.value();
+            switch (it.key()) {
+            case QTextFormat::FontPointSize:
+                if (!within(v.toDouble(), kMaxRichTextFontPoints))
+                    return false;
+                continue;
+            case QTextFormat::FontPixelSize:
+                if (!within(v.toDouble(), kMaxRichTextFontPoints * 96 / 72))
+                    return false;
+                continue;
+            case QTextFormat::BlockIndent:
+            case QTextFormat::ListIndent:
+                if (!within(v.toDouble(), kMaxRichTextIndentLevels))
+                    return false;
+                continue;
+            default:
+                break;
+            }
+            if (v.typeId() == QMetaType::QVariantList) {
+                const QVariantList list = v.toList();
+                if (!std::all_of(list.begin(), list.end(), measureWithin))
+                    return false;
+            } else if (!measureWithin(v)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool richTextIsSelfContained(const QString& text)
 {
+    if (text.size() > kMaxRichTextLength)
+        return false;
     if (!Qt::mightBeRichText(text))
         return true;
+    if (!markupWithinBounds(text))
+        return false;
     ReportTextDocument doc;
     doc.setContent(text);
-    return !doc.reachesOutside() && doc.nesting() <= kMaxRichTextNesting;
+    return !doc.reachesOutside() && doc.nesting() <= kMaxRichTextNesting && doc.lengthsWithinBounds();
 }
 
 QString selfContainedRichText(const QString& text)
@@ -126,10 +341,22 @@ QString selfContainedRichText(const QString& text)
         return lastOut;
     QString out = text;
     if (!richTextIsSelfContained(text)) {
-        ReportTextDocument doc;
-        doc.setContent(text);
+        QString words;
+        if (!Qt::mightBeRichText(text)) {
+            words = text;
+        } else if (text.size() <= kMaxRichTextLength && markupWithinBounds(text)) {
+            ReportTextDocument doc;
+            doc.setContent(text);
+            words = doc.toPlainText().remove(QChar::ObjectReplacementCharacter);
+        } else {
+            words = wordsOutsideTags(text);
+        }
         // As HTML again, so text that only looks like markup stays text.
-        out = Qt::convertFromPlainText(doc.toPlainText().remove(QChar::ObjectReplacementCharacter));
+        out = Qt::convertFromPlainText(words);
+        while (out.size() > kMaxRichTextLength) {
+            words.truncate(qsizetype(double(words.size()) * kMaxRichTextLength / out.size() * 0.9));
+            out = Qt::convertFromPlainText(words + QStringLiteral("……"));
+        }
     }
     lastIn = text;
     lastOut = out;

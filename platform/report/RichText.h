@@ -22,6 +22,8 @@ public:
     bool reachesOutside() const { return m_outside; }
     // How deep frames (tables) nest, the document itself counting as one.
     int nesting() const;
+    // Whether every length, font size and indent of the parsed text keeps within the bounds.
+    bool lengthsWithinBounds() const;
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
@@ -31,9 +33,23 @@ private:
     bool m_outside = false;
 };
 
-// Whether the text holds everything it shows and nests within kMaxRichTextNesting.
+// What a text may ask of the layout, so that every page showing it paints at once: its length
+// in characters, how deep its elements nest, how many columns or rows one cell spans, and how
+// large any length in it (padding, spacing, margin, border, indent, width, image size) may be,
+// in the text's own pixels (96 a inch; half a metre is more than any page needs). Fonts stay
+// below poster size.
+inline constexpr qsizetype kMaxRichTextLength = 256 * 1024;
+inline constexpr int kMaxRichTextElementDepth = 64;
+inline constexpr int kMaxRichTextSpan = 100;
+inline constexpr double kMaxRichTextExtent = 2000;
+inline constexpr double kMaxRichTextFontPoints = 500;
+inline constexpr int kMaxRichTextIndentLevels = 50;
+
+// Whether the text holds everything it shows, keeps within the bounds above and nests tables
+// within kMaxRichTextNesting.
 bool richTextIsSelfContained(const QString& htmlOrPlain);
-// The text as a report prints it: itself when self-contained, else its plain text.
+// The text as a report prints it: itself when self-contained, else its plain text (cut to the
+// length bound when even that is longer).
 QString selfContainedRichText(const QString& htmlOrPlain);
 
 } // namespace cs::report

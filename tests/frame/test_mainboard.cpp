@@ -221,7 +221,15 @@ TEST_F(MainBoardTest, EveryItemIsVisibleAndEnabledExactlyWhenItsWindowOpens)
             continue;
         EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString();
         EXPECT_EQ(a->isEnabled(), TMainBoard::IsAvailable(a->objectName() + "Click")) << a->objectName().toStdString();
+        // Every window of the menu is built: no item waits for a later version.
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
     }
+    for (QLabel* picture : find<QWidget>(MainBoard, "Surface")->findChildren<QLabel*>())
+        if (picture->objectName().startsWith("Image") && picture->objectName() != "ImageEmblem")
+            EXPECT_TRUE(picture->isEnabled()) << picture->objectName().toStdString();
+    for (QToolButton* b : find<QWidget>(MainBoard, "ToolBar")->findChildren<QToolButton*>())
+        if (b->objectName().startsWith("ToolButton"))
+            EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     // The toolbar: the seven buttons in their order, exit and the tools program always usable.
     QStringList buttons;
     for (QToolButton* b : find<QWidget>(MainBoard, "ToolBar")->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))

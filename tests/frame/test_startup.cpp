@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QDeadlineTimer>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <unistd.h>
 
@@ -154,51 +156,198 @@ TEST(Startup, OpensTheMainWindowWithTheHelpWindow)
     EXPECT_TRUE(HelpList.isNull());
 }
 
-TEST(SingleInstance, ASecondStartKnocksOnTheFirst)
+// Every instance test uses a folder of its own for the lock and the socket, never the user's
+// runtime folder, so a Chengsui the user runs meanwhile neither disturbs the tests nor is knocked on.
+TEST(SingleInstance, ALaterClaimKnocksOnTheHolderUntilItEnds)
 {
-    cs::shell::SingleInstance first("cs-test-instance");
-    EXPECT_FALSE(first.notifyRunning(200));
-    ASSERT_TRUE(first.listen());
-    QSignalSpy spy(&first, &cs::shell::SingleInstance::restoreRequested);
-    cs::shell::SingleInstance second("cs-test-instance");
-    EXPECT_TRUE(second.notifyRunning());
+    QTemporaryDir dir;
+    auto first = std::make_unique<cs::shell::SingleInstance>("cs-test-instance", dir.path());
+    ASSERT_TRUE(first->claim());
+    QSignalSpy spy(first.get(), &cs::shell::SingleInstance::restoreRequested);
+    cs::shell::SingleInstance second("cs-test-instance", dir.path());
+    EXPECT_FALSE(second.claim(500));
     EXPECT_TRUE(spy.wait(2000));
+    // Another key is another program.
+    cs::shell::SingleInstance other("cs-test-other", dir.path());
+    EXPECT_TRUE(other.claim());
+    // Once the holder is gone the next start holds the instance, its socket file left behind
+    // or not.
+    first.reset();
+    cs::shell::SingleInstance third("cs-test-instance", dir.path());
+    EXPECT_TRUE(third.claim());
 }
 
-TEST(SingleInstance, TwoProcessesTheSecondEndsAtOnce)
+TEST(SingleInstance, ASocketThatAnswersIsNeverRemoved)
 {
-    const QString exe = QStringLiteral(CHENGSUI_BINARY_DIR "/Chengsui");
-    if (!QFileInfo::exists(exe))
-        GTEST_SKIP() << "Chengsui not built";
     QTemporaryDir dir;
-    cs::test::buildDatabaseFile(dir.filePath("Chengsui.db"));
+    cs::shell::SingleInstance probe("cs-test-instance", dir.path());
+    // A program that listens without the lock (a build of before the lock).
+    QLocalServer older;
+    ASSERT_TRUE(older.listen(probe.serverName()));
+    QSignalSpy knocked(&older, &QLocalServer::newConnection);
+    cs::shell::SingleInstance start("cs-test-instance", dir.path());
+    EXPECT_FALSE(start.claim());
+    EXPECT_TRUE(QFileInfo::exists(probe.serverName()));
+    EXPECT_TRUE(older.isListening());
+    EXPECT_TRUE(knocked.count() > 0 || knocked.wait(2000));
+}
+
+namespace {
+// Chengsui processes on a database of their own, with their lock and socket in the test's folder.
+class ChengsuiProcesses {
+public:
+    ChengsuiProcesses()
     {
-        QFile ini(dir.filePath("Chengsui.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(("[Database]\nVornStandLoc3=" + dir.filePath("Chengsui.db") + "\n").toUtf8());
+        cs::test::buildDatabaseFile(m_dir.filePath("Chengsui.db"));
+        QFile ini(m_dir.filePath("Chengsui.ini"));
+        if (ini.open(QIODevice::WriteOnly))
+            ini.write(("[Database]\nVornStandLoc3=" + m_dir.filePath("Chengsui.db") + "\n").toUtf8());
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.insert("CHENGSUI_SETTINGS", m_dir.filePath("Chengsui.ini"));
+        m_env.insert("QT_QPA_PLATFORM", "offscreen");
+        m_env.insert("XDG_RUNTIME_DIR", m_dir.path());
     }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("CHENGSUI_SETTINGS", dir.filePath("Chengsui.ini"));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    QProcess first;
-    first.setProcessEnvironment(env);
-    first.start(exe);
-    ASSERT_TRUE(first.waitForStarted());
-    // Wait until the first instance listens.
-    bool up = false;
-    for (int i = 0; i < 100 && !up; ++i) {
-        QTest::qWait(100);
-        QLocalSocket probe;
-        probe.connectToServer(QStringLiteral("VornStandLoc3-%1").arg(::getuid()));
-        up = probe.waitForConnected(100);
+    ~ChengsuiProcesses()
+    {
+        for (auto& p : m_processes) {
+            p->kill();
+            p->waitForFinished();
+        }
     }
-    ASSERT_TRUE(up);
-    QProcess second;
-    second.setProcessEnvironment(env);
-    second.start(exe);
-    EXPECT_TRUE(second.waitForFinished(5000));
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_EQ(first.state(), QProcess::Running);
-    first.kill();
-    first.waitForFinished();
+    static QString exe() { return QStringLiteral(CHENGSUI_BINARY_DIR "/Chengsui"); }
+    QString database() const { return m_dir.filePath("Chengsui.db"); }
+    QString folder() const { return m_dir.path(); }
+    // The name the program's instance goes by in the test's folder.
+    QString socket() const { return cs::shell::SingleInstance(QString::fromLatin1(cs::db::kAlias), folder()).serverName(); }
+
+    QProcess* start()
+    {
+        m_processes.push_back(std::make_unique<QProcess>());
+        QProcess* p = m_processes.back().get();
+        p->setProcessEnvironment(m_env);
+        p->start(exe());
+        return p;
+    }
+    // Waits until a Chengsui answers on the test's socket.
+    bool waitListening(int ms = 20000) const
+    {
+        QDeadlineTimer deadline(ms);
+        while (!deadline.hasExpired()) {
+            QLocalSocket probe;
+            probe.connectToServer(socket());
+            if (probe.waitForConnected(100))
+                return true;
+            QTest::qWait(50);
+        }
+        return false;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcessEnvironment m_env;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+} // namespace
+
+TEST(SingleInstance, TwoStartsAtTheSameMomentLeaveOneProgram)
+{
+    if (!QFileInfo::exists(ChengsuiProcesses::exe()))
+        GTEST_SKIP() << "Chengsui not built";
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ChengsuiProcesses run;
+        QProcess* a = run.start();
+        QProcess* b = run.start();
+        ASSERT_TRUE(a->waitForStarted() && b->waitForStarted());
+        // One of them ends by itself, at once and showing nothing; the other keeps running.
+        QDeadlineTimer deadline(20000);
+        while (a->state() == QProcess::Running && b->state() == QProcess::Running && !deadline.hasExpired())
+            QTest::qWait(20);
+        QProcess* ended = a->state() == QProcess::Running ? b : a;
+        QProcess* kept = ended == a ? b : a;
+        ASSERT_NE(ended->state(), QProcess::Running);
+        EXPECT_EQ(ended->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(ended->exitCode(), 0);
+        EXPECT_TRUE(run.waitListening());
+        QTest::qWait(300);
+        EXPECT_EQ(kept->state(), QProcess::Running);
+    }
+}
+
+// A second start ends at once, showing nothing, whether the first has its main window up or still
+// waits at the password prompt.
+TEST(SingleInstance, ASecondStartEndsWhileTheFirstRunsOrAsksForThePassword)
+{
+    if (!QFileInfo::exists(ChengsuiProcesses::exe()))
+        GTEST_SKIP() << "Chengsui not built";
+    for (const bool password : {false, true}) {
+        SCOPED_TRACE(password ? "at the password prompt" : "main window up");
+        ChengsuiProcesses run;
+        if (password) {
+            cs::db::openConnection(run.database());
+            cs::db::Query("DELETE FROM SystemInfo").exec();
+            cs::db::Query("INSERT INTO SystemInfo (Protect, Password) VALUES (1, :p)",
+                          cs::db::Params{{":p", cs::frame::hashPassword("pw")}}).exec();
+            cs::db::closeConnection();
+        }
+        QProcess* first = run.start();
+        ASSERT_TRUE(run.waitListening());
+        QTest::qWait(1000);   // well into start-up; the prompt waits for ever
+        ASSERT_EQ(first->state(), QProcess::Running);
+        QProcess* second = run.start();
+        EXPECT_TRUE(second->waitForFinished(10000));
+        EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second->exitCode(), 0);
+        EXPECT_EQ(first->state(), QProcess::Running);
+    }
+}
+
+TEST(SingleInstance, AStartAfterTheFirstWasKilledTakesOver)
+{
+    if (!QFileInfo::exists(ChengsuiProcesses::exe()))
+        GTEST_SKIP() << "Chengsui not built";
+    ChengsuiProcesses run;
+    QProcess* first = run.start();
+    ASSERT_TRUE(run.waitListening());
+    first->kill();   // SIGKILL: nothing of the program's own runs
+    ASSERT_TRUE(first->waitForFinished());
+    ASSERT_TRUE(QFileInfo::exists(run.socket()));   // left behind, answering nobody
+    QProcess* second = run.start();
+    EXPECT_TRUE(run.waitListening());
+    QTest::qWait(500);
+    EXPECT_EQ(second->state(), QProcess::Running);
+    cs::shell::SingleInstance third(QString::fromLatin1(cs::db::kAlias), run.folder());
+    EXPECT_FALSE(third.claim());
+}
+
+// The prompt of the first start is where a knock lands while it waits for the password: the
+// main window does not appear before the password is given.
+TEST(SingleInstance, AKnockDuringThePasswordPromptBringsThePromptForward)
+{
+    TestDb db;
+    setPassword(db, "1", "'" + cs::frame::hashPassword("pw") + "'");
+    const QString path = db.path();
+    cs::db::closeConnection();
+    cs::db::Settings s;
+    s.databasePath = path;
+    TDataModuleConnection dm(s);
+    QTemporaryDir dir;
+    cs::shell::SingleInstance first(QString::fromLatin1(cs::db::kAlias), dir.path());
+    ASSERT_TRUE(first.claim());
+    QObject::connect(&first, &cs::shell::SingleInstance::restoreRequested, &BringChengsuiForward);
+    QSignalSpy knocked(&first, &cs::shell::SingleInstance::restoreRequested);
+    ModalScript modal;
+    modal.then([&](QDialog* d) {
+        cs::shell::SingleInstance second(QString::fromLatin1(cs::db::kAlias), dir.path());
+        EXPECT_FALSE(second.claim(1000));
+        EXPECT_TRUE(knocked.wait(2000));
+        EXPECT_FALSE(MainBoard->isVisible());
+        EXPECT_TRUE(d->isVisible());
+        typeAndOk(d, "pw");
+    });
+    ASSERT_TRUE(StartChengsui(dm));
+    EXPECT_EQ(modal.shown(), QStringList{"fPassCheck"});
+    EXPECT_TRUE(MainBoard->isVisible());
+    MainBoard->close();
+    cs::test::settle();
 }

@@ -18,6 +18,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
 #include <QTimer>
 #include <QToolButton>
 #include <sys/stat.h>
@@ -376,6 +380,133 @@ TEST(SavedReport, CraftedFilesAreRefusedBeforeAnythingIsDrawn)
     EXPECT_TRUE(error.startsWith("无法打开文件")) << error.toStdString();
     EXPECT_FALSE(ok.load("/dev/zero", &error));
     EXPECT_TRUE(error.startsWith("无法打开文件"));
+}
+
+namespace {
+// Rich text that once kept a page painting for minutes, and its harmless measure.
+struct HeavyText {
+    const char* what;
+    QString heavy;
+    QString fine;
+};
+
+std::vector<HeavyText> heavyTexts()
+{
+    const QString png = QString::fromLatin1(pngOf(4, 4).toBase64());
+    auto images = [&](int side) {
+        QString h;
+        for (int i = 0; i < 40; ++i)
+            h += QStringLiteral("<img width=%1 height=%1 src=\"data:image/png;base64,%2\">").arg(side).arg(png);
+        return h;
+    };
+    auto spans = [](int depth) { return QString("<span>").repeated(depth) + "字" + QString("</span>").repeated(depth); };
+    auto table = [](const QString& attrs) { return "<table " + attrs + "><tr><td>条款</td><td>x</td></tr></table>"; };
+    return {
+        {"table cell padding of a billion", table("cellpadding=1000000000"), table("cellpadding=4")},
+        {"table cell spacing of a billion", table("cellspacing=1000000000"), table("cellspacing=2")},
+        {"table border of a billion", table("border=1000000000"), table("border=1")},
+        {"table width of a billion pixels", table("width=1000000000"), table("width=600")},
+        {"column width of a billion", "<table><tr><td width=1000000000>x</td></tr></table>",
+         "<table><tr><td width=\"30%\">x</td></tr></table>"},
+        {"cell spanning a million columns", "<table><tr><td colspan=1000000>x</td></tr></table>",
+         "<table><tr><td colspan=3>x</td></tr></table>"},
+        {"cell spanning a million rows", "<table><tr><td rowspan=1000000>x</td></tr></table>",
+         "<table><tr><td rowspan=2>x</td></tr><tr><td>y</td></tr></table>"},
+        {"paragraph margin of a billion", "<p style=\"margin-top:1000000000px\">x</p>", "<p style=\"margin-top:12px\">x</p>"},
+        {"cell padding in a style", "<table><tr><td style=\"padding:1000000000px\">x</td></tr></table>",
+         "<table><tr><td style=\"padding:3px\">x</td></tr></table>"},
+        {"table margin in a style", "<table style=\"margin:1000000000px\"><tr><td>x</td></tr></table>",
+         "<table style=\"margin:6px\"><tr><td>x</td></tr></table>"},
+        {"indent of a billion", "<p style=\"text-indent:1000000000px\">x</p>", "<p style=\"text-indent:24px\">x</p>"},
+        {"indent levels", "<p style=\"-qt-block-indent:100000\">x</p>", "<p style=\"-qt-block-indent:2\">x</p>"},
+        {"line height", "<p style=\"line-height:1000000000%\">x</p>", "<p style=\"line-height:150%\">x</p>"},
+        {"font of a million points", "<p style=\"font-size:1000000pt\">x</p>", "<p style=\"font-size:28pt\">x</p>"},
+        {"letter spacing", "<p style=\"letter-spacing:1000000000px\">x</p>", "<p style=\"letter-spacing:1px\">x</p>"},
+        {"forty images scaled to 30000 pixels", images(30000), images(200)},
+        {"four million characters", "<p>" + QString("合同条款文字，").repeated(4'000'000 / 7) + "</p>",
+         "<p>" + QString("合同条款文字，").repeated(20'000 / 7) + "</p>"},
+        {"four million characters of plain text", QString("合同条款文字，").repeated(4'000'000 / 7),
+         QString("合同条款文字，").repeated(20'000 / 7)},
+        {"fifty thousand nested spans", spans(50'000), spans(40)},
+        {"a thousand nested spans, short", spans(1'000), spans(60)},
+        {"a thousand nested lists, short", QString("<ul><li>").repeated(1'000) + "x", QString("<ul><li>").repeated(20) + "x"},
+    };
+}
+} // namespace
+
+// A saved report whose rich text asks the layout for the impossible is refused before a page is
+// painted; the same kind of text in a sensible measure opens.
+TEST(SavedReport, RichTextThatWouldFreezeThePageIsRefused)
+{
+    QTemporaryDir dir;
+    for (const HeavyText& c : heavyTexts()) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(richTextIsSelfContained(c.heavy));
+        expectRefused(dir, withRichText(c.heavy).toBytes(), invalidFileMessage());
+        EXPECT_TRUE(richTextIsSelfContained(c.fine));
+        Document ok;
+        EXPECT_TRUE(ok.fromBytes(withRichText(c.fine).toBytes()));
+    }
+    // The 159 bytes as they were found: a table with a padding of a billion.
+    expectRefused(dir, withRichText("<table cellpadding=1000000000><tr><td>x</td></tr></table>").toBytes(),
+                  invalidFileMessage());
+}
+
+// Rich text as the program's own editor writes it keeps within the bounds: paragraphs, lists,
+// tables three deep with merged cells, an embedded image, unclosed cells and paragraphs.
+TEST(ReportRichText, TextAsTheEditorWritesItIsWithinBounds)
+{
+    QTextDocument doc;
+    QTextCursor cur(&doc);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    bold.setFontPointSize(14);
+    cur.insertText(QStringLiteral("第一条 标的"), bold);
+    cur.insertBlock();
+    cur.insertList(QTextListFormat::ListDecimal);
+    cur.insertText(QStringLiteral("交货地点：买方仓库"));
+    cur.insertBlock();
+    cur.insertText(QStringLiteral("付款方式：电汇"));
+    for (int level = 0; level < 3; ++level) {
+        QTextTableFormat tf;
+        tf.setBorder(1);
+        tf.setCellPadding(3);
+        QTextTable* table = cur.insertTable(3, 4, tf);
+        table->mergeCells(0, 0, 1, 2);
+        cur = table->cellAt(1, 1).firstCursorPosition();
+        cur.insertText(QStringLiteral("单价"));
+    }
+    cur.insertImage(QStringLiteral("stamp"));
+    QString html = doc.toHtml();
+    // The image goes inside the text, as the contract window stores it.
+    html.replace(QRegularExpression("<img src=\"[^\"]*\""),
+                 "<img src=\"data:image/png;base64," + QString::fromLatin1(pngOf(8, 8).toBase64()) + "\"");
+    EXPECT_TRUE(richTextIsSelfContained(html)) << html.toStdString();
+    // Loosely written markup: paragraphs and cells left open.
+    QString loose = "<table border=1>";
+    for (int r = 0; r < 200; ++r)
+        loose += "<tr><td>甲<td>乙<td><p>丙<p>丁";
+    loose += "</table>";
+    for (int r = 0; r < 200; ++r)
+        loose += "<p>段落 " + QString::number(r);
+    EXPECT_TRUE(richTextIsSelfContained(loose));
+}
+
+// A report printing such a text from the database prints its words, quickly and within bounds.
+TEST(ReportRichText, AReportPrintsTooHeavyTextAsItsWords)
+{
+    for (const HeavyText& c : heavyTexts()) {
+        SCOPED_TRACE(c.what);
+        const QString printed = selfContainedRichText(c.heavy);
+        EXPECT_TRUE(richTextIsSelfContained(printed));
+        EXPECT_LE(printed.size(), kMaxRichTextLength);
+        EXPECT_TRUE(printed.contains("字") || printed.contains("x") || printed.contains("合同条款") || printed.contains("条款")
+                    || c.heavy.contains("<img")) << printed.left(200).toStdString();
+    }
+    EXPECT_EQ(selfContainedRichText("<span><span>a &lt;b&gt; &amp; c</span></span>"),
+              "<span><span>a &lt;b&gt; &amp; c</span></span>");
+    const QString deep = QString("<span>").repeated(50'000) + "甲 &lt;乙&gt;" + QString("</span>").repeated(50'000);
+    EXPECT_EQ(selfContainedRichText(deep), Qt::convertFromPlainText("甲 <乙>"));
 }
 
 // Rich text from the database or a report definition never reads a file either: an image it

@@ -316,6 +316,56 @@ TEST(Velmora, RefusesMissingAndCorruptFiles)
     EXPECT_EQ(messages.texts(), QStringList{"指定的文件不存在!"});
 }
 
+// Saved reports whose formatted text would keep the page painting (found by an outside check)
+// are refused with the message of a file that is not a saved report; nothing is previewed.
+TEST(Velmora, RefusesReportsWhoseTextWouldFreezeThePage)
+{
+    auto withText = [](const QString& html) {
+        cs::report::Document doc;
+        cs::report::Page page;
+        cs::report::Primitive p;
+        p.kind = cs::report::Primitive::RichText;
+        p.rect = QRectF(20, 20, 170, 100);
+        p.text = html;
+        page.items.push_back(p);
+        doc.pages.push_back(page);
+        return doc.toBytes();
+    };
+    QString images;
+    for (int i = 0; i < 40; ++i)
+        images += "<img width=30000 height=30000 src=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAf"
+                  "FcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==\">";
+    QTemporaryDir dir;
+    writeFile(dir.filePath("padding.qrp"), withText("<table cellpadding=1000000000><tr><td>x</td></tr></table>"));
+    writeFile(dir.filePath("images.qrp"), withText(images));
+    writeFile(dir.filePath("long.qrp"), withText("<p>" + QString("条款").repeated(2'000'000) + "</p>"));
+    writeFile(dir.filePath("spans.qrp"), withText(QString("<span>").repeated(50'000) + "x" + QString("</span>").repeated(50'000)));
+    writeFile(dir.filePath("good.qrp"), withText("<table cellpadding=3 border=1><tr><td><b>条款</b></td></tr></table>"));
+
+    cs::test::MessageScript messages;
+    cs::test::ModalScript modal;   // a preview would fail the test where it is not expected
+    TReportView view;
+    ASSERT_TRUE(view.setFolder(dir.path()));
+    auto* list = find<QListWidget>(&view, "FileList");
+    for (const char* name : {"padding.qrp", "images.qrp", "long.qrp", "spans.qrp"}) {
+        SCOPED_TRACE(name);
+        messages.clear();
+        list->setCurrentItem(list->findItems(name, Qt::MatchExactly).value(0));
+        find<QPushButton>(&view, "BtPreview")->click();
+        ASSERT_EQ(messages.records().size(), 1u);
+        EXPECT_EQ(messages.records()[0].kind, cs::ui::MsgKind::Error);
+        EXPECT_EQ(messages.last(), cs::report::invalidFileMessage());
+    }
+    EXPECT_TRUE(modal.shown().isEmpty());
+    // A sensible table opens.
+    messages.clear();
+    modal.then([](QDialog* d) { d->close(); });
+    list->setCurrentItem(list->findItems("good.qrp", Qt::MatchExactly).value(0));
+    find<QPushButton>(&view, "BtPreview")->click();
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_EQ(modal.shown().size(), 1);
+}
+
 TEST(Velmora, PrintsOnlyWithAPrinter)
 {
     QTemporaryDir dir;
