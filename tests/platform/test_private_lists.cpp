@@ -87,8 +87,8 @@ TEST(PrivateWorkTables, TwoConnectionsOnOneFileFillTheirOwnListsAndReportViews)
     const auto seen = [] {
         return names("SELECT (SELECT group_concat(Name) FROM Temp_ConsignmentList) || ',' ||"
                      " (SELECT group_concat(Name) FROM Temp_InvoiceList) || ',' ||"
-                     " (SELECT group_concat(Name || '=' || InvoiceMonth) FROM View_CollageMonthSal) || ',' ||"
-                     " (SELECT group_concat(Name || '=' || Payment) FROM View_ExcelMonthTwo)");
+                     " (SELECT group_concat(销售员 || '=' || 本月开票) FROM View_CollageMonthSal) || ',' ||"
+                     " (SELECT group_concat(销售员 || '=' || 到帐金额) FROM View_ExcelMonthTwo)");
     };
     fill("A");
     other.run([&] { fill("B"); });
