@@ -29,4 +29,8 @@ void DeletePriceList(const QString& priceId);
 // Serial = 1, 2, 3 ... over the list's rows in the order they were built.
 void RenumberSerials(const QString& priceId);
 
+// The open price-list window reads its lists again (a new list was made); nothing when none is
+// open.
+void ShowPriceListsAgain();
+
 } // namespace cs::masterdata

@@ -134,13 +134,15 @@ void TInit_Price::Table_PriceSubBeforePost()
     }
 }
 
+void ShowPriceListsAgain()
+{
+    if (Init_Price)
+        Init_Price->PrepareForm();
+}
+
 void TInit_Price::AddClick()
 {
     Init_PriceAdd = new TInit_PriceAdd(this);
-    Init_PriceAdd->SetAfterCreate([self = QPointer<TInit_Price>(this)] {
-        if (self)
-            self->PrepareForm();
-    });
     Init_PriceAdd->PrepareForm();
     Init_PriceAdd->showModal();
 }

@@ -136,8 +136,7 @@ void TInit_PriceAdd::ConfigClick()
     if (!ok)
         return;
     Messages::information(QStringLiteral("价格表创建完成"));
-    if (m_afterCreate)
-        cs::ui::runAction(m_afterCreate);
+    cs::ui::runAction(ShowPriceListsAgain);
     close();
 }
 

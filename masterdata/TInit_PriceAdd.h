@@ -1,8 +1,6 @@
 #pragma once
 #include "common/MasterForm.h"
 
-#include <functional>
-
 class QLineEdit;
 class QRadioButton;
 
@@ -15,8 +13,6 @@ class TInit_PriceAdd : public MasterForm {
 public:
     explicit TInit_PriceAdd(QWidget* parent = nullptr);
     void PrepareForm();
-    // Called after a list is made, so the window that opened this one can show it.
-    void SetAfterCreate(std::function<void()> afterCreate) { m_afterCreate = std::move(afterCreate); }
 
 public slots:
     void ConfigClick();
@@ -32,7 +28,6 @@ private:
     QLineEdit* OldPriceID = nullptr;
     QRadioButton* RadioButton1 = nullptr;
     QRadioButton* RadioButton2 = nullptr;
-    std::function<void()> m_afterCreate;
 };
 
 inline QPointer<TInit_PriceAdd> Init_PriceAdd;

@@ -342,9 +342,14 @@ void addSqlFunction(const char* name, int argc, SqlFunction fn)
             return;
     auto* f = new ExtraFunction{QByteArray(name), argc, std::move(fn)};
     extraFunctions().push_back(f);
-    if (isOpen())
-        if (sqlite3* h = handleOf(database()))
-            registerExtra(h, f);
+    // Every connection already open gets it too: one opened before the first use of a function
+    // (a second program's, in the same process) would otherwise not know it.
+    for (const QString& name : QSqlDatabase::connectionNames()) {
+        const QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen() && db.driverName() == QLatin1String("QSQLITE"))
+            if (sqlite3* h = handleOf(db))
+                registerExtra(h, f);
+    }
 }
 
 DbError engineError(const QSqlDatabase& db, const QSqlError& error, DbAction action, const QString& subject)

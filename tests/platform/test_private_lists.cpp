@@ -31,7 +31,7 @@ QStringList rawRows(const QString& path, const char* sql)
     return out;
 }
 
-QString names(const char* sql) { return cs::test::rowsOf(QString::fromLatin1(sql)); }
+QString names(const char* sql) { return cs::test::rowsOf(QString::fromUtf8(sql)); }
 
 } // namespace
 
