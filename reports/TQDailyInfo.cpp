@@ -21,40 +21,69 @@
 namespace cs::reports {
 namespace {
 
+// Movements of a table with its customer and that customer's salesman where they are on file
+// (LEFT JOINs in effect), by salesman and customer: rows whose salesman or customer is missing
+// first, as NULLs sort. Read as four parts, each in that order off its indexes, that the engine
+// merges: the first page of a long period then comes without sorting the whole period. The parts:
+// salesman and customer on file; customer on file, salesman not; a customer code that is not on
+// file (the codes walked one by one off the index, so the lines of known customers are not each
+// looked up); no customer code. The Sort columns carry the order and are not shown.
+QByteArray withCustomerAndSalesman(const char* salesName, const char* table, const char* columns)
+{
+    const QByteArray cols(columns), t(table);
+    const QByteArray period = " AND x.RecordDate BETWEEN :Bdate AND :Edate";
+    return "WITH RECURSIVE codes(id) AS (SELECT (SELECT min(CustomerID) FROM " + t + ")"
+           " UNION ALL SELECT (SELECT min(CustomerID) FROM " + t + " WHERE CustomerID > codes.id)"
+           " FROM codes WHERE codes.id IS NOT NULL)"
+           " SELECT s.Name AS " + salesName + ", cu.Title, " + cols +
+           ", s.SalesID AS SortSalesID, s.rowid AS SortSalesRow, cu.CustomerID AS SortCustomerID,"
+           " cu.UniqueID AS SortCustomerRow, x.RecordDate AS SortDate, x.UniqueID AS SortRow"
+           " FROM sale_Sales AS s CROSS JOIN sale_Customer AS cu CROSS JOIN " + t + " AS x"
+           " WHERE cu.SalesID = s.SalesID AND x.CustomerID = cu.CustomerID" + period +
+           " UNION ALL SELECT NULL, cu.Title, " + cols + ", NULL, NULL, cu.CustomerID, cu.UniqueID, x.RecordDate, x.UniqueID"
+           " FROM sale_Customer AS cu CROSS JOIN " + t + " AS x"
+           " WHERE NOT EXISTS (SELECT 1 FROM sale_Sales AS s WHERE s.SalesID = cu.SalesID)"
+           " AND x.CustomerID = cu.CustomerID" + period +
+           " UNION ALL SELECT NULL, NULL, " + cols + ", NULL, NULL, NULL, NULL, x.RecordDate, x.UniqueID"
+           " FROM codes CROSS JOIN " + t + " AS x"
+           " WHERE NOT EXISTS (SELECT 1 FROM sale_Customer AS cu WHERE cu.CustomerID = codes.id)"
+           " AND x.CustomerID = codes.id" + period +
+           " UNION ALL SELECT NULL, NULL, " + cols + ", NULL, NULL, NULL, NULL, x.RecordDate, x.UniqueID"
+           " FROM " + t + " AS x WHERE x.CustomerID IS NULL" + period;
+}
+const char* const kByCustomerAndSalesman = "SortSalesID, SortSalesRow, SortCustomerID, SortCustomerRow, SortDate, SortRow";
+
 // Dates are stored as 'YYYY-MM-DD' and bound in that form, so BETWEEN takes both end days.
-// The orders beyond the grouping keep the rows of one document together and in entry order.
+// Every page is ordered by its grouping, then by the row ids of the salesman and customer rows
+// (two salesmen may share a code), the date and the entry order: an order the page's indexes
+// give as they are walked (CROSS JOIN fixes the walk), so no page sorts a long period to show
+// its first rows.
 const std::vector<QueryPage>& pages()
 {
+    static const QByteArray send = withCustomerAndSalesman(
+        "SalesName", "sale_ConsignmentList",
+        "x.ContractID, x.ConsigID, x.RecordDate, x.Name, x.Model, x.Spec, x.Num, x.Price, x.Num * x.Price AS Amount");
+    static const QByteArray payment =
+        withCustomerAndSalesman("Name", "sale_Payment", "x.RecordDate, x.Amount, x.TrafficFee, x.Backup");
     static const std::vector<QueryPage> list{
         {"订货信息(&O)", "DBGridOrder", "Query_Order",
          "SELECT s.Name AS SalesName, cu.Title, c.ContractID, c.RecordDate, l.Name, l.Model, l.Spec, l.Num, l.Price,"
          " l.Num * l.Price AS Amount"
-         " FROM sale_Contract AS c LEFT JOIN sale_ContractList AS l ON l.ContractID = c.ContractID"
-         " JOIN sale_Customer AS cu ON cu.CustomerID = c.CustomerID JOIN sale_Sales AS s ON s.SalesID = cu.SalesID"
-         " WHERE c.RecordDate BETWEEN :Bdate AND :Edate",
-         "s.SalesID, cu.CustomerID, c.ContractID, c.UniqueID, l.UniqueID, s.rowid",
+         " FROM sale_Sales AS s CROSS JOIN sale_Customer AS cu CROSS JOIN sale_Contract AS c"
+         " LEFT JOIN sale_ContractList AS l ON l.ContractID = c.ContractID"
+         " WHERE cu.SalesID = s.SalesID AND c.CustomerID = cu.CustomerID AND c.RecordDate BETWEEN :Bdate AND :Edate",
+         "s.SalesID, s.rowid, cu.CustomerID, cu.UniqueID, c.ContractID, c.RecordDate, c.UniqueID, l.UniqueID",
          {{"SalesName", "销售员", false}, {"Title", "客户名称", false}, {"ContractID", "合同号", false},
           {"RecordDate", "订货日期", false}, {"Name", "品名", false}, {"Model", "型号", false},
           {"Spec", "规格", false}, {"Num", "数量", true}, {"Price", "单价", true}, {"Amount", "金额", true}},
          true, nullptr},
-        {"发货信息(&S)", "DBGridSend", "Query_Send",
-         "SELECT s.Name AS SalesName, cu.Title, l.ContractID, l.ConsigID, l.RecordDate, l.Name, l.Model, l.Spec,"
-         " l.Num, l.Price, l.Num * l.Price AS Amount"
-         " FROM sale_ConsignmentList AS l LEFT JOIN sale_Customer AS cu ON cu.CustomerID = l.CustomerID"
-         " LEFT JOIN sale_Sales AS s ON s.SalesID = cu.SalesID"
-         " WHERE l.RecordDate BETWEEN :Bdate AND :Edate",
-         "s.SalesID, cu.CustomerID, l.ConsigID, l.UniqueID, s.rowid",
+        {"发货信息(&S)", "DBGridSend", "Query_Send", send.constData(), kByCustomerAndSalesman,
          {{"SalesName", "销售员", false}, {"Title", "客户名称", false}, {"ContractID", "合同号", false},
           {"ConsigID", "发货单号", false}, {"RecordDate", "发货日期", false}, {"Name", "品名", false},
           {"Model", "型号", false}, {"Spec", "规格", false}, {"Num", "数量", true}, {"Price", "单价", true},
           {"Amount", "金额", true}},
          true, nullptr},
-        {"到帐信息(&P)", "DBGridPayment", "Query_Payment",
-         "SELECT s.Name, cu.Title, p.RecordDate, p.Amount, p.TrafficFee, p.Backup"
-         " FROM sale_Payment AS p LEFT JOIN sale_Customer AS cu ON cu.CustomerID = p.CustomerID"
-         " LEFT JOIN sale_Sales AS s ON s.SalesID = cu.SalesID"
-         " WHERE p.RecordDate BETWEEN :Bdate AND :Edate",
-         "s.SalesID, cu.CustomerID, p.UniqueID, s.rowid",
+        {"到帐信息(&P)", "DBGridPayment", "Query_Payment", payment.constData(), kByCustomerAndSalesman,
          {{"Name", "销售员", false}, {"Title", "客户名称", false}, {"RecordDate", "日期", false},
           {"Amount", "到帐金额", true}, {"TrafficFee", "其中运费", true}, {"Backup", "备注", false}},
          false, nullptr},
@@ -73,18 +102,18 @@ const std::vector<QueryPage>& pages()
          true, nullptr},
         {"运输费用(&T)", "DBGridTraffic", "Query_Traffic",
          "SELECT cu.Title, t.RecordDate, t.Fee AS Amount, t.TrafficType, t.TrafficKind, t.ConsigID"
-         " FROM sale_TrafficList AS t JOIN sale_Customer AS cu ON cu.CustomerID = t.CustomerID"
-         " WHERE t.RecordDate BETWEEN :Bdate AND :Edate",
-         "cu.CustomerID, t.UniqueID",
+         " FROM sale_Customer AS cu CROSS JOIN sale_TrafficList AS t"
+         " WHERE t.CustomerID = cu.CustomerID AND t.RecordDate BETWEEN :Bdate AND :Edate",
+         "cu.CustomerID, cu.UniqueID, t.RecordDate, t.UniqueID",
          {{"Title", "客户名称", false}, {"RecordDate", "费用日期", false}, {"Amount", "运费金额", true},
           {"TrafficType", "运输方式", false}, {"TrafficKind", "费用类型", false}, {"ConsigID", "发货单号", false}},
          false, nullptr},
         {"管理费用(&F)", "DBGridFee", "Query_Fee",
          "SELECT s.Name AS SalesName, cu.Title, ft.Name, f.FeeFund AS Amount, f.RecordDate"
-         " FROM sale_FeeManager AS f JOIN sale_Customer AS cu ON cu.CustomerID = f.CustomerID"
-         " JOIN sale_Sales AS s ON s.SalesID = f.SalesID JOIN sale_FeeType AS ft ON ft.FeeID = f.FeeID"
-         " WHERE f.RecordDate BETWEEN :Bdate AND :Edate",
-         "s.SalesID, f.UniqueID, s.rowid, ft.rowid",
+         " FROM sale_Sales AS s CROSS JOIN sale_FeeManager AS f JOIN sale_Customer AS cu ON cu.CustomerID = f.CustomerID"
+         " JOIN sale_FeeType AS ft ON ft.FeeID = f.FeeID"
+         " WHERE f.SalesID = s.SalesID AND f.RecordDate BETWEEN :Bdate AND :Edate",
+         "s.SalesID, s.rowid, f.RecordDate, f.UniqueID, ft.rowid",
          {{"SalesName", "销售员", false}, {"Title", "客户", false}, {"Name", "费用项目", false},
           {"Amount", "费用金额", true}, {"RecordDate", "费用日期", false}},
          false, nullptr},
@@ -94,19 +123,40 @@ const std::vector<QueryPage>& pages()
 
 enum { Order, Send, Payment, Invoice, Traffic, Fee };
 
-// The shipment and receipt pages reach customers and salesmen by LEFT JOINs on their codes, and
-// both codes are unique, so the joins neither add nor drop a row: the pages' sums are the sums of
-// the period's own movements, read without the joins.
-struct OwnSums {
+// The totals are read by statements of their own that sum the rows the page lists, each in the
+// walk quickest for sums: the order page's joins from the period's contracts; shipment lines and
+// receipts from their own tables (their customer and salesman are joined only where on file, so
+// every row of the period is listed once, or once under each salesman row where two salesman rows
+// share the customer's salesman code: counted as often as listed); invoice lines customer by
+// customer off an index that holds their quantities and prices; transport costs as the page joins
+// them.
+#define CS_LISTED_TIMES                                                                                        \
+    " LEFT JOIN (SELECT cu.CustomerID, count(*) AS n FROM sale_Customer AS cu"                                 \
+    " JOIN sale_Sales AS s ON s.SalesID = cu.SalesID GROUP BY cu.CustomerID HAVING count(*) > 1) AS m"        \
+    " ON x.CustomerID = m.CustomerID"
+struct PageSums {
     int page;
-    const char* table;
     const char* num;     // the page's Num, or nullptr
     const char* amount;  // the page's Amount
+    const char* from;    // the rows, with the period as :Bdate and :Edate
 };
-const OwnSums kOwnSums[] = {
-    {Send, "sale_ConsignmentList", "Num", "Num * Price"},
-    {Payment, "sale_Payment", nullptr, "Amount"},
+const PageSums kPageSums[] = {
+    {Order, "l.Num", "l.Num * l.Price",
+     "sale_Contract AS c LEFT JOIN sale_ContractList AS l ON l.ContractID = c.ContractID"
+     " JOIN sale_Customer AS cu ON cu.CustomerID = c.CustomerID JOIN sale_Sales AS s ON s.SalesID = cu.SalesID"
+     " WHERE c.RecordDate BETWEEN :Bdate AND :Edate"},
+    {Send, "x.Num * ifnull(m.n, 1)", "x.Num * x.Price * ifnull(m.n, 1)",
+     "sale_ConsignmentList AS x" CS_LISTED_TIMES " WHERE x.RecordDate BETWEEN :Bdate AND :Edate"},
+    {Payment, nullptr, "x.Amount * ifnull(m.n, 1)",
+     "sale_Payment AS x" CS_LISTED_TIMES " WHERE x.RecordDate BETWEEN :Bdate AND :Edate"},
+    {Invoice, "i.Num", "i.Num * i.Price",
+     "sale_Customer AS cu CROSS JOIN sale_InvoiceList AS i"
+     " WHERE i.CustomerID = cu.CustomerID AND i.RecordDate BETWEEN :Bdate AND :Edate"},
+    {Traffic, nullptr, "t.Fee",
+     "sale_TrafficList AS t JOIN sale_Customer AS cu ON cu.CustomerID = t.CustomerID"
+     " WHERE t.RecordDate BETWEEN :Bdate AND :Edate"},
 };
+#undef CS_LISTED_TIMES
 
 } // namespace
 
@@ -202,36 +252,35 @@ void TQDailyInfo::PrepareForm()
 
 void TQDailyInfo::SumColumns(cs::db::Dataset* query, double& num, double& amount)
 {
-    // One aggregate over the query's own statement: the grid's rows are neither walked nor moved.
+    // One aggregate of the page's rows: the grid's rows are neither walked nor moved.
     const bool sumNum = num == 0, sumAmount = amount == 0;
-    QStringList expressions;
-    if (sumNum)
-        expressions << QStringLiteral("total(Num)");
-    if (sumAmount)
-        expressions << QStringLiteral("total(Amount)");
-    if (expressions.isEmpty() || !query->isActive())
+    if (!query->isActive())
         return;
+    const auto own = std::find_if(std::begin(kPageSums), std::end(kPageSums),
+                                  [&](const PageSums& p) { return this->query(p.page) == query; });
+    const bool hasNum = own == std::end(kPageSums) || own->num;
+    QStringList columns;
+    if (sumNum && hasNum)
+        columns << (own == std::end(kPageSums) ? QStringLiteral("Num") : QLatin1String(own->num));
+    if (sumAmount)
+        columns << (own == std::end(kPageSums) ? QStringLiteral("Amount") : QLatin1String(own->amount));
+    if (columns.isEmpty())
+        return;
+    for (QString& c : columns)
+        c = QStringLiteral("total(%1)").arg(c);
     QVariantList sums;
-    const auto own = std::find_if(std::begin(kOwnSums), std::end(kOwnSums),
-                                  [&](const OwnSums& o) { return this->query(o.page) == query; });
-    if (own != std::end(kOwnSums) && (own->num || !sumNum)) {
-        QStringList columns;
-        if (sumNum)
-            columns << QStringLiteral("total(%1)").arg(QLatin1String(own->num));
-        if (sumAmount)
-            columns << QStringLiteral("total(%1)").arg(QLatin1String(own->amount));
-        cs::db::Query q(QStringLiteral("SELECT %1 FROM %2 WHERE RecordDate BETWEEN :Bdate AND :Edate")
-                            .arg(columns.join(QStringLiteral(", ")), QLatin1String(own->table)),
+    if (own != std::end(kPageSums)) {
+        cs::db::Query q(QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), QLatin1String(own->from)),
                         cs::db::Params{{QStringLiteral("Bdate"), m_from}, {QStringLiteral("Edate"), m_to}});
         q.exec();
         if (q.next())
             for (int i = 0; i < columns.size(); ++i)
                 sums << q.value(i);
     } else {
-        sums = query->aggregate(expressions);
+        sums = query->aggregate(columns);
     }
     int i = 0;
-    if (sumNum)
+    if (sumNum && hasNum)
         num += sums.value(i++).toDouble();
     if (sumAmount)
         amount += sums.value(i++).toDouble();

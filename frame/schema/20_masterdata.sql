@@ -176,6 +176,7 @@ CREATE INDEX sale_Customer_SalesID ON sale_Customer (SalesID);
 CREATE INDEX sale_Customer_SendNum ON sale_Customer (SendNum);
 CREATE INDEX sale_Customer_AreaID ON sale_Customer (AreaID);
 CREATE INDEX sale_Customer_Title ON sale_Customer (Title);
+CREATE INDEX sale_Customer_SalesCustomer ON sale_Customer (SalesID, CustomerID);
 
 -- Projects (dates kept as typed text) with their contact list, and the letter register.
 CREATE TABLE sale_Project (

@@ -38,6 +38,7 @@ CREATE INDEX sale_Contract_CustomerID ON sale_Contract (CustomerID);
 CREATE INDEX sale_Contract_SalesID ON sale_Contract (SalesID);
 CREATE INDEX sale_Contract_RecordDate ON sale_Contract (RecordDate);
 CREATE INDEX sale_Contract_Title ON sale_Contract (Title);
+CREATE INDEX sale_Contract_CustomerContract ON sale_Contract (CustomerID, ContractID, RecordDate);
 
 -- Order lines. UniqueOrderID is the running line number that shipment lines and delivery plans
 -- refer to; HaveSend is the quantity shipped so far.
@@ -58,6 +59,7 @@ CREATE TABLE sale_ContractList (
 );
 CREATE INDEX sale_ContractList_ContractID ON sale_ContractList (ContractID);
 CREATE INDEX sale_ContractList_UniqueOrderID ON sale_ContractList (UniqueOrderID);
+CREATE INDEX sale_ContractList_ContractAmount ON sale_ContractList (ContractID, Num, Price);
 
 -- The contract's own payment terms (instalments).
 CREATE TABLE sale_ContractPay_1 (
@@ -150,6 +152,7 @@ CREATE INDEX sale_ConsignmentList_SalesID ON sale_ConsignmentList (SalesID);
 CREATE INDEX sale_ConsignmentList_RecordDate ON sale_ConsignmentList (RecordDate);
 -- Covers the sales of each customer group and area without reading the lines themselves.
 CREATE INDEX sale_ConsignmentList_CustomerAmount ON sale_ConsignmentList (CustomerID, Num, Price);
+CREATE INDEX sale_ConsignmentList_CustomerDate ON sale_ConsignmentList (CustomerID, RecordDate);
 
 CREATE TABLE sale_ConsignmentTools (
   UniqueID INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -199,6 +202,7 @@ CREATE INDEX sale_InvoiceList_ConsigID ON sale_InvoiceList (ConsigID);
 CREATE INDEX sale_InvoiceList_CustomerID ON sale_InvoiceList (CustomerID);
 CREATE INDEX sale_InvoiceList_RecordDate ON sale_InvoiceList (RecordDate);
 CREATE INDEX sale_InvoiceList_ContractID ON sale_InvoiceList (ContractID);
+CREATE INDEX sale_InvoiceList_CustomerAmount ON sale_InvoiceList (CustomerID, RecordDate, Num, Price);
 
 -- Receipts. UniqueCollection is the running receipt number that settlements refer to.
 CREATE TABLE sale_Payment (
@@ -217,6 +221,7 @@ CREATE INDEX sale_Payment_SalesID ON sale_Payment (SalesID);
 CREATE INDEX sale_Payment_CustomerID ON sale_Payment (CustomerID);
 CREATE INDEX sale_Payment_RecordDate ON sale_Payment (RecordDate);
 CREATE INDEX sale_Payment_Kind ON sale_Payment (Kind);
+CREATE INDEX sale_Payment_CustomerDate ON sale_Payment (CustomerID, RecordDate);
 
 -- The receivables ledger: one row per shipment and at most one opening-balance row per customer.
 -- Receipts settle rows in UniqueID order. The ageing columns are those of the last receivables
@@ -338,6 +343,7 @@ CREATE INDEX sale_TrafficList_ConsigID ON sale_TrafficList (ConsigID);
 -- Holds the amounts too, so a customer's freight total is read from the index alone.
 CREATE INDEX sale_TrafficList_CustomerID ON sale_TrafficList (CustomerID, Fee);
 CREATE INDEX sale_TrafficList_RecordDate ON sale_TrafficList (RecordDate);
+CREATE INDEX sale_TrafficList_CustomerDate ON sale_TrafficList (CustomerID, RecordDate);
 
 CREATE TABLE sale_FeeManager (
   UniqueID INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -357,4 +363,5 @@ CREATE INDEX sale_FeeManager_SalesID ON sale_FeeManager (SalesID, FeeFund);
 CREATE INDEX sale_FeeManager_CustomerID ON sale_FeeManager (CustomerID, FeeFund);
 CREATE INDEX sale_FeeManager_FeeID ON sale_FeeManager (FeeID, FeeFund);
 CREATE INDEX sale_FeeManager_RecordDate ON sale_FeeManager (RecordDate);
+CREATE INDEX sale_FeeManager_SalesDate ON sale_FeeManager (SalesID, RecordDate);
 

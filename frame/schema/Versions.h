@@ -13,7 +13,7 @@ struct Change {
 
 // To change the schema, change the *.sql files for new databases and add one entry at the end
 // that makes the same change on a database of the version before: for example
-//     {3, "CREATE UNIQUE INDEX sale_Sales_SalesID ON sale_Sales (SalesID);"},
+//     {4, "CREATE INDEX sale_Contract_AssureLimit ON sale_Contract (AssureLimit);"},
 // or, for a rewritten view, "DROP VIEW v; CREATE VIEW v AS ..." with the text of the .sql file.
 // Numbers go up by one. Rows stay where they are, so a change that would refuse rows already
 // stored (a new unique index, a stricter CHECK) first mends or moves them. A table whose columns or
@@ -183,6 +183,19 @@ SELECT u.CustomerID AS 客户编号, u.Title AS 客户名称,
        u.SendDate AS 期初发货日期, u.SendNum AS 期初发货数量, u.SendAmount AS 期初发货金额,
        u.Payment AS 期初到帐金额, u.InitArrearage AS 期初欠款金额, u.ReceDate AS 期初应收日期
   FROM sale_Customer AS u;
+)sql"},
+    // Indexes that the lists by salesman and customer walk in their order, and that hold the
+    // quantities and prices their totals read, so a long period is neither sorted nor fetched row
+    // by row.
+    {3, R"sql(
+CREATE INDEX sale_Customer_SalesCustomer ON sale_Customer (SalesID, CustomerID);
+CREATE INDEX sale_Contract_CustomerContract ON sale_Contract (CustomerID, ContractID, RecordDate);
+CREATE INDEX sale_ContractList_ContractAmount ON sale_ContractList (ContractID, Num, Price);
+CREATE INDEX sale_ConsignmentList_CustomerDate ON sale_ConsignmentList (CustomerID, RecordDate);
+CREATE INDEX sale_InvoiceList_CustomerAmount ON sale_InvoiceList (CustomerID, RecordDate, Num, Price);
+CREATE INDEX sale_Payment_CustomerDate ON sale_Payment (CustomerID, RecordDate);
+CREATE INDEX sale_TrafficList_CustomerDate ON sale_TrafficList (CustomerID, RecordDate);
+CREATE INDEX sale_FeeManager_SalesDate ON sale_FeeManager (SalesID, RecordDate);
 )sql"},
 };
 

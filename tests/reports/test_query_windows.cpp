@@ -200,6 +200,154 @@ TEST(QueryWindows, DailyInformationShowsTodayThenThePeriodWithBothEndDays)
     cs::Clock::setToday({});
 }
 
+namespace {
+
+// One field of every row, read after the whole list is fetched.
+QStringList values(Dataset* ds, const char* field)
+{
+    ds->fetchAll();
+    QStringList out;
+    for (int r = 0; r < ds->recordCount(); ++r)
+        out << ds->valueAt(r, field).toString();
+    return out;
+}
+
+// The first column of a statement, every row.
+QStringList firstColumn(const QString& sql)
+{
+    cs::db::Query q(sql);
+    q.exec();
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+// Codes in every state a grouping by salesman and customer meets: two salesman rows sharing a
+// code, codes that differ from their rows in case only, a customer whose salesman is not on file,
+// one without a salesman, movements of a customer not on file, without a customer code or with an
+// empty one, and days on both sides of June 2024.
+void seedCodesInEveryState(const TestDb& db)
+{
+    db.exec("INSERT INTO sale_Sales (SalesID, Name) VALUES ('S1', '张三'), ('S1', '张三二'), ('S2', '李四'), ('s3', '王五');"
+            "INSERT INTO sale_Customer (CustomerID, SalesID, Title) VALUES ('C1', 'S1', '甲'), ('C2', 'S2', '乙'),"
+            " ('C3', 'S3', '丙'), ('C4', 'S9', '丁'), ('C5', NULL, '戊');"
+            "INSERT INTO sale_FeeType (FeeID, Name) VALUES ('F1', '差旅费');"
+            "INSERT INTO sale_ConsignmentList (ConsigID, CustomerID, RecordDate, Num, Price) VALUES"
+            " ('D01', 'C2', '2024-06-03', 1, 1.5), ('D02', 'C1', '2024-06-20', 2, 1.5), ('D03', 'c1', '2024-06-05', 3, 1.5),"
+            " ('D04', 'C3', '2024-06-10', 4, 1.5), ('D05', 'C4', '2024-06-11', 5, 1.5), ('D06', 'C5', '2024-06-12', 6, 1.5),"
+            " ('D07', 'CX', '2024-06-13', 7, 1.5), ('D08', 'cx', '2024-06-02', 8, 1.5), ('D09', NULL, '2024-06-14', 9, 1.5),"
+            " ('D10', '', '2024-06-15', 10, 1.5), ('D11', 'C1', '2024-07-01', 11, 1.5), ('D12', 'CX', '2024-05-31', 12, 1.5),"
+            " ('D13', 'C2', '2024-06-01', 13, 1.5), ('D14', 'C2', '2024-06-30', 14, 1.5);"
+            "INSERT INTO sale_Payment (UniqueCollection, CustomerID, RecordDate, Amount) VALUES"
+            " (1, 'C1', '2024-06-09', 1), (2, 'CX', '2024-06-08', 2), (3, NULL, '2024-06-07', 4), (4, 'C4', '2024-06-06', 8),"
+            " (5, 'C2', '2024-06-05', 16), (6, 'c1', '2024-06-04', 32), (7, 'C1', '2024-07-01', 64);"
+            "INSERT INTO sale_Contract (ContractID, CustomerID, RecordDate) VALUES ('K1', 'C1', '2024-06-10'),"
+            " ('K2', 'C1', '2024-06-05'), ('K3', 'c1', '2024-06-07'), ('K4', 'C2', '2024-06-30'), ('K5', 'C4', '2024-06-15'),"
+            " ('K6', 'CX', '2024-06-15'), ('K7', 'C3', '2024-06-01'), ('K8', 'C1', '2024-07-01');"
+            "INSERT INTO sale_ContractList (ContractID, Name, Num, Price, HaveSend) VALUES ('K3', 'A', 3, 10, 0),"
+            " ('K1', 'A', 1, 10, 0), ('K1', 'B', 2, 10, 1), ('K4', 'A', 4, 10, 0), ('K5', 'A', 5, 10, 0), ('K6', 'A', 6, 10, 0),"
+            " ('K7', 'A', 7, 10, 7), ('K8', 'A', 8, 10, 0);"
+            "INSERT INTO sale_InvoiceList (InvoiceID, CustomerID, RecordDate, ConsigID, Num, Price) VALUES"
+            " ('I1', 'C2', '2024-06-02', 'D01', 1, 3), ('I2', 'c1', '2024-06-01', 'D03', 2, 3), ('I3', 'CX', '2024-06-03', 'D07', 4, 3),"
+            " ('I4', '0', '2024-06-04', '0', 8, 3), ('I5', 'C1', '2024-07-01', 'D11', 16, 3);"
+            "INSERT INTO sale_TrafficList (ConsigID, CustomerID, RecordDate, Fee) VALUES ('T1', 'C2', '2024-06-01', 1),"
+            " ('T2', 'c1', '2024-06-20', 2), ('T3', 'C1', '2024-06-10', 4), ('T4', 'CX', '2024-06-10', 8), ('T5', 'C4', '2024-06-10', 16);"
+            "INSERT INTO sale_FeeManager (SalesID, CustomerID, FeeID, RecordDate, FeeFund) VALUES"
+            " ('S2', 'C2', 'F1', '2024-06-02', 1), ('S1', 'C1', 'F1', '2024-06-09', 2), ('S1', 'C1', 'F1', '2024-06-03', 4),"
+            " ('S9', 'C1', 'F1', '2024-06-03', 8), ('S1', 'CX', 'F1', '2024-06-03', 16), ('s3', 'C3', 'F1', '2024-06-04', 32);");
+}
+
+} // namespace
+
+// The pages are read off indexes in their order rather than sorted; whatever the walk, each must
+// list exactly the rows of its joins (LEFT JOINs where customers and salesmen may be missing),
+// by salesman and customer with the rows lacking them first, and total what it lists.
+TEST(QueryWindows, DailyInformationListsTheRowsOfItsJoinsBySalesmanAndCustomerAndTotalsThem)
+{
+    TestDb db;
+    seedCodesInEveryState(db);
+    cs::Clock::setToday(QDate(2024, 6, 30));
+    QPointer<TQDailyInfo> w = new TQDailyInfo;
+    w->PrepareForm();
+    // Two rows a page: the rest comes from the full read, the path of every long period.
+    for (const char* g : {"DBGridOrder", "DBGridSend", "DBGridPayment", "DBGridInvoice", "DBGridTraffic", "DBGridFee"})
+        listOf(w, g)->setPageSize(2);
+    find<QLineEdit>(w, "Bdate")->setText("2024-06-01");
+    find<QLineEdit>(w, "Edate")->setText("2024-06-30");
+    w->Query_RefreshClick();
+
+    const QString period = QStringLiteral(" RecordDate BETWEEN '2024-06-01' AND '2024-06-30'");
+    // Shipment lines: those of customers not on file (no code, an empty one, one in another case)
+    // by date, then customers without a salesman on file, then each salesman row in turn.
+    const QStringList send{"D08", "D07", "D09", "D10", "D05", "D06", "D03", "D02", "D03", "D02", "D13", "D01", "D14", "D04"};
+    EXPECT_EQ(values(listOf(w, "DBGridSend"), "ConsigID"), send);
+    EXPECT_EQ(firstColumn("SELECT l.ConsigID FROM sale_ConsignmentList AS l"
+                          " LEFT JOIN sale_Customer AS cu ON cu.CustomerID = l.CustomerID"
+                          " LEFT JOIN sale_Sales AS s ON s.SalesID = cu.SalesID WHERE l." + period +
+                          " ORDER BY s.SalesID, s.rowid, cu.CustomerID, cu.UniqueID, l.RecordDate, l.UniqueID"),
+              send);
+    EXPECT_EQ(values(listOf(w, "DBGridSend"), "SalesName"),
+              QStringList({"", "", "", "", "", "", "张三", "张三", "张三二", "张三二", "李四", "李四", "李四", "王五"}));
+    EXPECT_EQ(values(listOf(w, "DBGridSend"), "Title").mid(4, 4), QStringList({"丁", "戊", "甲", "甲"}));
+    // Counted as listed: C1's lines twice, once under each of the salesman rows of S1.
+    EXPECT_EQ(box(w, "SendNum"), "87.00");
+    EXPECT_EQ(box(w, "SendAmount"), "130.50");
+
+    EXPECT_EQ(values(listOf(w, "DBGridPayment"), "Amount"), QStringList({"4", "2", "8", "32", "1", "32", "1", "16"}));
+    EXPECT_EQ(box(w, "PaymentAmount"), "96.00");
+
+    // Contracts need their customer and its salesman; a contract without lines is one row.
+    EXPECT_EQ(values(listOf(w, "DBGridOrder"), "ContractID"),
+              QStringList({"K1", "K1", "K2", "K3", "K1", "K1", "K2", "K3", "K4", "K7"}));
+    EXPECT_EQ(box(w, "ContractNum"), "23.00");
+    EXPECT_EQ(box(w, "ContractAmount"), "230.00");
+
+    // Invoice lines in entry order, those of customers not on file and attachments left out.
+    EXPECT_EQ(values(listOf(w, "DBGridInvoice"), "ConsigID"), QStringList({"D01", "D03"}));
+    EXPECT_EQ(box(w, "InvoiceNum"), "3.00");
+    EXPECT_EQ(box(w, "InvoiceAmount"), "9.00");
+
+    // Transport costs by customer, then date.
+    EXPECT_EQ(values(listOf(w, "DBGridTraffic"), "ConsigID"), QStringList({"T3", "T2", "T1", "T5"}));
+    EXPECT_EQ(box(w, "TrafficAmount"), "23.00");
+
+    // Expenses by the salesman rows of their own code, then date; each needs customer and salesman.
+    EXPECT_EQ(values(listOf(w, "DBGridFee"), "Amount"), QStringList({"4", "2", "4", "2", "1", "32"}));
+    EXPECT_EQ(values(listOf(w, "DBGridFee"), "SalesName"),
+              QStringList({"张三", "张三", "张三二", "张三二", "李四", "王五"}));
+    delete w;
+    cs::Clock::setToday({});
+}
+
+// The remainder list is read off indexes in its order too: each salesman row, its customers and
+// their contracts by number; the filter's full read keeps that order.
+TEST(QueryWindows, ContractRemaindersListLinesBySalesmanRowCustomerAndContract)
+{
+    TestDb db;
+    seedCodesInEveryState(db);
+    QPointer<TQContractLess> w = new TQContractLess;
+    w->PrepareForm();
+    Dataset* list = listOf(w, "DBGridList");
+    list->setPageSize(2);
+    w->PrepareForm();
+    const QStringList contracts{"K1", "K1", "K3", "K8", "K1", "K1", "K3", "K8", "K4"};
+    EXPECT_EQ(values(list, "ContractID"), contracts);
+    EXPECT_EQ(firstColumn("SELECT c.ContractID FROM sale_Contract AS c JOIN sale_ContractList AS l ON l.ContractID = c.ContractID"
+                          " JOIN sale_Customer AS cu ON cu.CustomerID = c.CustomerID JOIN sale_Sales AS s ON s.SalesID = cu.SalesID"
+                          " WHERE round(l.Num - l.HaveSend, 4) > 0"
+                          " ORDER BY s.SalesID, s.rowid, cu.CustomerID, cu.UniqueID, c.ContractID, c.UniqueID, l.UniqueID"),
+              contracts);
+    EXPECT_EQ(values(list, "saleName").mid(3, 3), QStringList({"张三", "张三二", "张三二"}));
+
+    w->PrepareForm();
+    find<QLineEdit>(w, "Edit_Unless")->setText("3");
+    w->Filter_UnlessClick();
+    EXPECT_EQ(values(list, "ContractID"), QStringList({"K1", "K1", "K3", "K1", "K1", "K3"}));
+    EXPECT_EQ(column(list, "CalContractID"), QStringList({"K1", "", "K3", "K1", "", "K3"}));
+    delete w;
+}
+
 TEST(QueryWindows, DailyInformationRefusesMissingOrWrongDatesAndKeepsWhatItShowed)
 {
     TestDb db;
