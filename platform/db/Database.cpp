@@ -464,8 +464,10 @@ QSqlDatabase openSqlite(const QString& path, const QString& name, bool readOnly)
     q.exec("PRAGMA foreign_keys = OFF");
     // Windows over a large database read the same tables and indexes again and again (a page,
     // its totals, the next page); SQLite's default 2 MB cache would read them from the file each
-    // time. 64 MB, bounded, keeps them.
+    // time. 64 MB, bounded, keeps them. The same for the temporary tables: the full copy a long
+    // list is read from (a filter, a print) is written and read again there, not spilled to a file.
     q.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheKb));
+    q.exec(QStringLiteral("PRAGMA temp.cache_size = -%1").arg(kCacheKb));
     registerFunctions(db);
     return db;
 }
