@@ -264,7 +264,8 @@ TEST(DbFailures, AListThatRunsOutOfTemporarySpaceSaysItCouldNotBeReadOn)
     msgs.clear();
     cs::ui::runAction([&] { ds.fetchAll(); });
     EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.last().toStdString();
-    EXPECT_GE(ds.rowCount(), 3000);
+    // Every row once: the first page is not read again after the failed copy.
+    EXPECT_EQ(ds.rowCount(), db.scalar("SELECT count(*) FROM sale_help").toInt());
 }
 
 TEST(Settings, AFifoGivenAsTheSettingsFileDoesNotHoldUpTheStart)
