@@ -70,6 +70,8 @@ void moveShipped(const QString& consigId, int sign)
 
 void insertShipment(const ShipmentHeader& h, const std::vector<ShipmentLine>& lines)
 {
+    if (shipmentNumberTaken(h.consigId))
+        throw cs::db::DbError(QString::fromUtf16(kShipmentNumberTaken));
     cs::db::execute(QStringLiteral("INSERT INTO sale_Consignment (ConsigID, SalesID, CustomerID, RecordDate, Days, Target,"
                                    " Addr, Tel, Rel, Remark) VALUES (:n, :sales, :customer, :date, :days, :target, :addr,"
                                    " :tel, :rel, :remark)"),
@@ -109,6 +111,11 @@ bool isInvoiced(const QString& consigId)
 {
     return cs::db::exists(QStringLiteral("SELECT 1 FROM sale_ConsignmentList WHERE ConsigID = :n AND InvoiceNum <> 0"),
                           Params{{"n", consigId}});
+}
+
+bool shipmentNumberTaken(const QString& consigId)
+{
+    return cs::db::exists(QStringLiteral("SELECT 1 FROM sale_Consignment WHERE ConsigID = :n"), Params{{"n", consigId}});
 }
 
 bool isSettled(const QString& consigId)

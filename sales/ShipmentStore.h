@@ -31,10 +31,14 @@ inline constexpr const char16_t* kShipmentInvoiced = u"本发货已经开票，�
 // Told when a settled shipment is to be replaced: its settlements would go while the ledger row
 // kept the money they moved.
 inline constexpr const char16_t* kShipmentSettled = u"本发货已经有到帐进行冲减，不能进行修改。";
+// Told when a new shipment's number is already stored (here, or by another program since the
+// window drew it).
+inline constexpr const char16_t* kShipmentNumberTaken = u"发货单号重复，请重新输入";
 
 // A new shipment: header, lines (InvoiceNum 0), one receivable row (SendAmount = Arrearage =
 // the sum of quantity × price; Payment and ageing 0), and each line's quantity added to the
-// shipped quantity of its contract line.
+// shipped quantity of its contract line. Throws DbError(kShipmentNumberTaken) when a shipment of
+// that number is stored: tested inside the caller's transaction, so no two shipments share one.
 void insertShipment(const ShipmentHeader& header, const std::vector<ShipmentLine>& lines);
 
 // Replaces the shipment header.consigId in place: its header and receivable row keep their
@@ -46,6 +50,8 @@ void insertShipment(const ShipmentHeader& header, const std::vector<ShipmentLine
 // caller's transaction, so what another program wrote since the window opened counts.
 void replaceShipment(const ShipmentHeader& header, const std::vector<ShipmentLine>& lines);
 
+// True when a shipment of this number is stored.
+bool shipmentNumberTaken(const QString& consigId);
 // True when a line of the shipment has an invoiced quantity.
 bool isInvoiced(const QString& consigId);
 // True when a receipt has been settled on the shipment: a settlement of at least half a cent

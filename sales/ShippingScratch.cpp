@@ -186,10 +186,8 @@ bool checkShipmentInput(const ShipmentEdits& e, bool numberMustBeNew)
         Messages::warning(QStringLiteral("请输入在途天数"));
         return false;
     }
-    if (numberMustBeNew
-        && cs::db::exists(QStringLiteral("SELECT 1 FROM sale_Consignment WHERE ConsigID = :n"),
-                          Params{{"n", e.ConsigID->text()}})) {
-        Messages::warning(QStringLiteral("发货单号重复，请重新输入"));
+    if (numberMustBeNew && shipmentNumberTaken(e.ConsigID->text())) {
+        Messages::warning(QString::fromUtf16(kShipmentNumberTaken));
         e.ConsigID->setFocus();
         return false;
     }

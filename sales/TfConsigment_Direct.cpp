@@ -605,6 +605,12 @@ void TfConsigment_Direct::ConsignmentSendClick()
         s.nextConsigId = m_nextConsig;
 
         cs::db::Transaction tx;
+        // Stored by another program since the number was checked: the clerk types another.
+        if (shipmentNumberTaken(s.header.consigId)) {
+            Messages::warning(QString::fromUtf16(kShipmentNumberTaken));
+            ConsigID->setFocus();
+            return;
+        }
         saveDirectShipment(s);
         cs::db::execute(QStringLiteral("DELETE FROM Temp_ConsignmentList"));
         tx.commit();

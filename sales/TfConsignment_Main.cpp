@@ -495,6 +495,12 @@ void TfConsignment_Main::ConsignmentSendClick()
         const ShipmentHeader h = headerFrom(*this, salesId, customerId);
 
         cs::db::Transaction tx;
+        // Stored by another program since the number was checked: the clerk types another.
+        if (m_mode == 1 && shipmentNumberTaken(n)) {
+            Messages::warning(QString::fromUtf16(kShipmentNumberTaken));
+            ConsigID->setFocus();
+            return;
+        }
         // Invoiced or settled since the window opened (here or by another program): the shipment
         // stays as it is.
         if (m_mode == 2) {

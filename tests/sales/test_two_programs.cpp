@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QFile>
 #include <QPushButton>
+#include <QSqlDriver>
 #include <sqlite3.h>
 #include <thread>
 #include <unistd.h>
@@ -193,4 +194,76 @@ TEST_F(TwoPrograms, AShipmentSaveWaitsForAnotherProgramsWriteLock)
     EXPECT_EQ(table("SELECT ConsigID, UniqueConsigID FROM sale_ConsignmentList WHERE ConsigID = '20260305-001'"),
               "20260305-001/9");
     EXPECT_EQ(table("SELECT Tel FROM sale_Customer WHERE CustomerID = 'K2'"), "1");
+}
+
+namespace {
+
+// Another program that stores shipment 20260305-001 at the moment this program's save has checked
+// its input and is about to write: when the save first reads a contract's salesman.
+struct StoresTheNumberMidSave {
+    sqlite3* mine = nullptr;
+    sqlite3* other = nullptr;
+    int rc = -1;
+    explicit StoresTheNumberMidSave(const QString& path)
+    {
+        mine = *static_cast<sqlite3* const*>(cs::db::database().driver()->handle().data());
+        sqlite3_open(QFile::encodeName(path).constData(), &other);
+        sqlite3_set_authorizer(mine, &StoresTheNumberMidSave::authorize, this);
+    }
+    ~StoresTheNumberMidSave()
+    {
+        sqlite3_set_authorizer(mine, nullptr, nullptr);
+        sqlite3_close(other);
+    }
+    static int authorize(void* self, int action, const char* table, const char* column, const char*, const char*)
+    {
+        auto* me = static_cast<StoresTheNumberMidSave*>(self);
+        if (action == SQLITE_READ && me->rc == -1 && table && column && qstrcmp(table, "sale_Contract") == 0
+            && qstrcmp(column, "SalesID") == 0)
+            me->rc = sqlite3_exec(me->other,
+                                  "INSERT INTO sale_Consignment (ConsigID, SalesID, CustomerID, RecordDate)"
+                                  " VALUES ('20260305-001', 'S1', 'K2', '2026-03-05')",
+                                  nullptr, nullptr, nullptr);
+        return SQLITE_OK;
+    }
+};
+
+} // namespace
+
+TEST_F(TwoPrograms, AShipmentNumberStoredByAnotherProgramDuringTheSaveIsRefusedAndTheListKept)
+{
+    TfConsignment_Main* mine = openShipping();
+    takeContractLine(mine, "C1");
+    ASSERT_EQ(find<QLineEdit>(mine, "ConsigID")->text(), "20260305-001");
+    {
+        StoresTheNumberMidSave race(db.path());
+        find<QPushButton>(mine, "ConsignmentSend")->click();
+        ASSERT_EQ(race.rc, SQLITE_OK);
+    }
+    // Checked again under the write lock: refused, nothing of it stored, its list kept.
+    EXPECT_EQ(msgs.texts(), QStringList{"发货单号重复，请重新输入"});
+    EXPECT_EQ(table("SELECT ConsigID, CustomerID FROM sale_Consignment WHERE ConsigID LIKE '20260305%'"), "20260305-001/K2");
+    EXPECT_EQ(table("SELECT count(*) FROM sale_ConsignmentList WHERE ConsigID LIKE '20260305%'"), "0");
+    EXPECT_EQ(table("SELECT UniqueOrderID, HaveSend FROM sale_ContractList ORDER BY UniqueOrderID"), "1/0\n2/0");
+    EXPECT_EQ(list(mine, "Object_Table_SendList", "ContractID"), QStringList{"C1"});
+
+    find<QLineEdit>(mine, "ConsigID")->setText("20260305-002");
+    find<QPushButton>(mine, "ConsignmentSend")->click();
+    EXPECT_EQ(msgs.last(), "恭喜你，发货完成，你可以继续进行发货操作");
+    EXPECT_EQ(table("SELECT ConsigID, CustomerID FROM sale_Consignment WHERE ConsigID LIKE '20260305%' ORDER BY ConsigID"),
+              "20260305-001/K2\n20260305-002/K1");
+
+    // The store refuses it too, whoever calls it.
+    ShipmentHeader h;
+    h.consigId = QStringLiteral("20260305-002");
+    h.customerId = QStringLiteral("K2");
+    h.recordDate = QStringLiteral("2026-03-05");
+    cs::db::Transaction tx;
+    try {
+        insertShipment(h, {});
+        ADD_FAILURE() << "a second shipment 20260305-002 was stored";
+    } catch (const cs::db::DbError& e) {
+        EXPECT_EQ(e.text(), "发货单号重复，请重新输入");
+    }
+    EXPECT_EQ(table("SELECT count(*) FROM sale_Consignment WHERE ConsigID = '20260305-002'"), "1");
 }
