@@ -59,9 +59,17 @@ void addExtraLine(const QString& name, const QString& model, const QString& spec
         Params{{"name", name}, {"model", model}, {"spec", spec}, {"num", num}, {"price", price}});
 }
 
-void saveInvoice(const QString& invoiceId, const QString& date)
+bool invoiceNumberTaken(const QString& invoiceId)
+{
+    // The column compares without regard to case.
+    return cs::db::exists(QStringLiteral("SELECT 1 FROM sale_Invoice WHERE InvoiceID = :id"), Params{{"id", invoiceId}});
+}
+
+bool saveInvoice(const QString& invoiceId, const QString& date)
 {
     cs::db::Transaction t;
+    if (invoiceNumberTaken(invoiceId))
+        return false;
     // The invoice belongs to the salesman and customer of the first product line's contract; a
     // contract no longer on file leaves those of the line itself.
     cs::db::Query party(QStringLiteral(
@@ -85,6 +93,7 @@ void saveInvoice(const QString& invoiceId, const QString& date)
     moveInvoiced(QStringLiteral("Temp_InvoiceList AS s WHERE 1"), {}, "+");
     cs::db::execute(QStringLiteral("DELETE FROM Temp_InvoiceList"));
     t.commit();
+    return true;
 }
 
 void deleteInvoice(const QString& invoiceId)

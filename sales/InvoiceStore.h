@@ -21,8 +21,12 @@ void addExtraLine(const QString& name, const QString& model, const QString& spec
 
 // Writes the list standing in Temp_InvoiceList as invoice invoiceId of date (YYYY-MM-DD): the
 // header with the salesman and customer of the contract of the first product line, one invoice
-// line per row, the invoiced quantities raised; then empties the list.
-void saveInvoice(const QString& invoiceId, const QString& date);
+// line per row, the invoiced quantities raised; then empties the list. Writes nothing and returns
+// false when an invoice of that number is stored (voided ones keep theirs): tested under the
+// save's write lock, so another program's invoice stored since the window checked counts.
+bool saveInvoice(const QString& invoiceId, const QString& date);
+// True when an invoice of this number is stored, voided or not.
+bool invoiceNumberTaken(const QString& invoiceId);
 // Gives the invoiced quantities back and removes the invoice; its number is free again.
 void deleteInvoice(const QString& invoiceId);
 // Gives the invoiced quantities back and sets quantity and price of every line to 0; the invoice

@@ -583,7 +583,7 @@ void TfConsigment_Direct::ConsignmentSendClick()
 {
     if (!postScratch())
         return;
-    bool saved = false;
+    bool saved = false, taken = false;
     cs::ui::runAction([&] {
         if (!EnsureCustomer() || !CheckInput() || !CheckCustomerSalesman())
             return;
@@ -605,10 +605,9 @@ void TfConsigment_Direct::ConsignmentSendClick()
         s.nextConsigId = m_nextConsig;
 
         cs::db::Transaction tx;
-        // Stored by another program since the number was checked: the clerk types another.
+        // Stored by another program since the number was checked: said once the lock is let go.
         if (shipmentNumberTaken(s.header.consigId)) {
-            Messages::warning(QString::fromUtf16(kShipmentNumberTaken));
-            ConsigID->setFocus();
+            taken = true;
             return;
         }
         saveDirectShipment(s);
@@ -616,6 +615,11 @@ void TfConsigment_Direct::ConsignmentSendClick()
         tx.commit();
         saved = true;
     });
+    if (taken) {
+        Messages::warning(QString::fromUtf16(kShipmentNumberTaken));
+        ConsigID->setFocus();
+        return;
+    }
     if (!saved)
         return;
 

@@ -476,6 +476,7 @@ void TfConsignment_Main::ConsignmentSendClick()
     if (!cs::ui::postPendingEdit(*Object_Table_SendList))
         return;
     bool saved = false;
+    QString refusal;
     const QString n = ConsigID->text();
     cs::ui::runAction([&] {
         if (!CheckInput())
@@ -495,21 +496,12 @@ void TfConsignment_Main::ConsignmentSendClick()
         const ShipmentHeader h = headerFrom(*this, salesId, customerId);
 
         cs::db::Transaction tx;
-        // Stored by another program since the number was checked: the clerk types another.
-        if (m_mode == 1 && shipmentNumberTaken(n)) {
-            Messages::warning(QString::fromUtf16(kShipmentNumberTaken));
-            ConsigID->setFocus();
+        // Checked again under the write lock for what another program stored since: the number
+        // taken, or the shipment invoiced or settled. Said once the lock is let go.
+        refusal = m_mode == 1 ? (shipmentNumberTaken(n) ? QString::fromUtf16(kShipmentNumberTaken) : QString())
+                              : replaceRefusal(n);
+        if (!refusal.isEmpty())
             return;
-        }
-        // Invoiced or settled since the window opened (here or by another program): the shipment
-        // stays as it is.
-        if (m_mode == 2) {
-            const QString refusal = replaceRefusal(n);
-            if (!refusal.isEmpty()) {
-                Messages::warning(refusal);
-                return;
-            }
-        }
         // Another program on the file may have stored shipment lines since the window drew its
         // number: drawn again under the write lock, no two shipments get the same line number.
         NextLineNumbers();
@@ -529,6 +521,12 @@ void TfConsignment_Main::ConsignmentSendClick()
         tx.commit();
         saved = true;
     });
+    if (!refusal.isEmpty()) {
+        Messages::warning(refusal);
+        if (m_mode == 1)
+            ConsigID->setFocus();
+        return;
+    }
     if (!saved)
         return;
 

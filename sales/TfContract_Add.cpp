@@ -628,10 +628,13 @@ bool TfContract_Add::saveContract()
         Messages::warning(QStringLiteral("必须输入合同编号和标题，才能保存合同"));
         return false;
     }
-    if (m_mode != Modify
-        && cs::db::scalar(QStringLiteral("SELECT count(*) FROM sale_Contract WHERE ContractID = :c"), {{QStringLiteral("c"), number}})
-                .toInt() > 0) {
-        Messages::warning(QStringLiteral("合同号重复，请重新输入"));
+    const auto numberTaken = [&] {
+        return m_mode != Modify
+               && cs::db::exists(QStringLiteral("SELECT 1 FROM sale_Contract WHERE ContractID = :c"), {{QStringLiteral("c"), number}});
+    };
+    const auto sayNumberTaken = [] { Messages::warning(QStringLiteral("合同号重复，请重新输入")); };
+    if (numberTaken()) {
+        sayNumberTaken();
         return false;
     }
     const bool wasNew = c->state() == DsState::Insert;
@@ -645,27 +648,36 @@ bool TfContract_Add::saveContract()
         if (!col.startsWith(QLatin1String("__")) && col.compare(QLatin1String("UniqueID"), Qt::CaseInsensitive) != 0)
             values.insert(col, c->value(col));
 
-    bool posted = false;
+    bool posted = false, taken = false;
     try {
         cs::db::Transaction t;
-        if (wasNew) {
-            // The terms typed before this first save go with the number saved, then the
-            // default terms join them.
-            for (qlonglong id : std::as_const(m_unsavedTerms))
-                cs::db::execute(QStringLiteral("UPDATE sale_ContractPay_1 SET ContractID = :c WHERE UniqueID = :u"),
-                                {{QStringLiteral("c"), number}, {QStringLiteral("u"), id}});
-            cs::db::execute(QStringLiteral("INSERT INTO sale_ContractPay_1 (ContractID, PayScale, Payday) "
-                                           "SELECT :c, PayScale, Payday FROM sale_ContractPay_1Sample ORDER BY UniqueID"),
-                            {{QStringLiteral("c"), number}});
+        // Checked again under the write lock, for another program's contract stored since; said
+        // once the lock is let go.
+        taken = numberTaken();
+        if (!taken) {
+            if (wasNew) {
+                // The terms typed before this first save go with the number saved, then the
+                // default terms join them.
+                for (qlonglong id : std::as_const(m_unsavedTerms))
+                    cs::db::execute(QStringLiteral("UPDATE sale_ContractPay_1 SET ContractID = :c WHERE UniqueID = :u"),
+                                    {{QStringLiteral("c"), number}, {QStringLiteral("u"), id}});
+                cs::db::execute(QStringLiteral("INSERT INTO sale_ContractPay_1 (ContractID, PayScale, Payday) "
+                                               "SELECT :c, PayScale, Payday FROM sale_ContractPay_1Sample ORDER BY UniqueID"),
+                                {{QStringLiteral("c"), number}});
+            }
+            if (!c->post())
+                return false;   // refused after its own message; the transaction rolls back
+            posted = true;
+            t.commit();
         }
-        if (!c->post())
-            return false;   // refused after its own message; the transaction rolls back
-        posted = true;
-        t.commit();
     } catch (...) {
         if (posted)
             reinstate(values, wasNew, key);
         throw;
+    }
+    if (taken) {
+        sayNumberTaken();
+        return false;
     }
     m_unsavedTerms.clear();
     m_contractId = number;

@@ -435,10 +435,9 @@ bool TfInvoice_Main::CheckInvoiceInput()
         Messages::warning(QStringLiteral("请输入发票号码"));
         return false;
     }
-    // Voided invoices keep their numbers; the column compares without regard to case.
-    if (cs::db::exists(QStringLiteral("SELECT 1 FROM sale_Invoice WHERE InvoiceID = :id"), Params{{"id", id}})) {
-        Messages::warning(QStringLiteral("该发票号码已经存在，请重新输入发票号码。"));
-        InvoiceID->setFocus();
+    // Voided invoices keep their numbers.
+    if (invoiceNumberTaken(id)) {
+        numberTaken();
         return false;
     }
     if (RecordDate->text().trimmed().isEmpty()) {
@@ -462,6 +461,12 @@ bool TfInvoice_Main::CheckInvoiceInput()
     return true;
 }
 
+void TfInvoice_Main::numberTaken()
+{
+    Messages::warning(QStringLiteral("该发票号码已经存在，请重新输入发票号码。"));
+    InvoiceID->setFocus();
+}
+
 bool TfInvoice_Main::CheckOneCustomer()
 {
     const int customers = cs::db::scalar(QStringLiteral(
@@ -477,13 +482,16 @@ void TfInvoice_Main::InvoiceSendClick()
 {
     if (!postList())
         return;
-    bool saved = false;
+    bool saved = false, taken = false;
     cs::ui::runAction([&] {
         if (!CheckInvoiceInput() || !CheckOneCustomer())
             return;
-        saveInvoice(InvoiceID->text().trimmed(), m_date);
-        saved = true;
+        // Stored by another program since the check: said once the save's lock is let go.
+        taken = !saveInvoice(InvoiceID->text().trimmed(), m_date);
+        saved = !taken;
     });
+    if (taken)
+        numberTaken();
     if (!saved)
         return;
     cs::ui::runAction([&] {

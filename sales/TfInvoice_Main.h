@@ -55,6 +55,8 @@ private:
     // Writes a pending edit of the list; false when it was refused.
     bool postList();
     void resetHeader();
+    // Says the typed invoice number is taken and puts the cursor on it.
+    void numberTaken();
 
     QString m_date;   // the typed date as stored, once CheckInvoiceInput has passed
 

@@ -4,6 +4,7 @@
 #include "platform/format/NumberFormat.h"
 #include "platform/report/Preview.h"
 #include "platform/ui/DataControls.h"
+#include "support/SecondProgram.h"
 #include "support/TestSupport.h"
 
 #include <QComboBox>
@@ -342,6 +343,25 @@ TEST_F(DirectShipping, ANumberTakenMeanwhileGivesWayToTheNextFreeOne)
     EXPECT_EQ(table("SELECT ContractID, UniqueOrderID, CustomerID FROM sale_ConsignmentList WHERE ConsigID = '20260305-005'"),
               "20260305-003/51/K1");
     EXPECT_EQ(table("SELECT count(*) FROM sale_ContractPay_1 WHERE ContractID = '20260305-003'"), "1");
+}
+
+TEST_F(DirectShipping, AShipmentNumberStoredByAnotherProgramDuringTheSaveIsRefused)
+{
+    ready();
+    const QString number = edit("ConsigID")->text();
+    const QString before = everything();
+    {
+        // Stored when the save, its checks passed, reads the lines it is about to write.
+        cs::test::WritesOnRead other(db, "Temp_ConsignmentList", "Spec",
+                                     QStringLiteral("INSERT INTO sale_Consignment (ConsigID, CustomerID) VALUES ('%1', 'K9')")
+                                         .arg(number));
+        click("ConsignmentSend");
+        ASSERT_EQ(other.result(), SQLITE_OK) << other.error().toStdString();
+    }
+    EXPECT_EQ(msgs.texts(), QStringList({"发货单号重复，请重新输入"}));
+    db.exec(QStringLiteral("DELETE FROM sale_Consignment WHERE CustomerID = 'K9'"));
+    EXPECT_EQ(everything(), before);
+    EXPECT_FALSE(cs::db::inTransaction());
 }
 
 TEST_F(DirectShipping, TheCustomerComesFromThePickerTheFindOrTheCard)

@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QFile>
 #include <QPushButton>
-#include <QSqlDriver>
 #include <sqlite3.h>
 #include <thread>
 #include <unistd.h>
@@ -23,6 +22,7 @@ using cs::test::find;
 using cs::test::MessageScript;
 using cs::test::SecondProgram;
 using cs::test::TestDb;
+using cs::test::WritesOnRead;
 
 namespace {
 
@@ -196,49 +196,18 @@ TEST_F(TwoPrograms, AShipmentSaveWaitsForAnotherProgramsWriteLock)
     EXPECT_EQ(table("SELECT Tel FROM sale_Customer WHERE CustomerID = 'K2'"), "1");
 }
 
-namespace {
-
-// Another program that stores shipment 20260305-001 at the moment this program's save has checked
-// its input and is about to write: when the save first reads a contract's salesman.
-struct StoresTheNumberMidSave {
-    sqlite3* mine = nullptr;
-    sqlite3* other = nullptr;
-    int rc = -1;
-    explicit StoresTheNumberMidSave(const QString& path)
-    {
-        mine = *static_cast<sqlite3* const*>(cs::db::database().driver()->handle().data());
-        sqlite3_open(QFile::encodeName(path).constData(), &other);
-        sqlite3_set_authorizer(mine, &StoresTheNumberMidSave::authorize, this);
-    }
-    ~StoresTheNumberMidSave()
-    {
-        sqlite3_set_authorizer(mine, nullptr, nullptr);
-        sqlite3_close(other);
-    }
-    static int authorize(void* self, int action, const char* table, const char* column, const char*, const char*)
-    {
-        auto* me = static_cast<StoresTheNumberMidSave*>(self);
-        if (action == SQLITE_READ && me->rc == -1 && table && column && qstrcmp(table, "sale_Contract") == 0
-            && qstrcmp(column, "SalesID") == 0)
-            me->rc = sqlite3_exec(me->other,
-                                  "INSERT INTO sale_Consignment (ConsigID, SalesID, CustomerID, RecordDate)"
-                                  " VALUES ('20260305-001', 'S1', 'K2', '2026-03-05')",
-                                  nullptr, nullptr, nullptr);
-        return SQLITE_OK;
-    }
-};
-
-} // namespace
-
 TEST_F(TwoPrograms, AShipmentNumberStoredByAnotherProgramDuringTheSaveIsRefusedAndTheListKept)
 {
     TfConsignment_Main* mine = openShipping();
     takeContractLine(mine, "C1");
     ASSERT_EQ(find<QLineEdit>(mine, "ConsigID")->text(), "20260305-001");
     {
-        StoresTheNumberMidSave race(db.path());
+        // Stored when the save, its checks passed, first reads a contract's salesman.
+        WritesOnRead other(db, "sale_Contract", "SalesID",
+                           "INSERT INTO sale_Consignment (ConsigID, SalesID, CustomerID, RecordDate)"
+                           " VALUES ('20260305-001', 'S1', 'K2', '2026-03-05')");
         find<QPushButton>(mine, "ConsignmentSend")->click();
-        ASSERT_EQ(race.rc, SQLITE_OK);
+        ASSERT_EQ(other.result(), SQLITE_OK);
     }
     // Checked again under the write lock: refused, nothing of it stored, its list kept.
     EXPECT_EQ(msgs.texts(), QStringList{"发货单号重复，请重新输入"});
@@ -266,4 +235,29 @@ TEST_F(TwoPrograms, AShipmentNumberStoredByAnotherProgramDuringTheSaveIsRefusedA
         EXPECT_EQ(e.text(), "发货单号重复，请重新输入");
     }
     EXPECT_EQ(table("SELECT count(*) FROM sale_Consignment WHERE ConsigID = '20260305-002'"), "1");
+}
+
+TEST_F(TwoPrograms, AnInvoiceNumberStoredByAnotherProgramDuringTheSaveIsRefusedAndTheListKept)
+{
+    TfInvoice_Main* mine = openInvoicing();
+    takeCustomerLines(mine, "K1");
+    find<QLineEdit>(mine, "InvoiceID")->setText("FP1");
+    {
+        // Stored when the save, its number checked, asks whose lines the list holds.
+        WritesOnRead other(db, "Temp_InvoiceList", "CustomerID",
+                           "INSERT INTO sale_Invoice (InvoiceID, SalesID, CustomerID, RecordDate)"
+                           " VALUES ('fp1', 'S1', 'K2', '2026-03-05')");
+        mine->InvoiceSendClick();
+        ASSERT_EQ(other.result(), SQLITE_OK);
+    }
+    EXPECT_EQ(msgs.texts(), QStringList{"该发票号码已经存在，请重新输入发票号码。"});
+    EXPECT_EQ(table("SELECT InvoiceID, CustomerID FROM sale_Invoice"), "fp1/K2");
+    EXPECT_EQ(table("SELECT count(*) FROM sale_InvoiceList"), "0");
+    EXPECT_EQ(table("SELECT UniqueConsigID, InvoiceNum FROM sale_ConsignmentList ORDER BY UniqueConsigID"), "7/0\n8/1\n20/0");
+    EXPECT_EQ(list(mine, "Object_Table_InvoiceList", "UniqueConsigID"), QStringList{"7"});
+
+    find<QLineEdit>(mine, "InvoiceID")->setText("FP2");
+    mine->InvoiceSendClick();
+    EXPECT_EQ(msgs.last(), "恭喜你，开票完成，你可以继续进行开票操作。");
+    EXPECT_EQ(table("SELECT InvoiceID, CustomerID, UniqueConsigID FROM sale_InvoiceList"), "FP2/K1/7");
 }
