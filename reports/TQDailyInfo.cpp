@@ -54,10 +54,10 @@ QByteArray withCustomerAndSalesman(const char* salesName, const char* table, con
 const char* const kByCustomerAndSalesman = "SortSalesID, SortSalesRow, SortCustomerID, SortCustomerRow, SortDate, SortRow";
 
 // Dates are stored as 'YYYY-MM-DD' and bound in that form, so BETWEEN takes both end days.
-// Every page is ordered by its grouping, then by the row ids of the salesman and customer rows
-// (two salesmen may share a code), the date and the entry order: an order the page's indexes
-// give as they are walked (CROSS JOIN fixes the walk), so no page sorts a long period to show
-// its first rows.
+// The pages grouped by salesman or customer are ordered by that grouping, then by the row ids of
+// the salesman and customer rows (two salesmen may share a code), then the contract number (order
+// page) or the date, then entry order: the order their indexes give as they are walked (CROSS JOIN
+// fixes the walk), so no page sorts a long period to show its first rows.
 const std::vector<QueryPage>& pages()
 {
     static const QByteArray send = withCustomerAndSalesman(
