@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlResult>
+#include <algorithm>
 #include <optional>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -559,8 +560,6 @@ UseConnection::~UseConnection() { currentName() = m_previous; }
 
 namespace {
 
-QString quotedName(const QString& name) { return '"' + QString(name).replace('"', "\"\"") + '"'; }
-
 bool isWorkTableName(const QString& name)
 {
     return name.startsWith(QLatin1String("Temp_"), Qt::CaseInsensitive)
@@ -686,6 +685,8 @@ QString likeContains(const QString& text)
     }
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
+
+QString quotedName(const QString& name) { return '"' + QString(name).replace('"', "\"\"") + '"'; }
 
 ColumnDecl declaredColumn(const QSqlQuery& query, int column)
 {
@@ -821,8 +822,8 @@ bool isReadOnly() { return isOpen() && openedReadOnly(connectionNamed({})); }
 Transaction::Transaction()
 {
     const QString name = currentName();
-    const QList<QString> open = openTransactions().values();
-    if (!open.contains(name)) {
+    const auto& open = openTransactions();
+    if (std::find(open.cbegin(), open.cend(), name) == open.cend()) {
         QSqlDatabase db = database();
         QSqlQuery begin(db);
         // A read-only connection writes only its private tables: the file's write lock would

@@ -152,6 +152,9 @@ QVariant toBindable(const QVariant& v);
 // for themselves. The statement must say ESCAPE '\' after the pattern.
 QString likeContains(const QString& text);
 
+// A table, view, index or column name written as an SQL identifier (in double quotes).
+QString quotedName(const QString& name);
+
 // How the schema declares a result column of an executed statement: its declared type ("DATE",
 // "DOUBLE", ...; empty for an expression) and whether it is read straight from an AUTOINCREMENT
 // key (an automatic counter). Empty when the driver cannot tell.

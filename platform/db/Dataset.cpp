@@ -283,7 +283,6 @@ QString statementText(QString sql)
     return sql;
 }
 
-QString quoted(const QString& name) { return '"' + QString(name).replace('"', "\"\"") + '"'; }
 
 // Binds the parameters the statement names (the windows' parameters may name more).
 void bindUsed(Query& q, const QString& sql, const Params& p)
@@ -308,12 +307,12 @@ Dataset::Stmt Dataset::buildStmt() const
     Stmt s;
     s.params = boundParams();
     if (!m_table.isEmpty()) {
-        QString from = QStringLiteral("FROM %1").arg(quoted(m_table));
+        QString from = QStringLiteral("FROM %1").arg(quotedName(m_table));
         QStringList where;
         if (m_hasFilter)
-            where << QStringLiteral("%1 = :__filter").arg(quoted(m_filterColumn));
+            where << QStringLiteral("%1 = :__filter").arg(quotedName(m_filterColumn));
         if (m_master)
-            where << QStringLiteral("%1 = :__master").arg(quoted(m_detailField));
+            where << QStringLiteral("%1 = :__master").arg(quotedName(m_detailField));
         if (!where.isEmpty())
             from += " WHERE " + where.join(" AND ");
         // The row id settles ties, so the first page and the snapshot agree on the order.
@@ -442,10 +441,10 @@ const Dataset::Row* Dataset::snapshotRow(qint64 position) const
         }
         const qint64 from = page * kSnapPage + 1;
         const QString sql = !m_snapKeys
-            ? QStringLiteral("SELECT * FROM temp.%1 WHERE rowid BETWEEN ? AND ? ORDER BY rowid").arg(quoted(m_snapTable))
+            ? QStringLiteral("SELECT * FROM temp.%1 WHERE rowid BETWEEN ? AND ? ORDER BY rowid").arg(quotedName(m_snapTable))
             : QStringLiteral("SELECT k.r AS %1, b.* FROM temp.%2 AS k LEFT JOIN %3 AS b ON b.rowid = k.r"
                              " WHERE k.rowid BETWEEN ? AND ? ORDER BY k.rowid")
-                  .arg(kRowid, quoted(m_snapTable), quoted(m_table));
+                  .arg(kRowid, quotedName(m_snapTable), quotedName(m_table));
         std::vector<Row> rows;
         const int cols = int(m_columns.size());
         for (int attempt = 0; attempt < 2; ++attempt) {
@@ -658,7 +657,7 @@ void Dataset::dropSnapshot()
     m_snapCreate.clear();
     try {
         if (isOpen())
-            execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quoted(name)));
+            execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quotedName(name)));
     } catch (...) {
         // Left to the end of the connection, which takes every temporary table with it.
     }
@@ -675,7 +674,7 @@ void Dataset::materialise()
     // sequence and not sought one by one over the whole file.
     m_snapKeys = !m_table.isEmpty() && m_orderBy.isEmpty();
     const QString body = m_snapKeys ? m_stmt.keys : m_stmt.head;
-    const QString create = QStringLiteral("CREATE TEMP TABLE %1 AS %2").arg(quoted(name), body);
+    const QString create = QStringLiteral("CREATE TEMP TABLE %1 AS %2").arg(quotedName(name), body);
     try {
         Query q(create);
         bindUsed(q, create, m_stmt.params);
@@ -687,7 +686,7 @@ void Dataset::materialise()
     }
     m_snapTable = name;
     m_snapCreate = create;
-    const qint64 snapRows = scalar(QStringLiteral("SELECT count(*) FROM temp.%1").arg(quoted(name))).toLongLong();
+    const qint64 snapRows = scalar(QStringLiteral("SELECT count(*) FROM temp.%1").arg(quotedName(name))).toLongLong();
 
     // Where the rows already read end in the snapshot, and which of its rows are shown already.
     std::vector<qint64> excluded;
@@ -712,11 +711,11 @@ void Dataset::materialise()
             info.exec();
             QStringList conds;
             while (info.next())
-                conds << quoted(info.value(0).toString()) + " IS ?";
+                conds << quotedName(info.value(0).toString()) + " IS ?";
             const Row& lastRow = m_mem[m_headCount];
             if (conds.size() == lastRow.values.size()) {
                 const QString sql = QStringLiteral("SELECT rowid FROM temp.%1 WHERE %2 ORDER BY rowid LIMIT 1")
-                                        .arg(quoted(name), conds.join(" AND "));
+                                        .arg(quotedName(name), conds.join(" AND "));
                 Query find(sql, QVariantList(lastRow.values.begin(), lastRow.values.end()));
                 find.exec();
                 if (find.next())
@@ -774,7 +773,7 @@ qint64 Dataset::anchorOf(const QString& keyCol, std::vector<qint64>* excluded)
         for (int j = 0; j < part.size(); ++j)
             marks << QStringLiteral("?");
         Query q(QStringLiteral("SELECT rowid, %1 FROM temp.%2 WHERE %1 IN (%3)")
-                    .arg(quoted(keyCol), quoted(m_snapTable), marks.join(", ")),
+                    .arg(quotedName(keyCol), quotedName(m_snapTable), marks.join(", ")),
                 part);
         q.exec();
         while (q.next()) {
@@ -817,7 +816,7 @@ bool Dataset::judgeSnapshotColumn(int col, std::vector<char>& keep)
         QString sql;
         if (m_snapKeys) {
             sql = QStringLiteral("SELECT k.rowid, b.%1 FROM temp.%2 AS k LEFT JOIN %3 AS b ON b.rowid = k.r")
-                      .arg(quoted(m_columns[col]), quoted(m_snapTable), quoted(m_table));
+                      .arg(quotedName(m_columns[col]), quotedName(m_snapTable), quotedName(m_table));
         } else {
             // A snapshot's columns are the result's, renamed where the result repeats a name.
             Query info(QStringLiteral("SELECT name FROM pragma_table_info(:t, 'temp') WHERE cid = :c"),
@@ -825,7 +824,7 @@ bool Dataset::judgeSnapshotColumn(int col, std::vector<char>& keep)
             info.exec();
             if (!info.next())
                 return false;
-            sql = QStringLiteral("SELECT rowid, %1 FROM temp.%2").arg(quoted(info.value(0).toString()), quoted(m_snapTable));
+            sql = QStringLiteral("SELECT rowid, %1 FROM temp.%2").arg(quotedName(info.value(0).toString()), quotedName(m_snapTable));
         }
         Query q(sql);
         q.exec();
@@ -961,7 +960,7 @@ int Dataset::rowOfKey(const QVariant& key)
     if (m_snapTable.isEmpty())
         return -1;
     const QString keyCol = snapshotKeyColumn();
-    Query q(QStringLiteral("SELECT rowid FROM temp.%1 WHERE %2 = ? ORDER BY rowid").arg(quoted(m_snapTable), quoted(keyCol)),
+    Query q(QStringLiteral("SELECT rowid FROM temp.%1 WHERE %2 = ? ORDER BY rowid").arg(quotedName(m_snapTable), quotedName(keyCol)),
             QVariantList{key});
     q.exec();
     QList<qint64> positions;
@@ -1329,7 +1328,7 @@ void Dataset::reloadRow(Row& row, const QVariant& key)
 {
     if (m_table.isEmpty())
         return; // a query's row stays as edited
-    Query q(QStringLiteral("SELECT rowid AS %1, * FROM %2 WHERE rowid = :k").arg(kRowid, quoted(m_table)), Params{{"k", key}});
+    Query q(QStringLiteral("SELECT rowid AS %1, * FROM %2 WHERE rowid = :k").arg(kRowid, quotedName(m_table)), Params{{"k", key}});
     q.exec();
     if (q.next())
         for (int i = 0; i < m_columns.size() && i < row.values.size(); ++i)
@@ -1366,15 +1365,15 @@ bool Dataset::post()
     if (m_state == DsState::Insert) {
         QString sql;
         if (cols.isEmpty()) {
-            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(writeTable()));
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedName(writeTable()));
         } else {
             QStringList names, marks;
             for (const QString& c : cols) {
-                names << quoted(c);
+                names << quotedName(c);
                 marks << "?";
             }
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(quoted(writeTable()), names.join(", "), marks.join(", "));
+                      .arg(quotedName(writeTable()), names.join(", "), marks.join(", "));
         }
         Query q(sql, vals);
         q.exec();
@@ -1387,10 +1386,10 @@ bool Dataset::post()
             throw DbError(QStringLiteral("数据集没有可更新的关键字段。"));
         QStringList sets;
         for (const QString& c : cols)
-            sets << quoted(c) + " = ?";
+            sets << quotedName(c) + " = ?";
         vals << row.values[ki];
         Query q(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                    .arg(quoted(writeTable()), sets.join(", "), m_table.isEmpty() ? quoted(m_updateKey) : QStringLiteral("rowid")),
+                    .arg(quotedName(writeTable()), sets.join(", "), m_table.isEmpty() ? quotedName(m_updateKey) : QStringLiteral("rowid")),
                 vals);
         q.exec();
         reloadRow(row, row.values[ki]);
@@ -1466,7 +1465,7 @@ bool Dataset::deleteRecord()
     if (ki < 0)
         throw DbError(QStringLiteral("数据集没有可更新的关键字段。"));
     execute(QStringLiteral("DELETE FROM %1 WHERE %2 = :k")
-                .arg(quoted(writeTable()), m_table.isEmpty() ? quoted(m_updateKey) : QStringLiteral("rowid")),
+                .arg(quotedName(writeTable()), m_table.isEmpty() ? quotedName(m_updateKey) : QStringLiteral("rowid")),
             {{"k", rawValue(m_cur, ki)}});
     const int at = m_cur;
     m_restructuring = true;
