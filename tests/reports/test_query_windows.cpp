@@ -419,6 +419,8 @@ TEST(QueryWindows, DailyInformationPrintsAndExportsTheGridLastClickedAndOpensCon
         const QString text = pdf.text();
         EXPECT_TRUE(text.contains("每日信息查询报表")) << text.toStdString();
         EXPECT_TRUE(text.contains("1,000.00")) << text.toStdString();
+        EXPECT_TRUE(text.contains("到帐金额") && text.contains("备注")) << text.toStdString();
+        EXPECT_FALSE(text.contains("Sort")) << text.toStdString();
     }
     {
         ExportSink sink;
@@ -428,6 +430,9 @@ TEST(QueryWindows, DailyInformationPrintsAndExportsTheGridLastClickedAndOpensCon
         EXPECT_EQ(s.cell(0, 3)->value, "到帐金额");
         EXPECT_EQ(s.cell(1, 3)->number(), 1000);
         EXPECT_EQ(s.cell(2, 0), nullptr);
+        // The columns that carry the page's order are not the clerk's.
+        EXPECT_EQ(s.cell(0, 5)->value, "备注");
+        EXPECT_EQ(s.cell(0, 6), nullptr);
     }
 
     // A double-click on an order opens its contract; an empty list opens nothing.
