@@ -136,11 +136,19 @@ int RunChengsui(int argc, char** argv)
 {
     QApplication app(argc, argv);
 
-    // The single-instance key is the main window's class name of the original. It is held from
-    // here on, through the password prompt, so a second start always finds this one.
+    // The installation's alias keys the instance: every start of this user's Chengsui finds the
+    // one that runs and brings it forward rather than open the database a second time. It is
+    // held from here on, through the password prompt, so a second start always finds this one.
     cs::shell::SingleInstance instance(QString::fromLatin1(cs::db::kAlias));
-    if (!instance.claim())
-        return 0;
+    if (!instance.claim()) {
+        if (!instance.lockUnavailable())
+            return 0;
+        // Without a lock nothing would keep a second start out: this one does not run.
+        cs::ui::Messages::setTitle(QStringLiteral("澄穗销售管理系统"));
+        cs::ui::Messages::critical(QStringLiteral("无法确认本系统是否已在运行：运行文件夹和临时文件夹都不能写入，程序不能启动。"),
+                                   instance.lockPaths().join(QLatin1Char('\n')));
+        return 1;
+    }
     QObject::connect(&instance, &cs::shell::SingleInstance::restoreRequested, &app, &BringChengsuiForward);
 
     QApplication::setApplicationName(QStringLiteral("Chengsui"));

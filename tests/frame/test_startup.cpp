@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <unistd.h>
@@ -156,36 +157,37 @@ TEST(Startup, OpensTheMainWindowWithTheHelpWindow)
     EXPECT_TRUE(HelpList.isNull());
 }
 
-// Every instance test uses a folder of its own for the lock and the socket, never the user's
-// runtime folder, so a Chengsui the user runs meanwhile neither disturbs the tests nor is knocked on.
+// Every instance test uses a folder of its own for the lock and the socket, and another of its own
+// in place of the temporary folder, never the user's: a Chengsui the user runs meanwhile neither
+// disturbs the tests nor is knocked on.
 TEST(SingleInstance, ALaterClaimKnocksOnTheHolderUntilItEnds)
 {
     QTemporaryDir dir;
-    auto first = std::make_unique<cs::shell::SingleInstance>("cs-test-instance", dir.path());
+    auto first = std::make_unique<cs::shell::SingleInstance>("cs-test-instance", dir.path(), dir.path());
     ASSERT_TRUE(first->claim());
     QSignalSpy spy(first.get(), &cs::shell::SingleInstance::restoreRequested);
-    cs::shell::SingleInstance second("cs-test-instance", dir.path());
+    cs::shell::SingleInstance second("cs-test-instance", dir.path(), dir.path());
     EXPECT_FALSE(second.claim(500));
     EXPECT_TRUE(spy.wait(2000));
     // Another key is another program.
-    cs::shell::SingleInstance other("cs-test-other", dir.path());
+    cs::shell::SingleInstance other("cs-test-other", dir.path(), dir.path());
     EXPECT_TRUE(other.claim());
     // Once the holder is gone the next start holds the instance, its socket file left behind
     // or not.
     first.reset();
-    cs::shell::SingleInstance third("cs-test-instance", dir.path());
+    cs::shell::SingleInstance third("cs-test-instance", dir.path(), dir.path());
     EXPECT_TRUE(third.claim());
 }
 
 TEST(SingleInstance, ASocketThatAnswersIsNeverRemoved)
 {
     QTemporaryDir dir;
-    cs::shell::SingleInstance probe("cs-test-instance", dir.path());
+    cs::shell::SingleInstance probe("cs-test-instance", dir.path(), dir.path());
     // A program that listens without the lock (a build of before the lock).
     QLocalServer older;
     ASSERT_TRUE(older.listen(probe.serverName()));
     QSignalSpy knocked(&older, &QLocalServer::newConnection);
-    cs::shell::SingleInstance start("cs-test-instance", dir.path());
+    cs::shell::SingleInstance start("cs-test-instance", dir.path(), dir.path());
     EXPECT_FALSE(start.claim());
     EXPECT_TRUE(QFileInfo::exists(probe.serverName()));
     EXPECT_TRUE(older.isListening());
@@ -206,6 +208,8 @@ public:
         m_env.insert("CHENGSUI_SETTINGS", m_dir.filePath("Chengsui.ini"));
         m_env.insert("QT_QPA_PLATFORM", "offscreen");
         m_env.insert("XDG_RUNTIME_DIR", m_dir.path());
+        QDir().mkpath(spareFolder());
+        m_env.insert("TMPDIR", spareFolder());
     }
     ~ChengsuiProcesses()
     {
@@ -217,8 +221,15 @@ public:
     static QString exe() { return QStringLiteral(CHENGSUI_BINARY_DIR "/Chengsui"); }
     QString database() const { return m_dir.filePath("Chengsui.db"); }
     QString folder() const { return m_dir.path(); }
+    // The program's temporary folder, where its spare place is.
+    QString spareFolder() const { return m_dir.filePath("tmp"); }
     // The name the program's instance goes by in the test's folder.
-    QString socket() const { return cs::shell::SingleInstance(QString::fromLatin1(cs::db::kAlias), folder()).serverName(); }
+    QString socket() const { return sockets().constFirst(); }
+    // The names it may listen on, where it belongs or at a spare place.
+    QStringList sockets() const
+    {
+        return cs::shell::SingleInstance(QString::fromLatin1(cs::db::kAlias), folder(), spareFolder()).serverNames();
+    }
 
     QProcess* start()
     {
@@ -233,10 +244,12 @@ public:
     {
         QDeadlineTimer deadline(ms);
         while (!deadline.hasExpired()) {
-            QLocalSocket probe;
-            probe.connectToServer(socket());
-            if (probe.waitForConnected(100))
-                return true;
+            for (const QString& name : sockets()) {
+                QLocalSocket probe;
+                probe.connectToServer(name);
+                if (probe.waitForConnected(100))
+                    return true;
+            }
             QTest::qWait(50);
         }
         return false;
@@ -253,9 +266,13 @@ TEST(SingleInstance, TwoStartsAtTheSameMomentLeaveOneProgram)
 {
     if (!QFileInfo::exists(ChengsuiProcesses::exe()))
         GTEST_SKIP() << "Chengsui not built";
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE(round);
+    for (int round = 0; round < 6; ++round) {
+        // Every other round a folder stands where the lock belongs.
+        const bool blocked = round % 2 == 1;
+        SCOPED_TRACE(testing::Message() << "round " << round << (blocked ? ", a folder at the lock's name" : ""));
         ChengsuiProcesses run;
+        if (blocked)
+            ASSERT_TRUE(QDir().mkpath(cs::shell::SingleInstance(QString::fromLatin1(cs::db::kAlias), run.folder()).lockPath()));
         QProcess* a = run.start();
         QProcess* b = run.start();
         ASSERT_TRUE(a->waitForStarted() && b->waitForStarted());
@@ -316,7 +333,7 @@ TEST(SingleInstance, AStartAfterTheFirstWasKilledTakesOver)
     EXPECT_TRUE(run.waitListening());
     QTest::qWait(500);
     EXPECT_EQ(second->state(), QProcess::Running);
-    cs::shell::SingleInstance third(QString::fromLatin1(cs::db::kAlias), run.folder());
+    cs::shell::SingleInstance third(QString::fromLatin1(cs::db::kAlias), run.folder(), run.spareFolder());
     EXPECT_FALSE(third.claim());
 }
 
@@ -332,13 +349,13 @@ TEST(SingleInstance, AKnockDuringThePasswordPromptBringsThePromptForward)
     s.databasePath = path;
     TDataModuleConnection dm(s);
     QTemporaryDir dir;
-    cs::shell::SingleInstance first(QString::fromLatin1(cs::db::kAlias), dir.path());
+    cs::shell::SingleInstance first(QString::fromLatin1(cs::db::kAlias), dir.path(), dir.path());
     ASSERT_TRUE(first.claim());
     QObject::connect(&first, &cs::shell::SingleInstance::restoreRequested, &BringChengsuiForward);
     QSignalSpy knocked(&first, &cs::shell::SingleInstance::restoreRequested);
     ModalScript modal;
     modal.then([&](QDialog* d) {
-        cs::shell::SingleInstance second(QString::fromLatin1(cs::db::kAlias), dir.path());
+        cs::shell::SingleInstance second(QString::fromLatin1(cs::db::kAlias), dir.path(), dir.path());
         EXPECT_FALSE(second.claim(1000));
         EXPECT_TRUE(knocked.wait(2000));
         EXPECT_FALSE(MainBoard->isVisible());

@@ -1,3 +1,4 @@
+#include "support/InstanceRace.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -7,6 +8,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    if (const int racer = cs::test::runInstanceRacer(argc, argv); racer >= 0)
+        return racer;
     QApplication::setApplicationDisplayName(QStringLiteral("澄穗销售管理系统"));
     ::testing::InitGoogleTest(&argc, argv);
     cs::test::guardPrintFileQuestion();
