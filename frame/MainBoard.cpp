@@ -57,6 +57,9 @@ void openForm(QPointer<W>& var, Show how, Setters setters)
     try {
         setters(var.data());
         var->PrepareForm();
+    } catch (const cs::db::DbError& e) {
+        delete var.data();
+        throw e.as(cs::db::DbAction::Prepare);
     } catch (...) {
         delete var.data();
         throw;

@@ -42,7 +42,7 @@ const char* const kSteps[] = {
 void FillCheckAmount(const QString& customerId)
 {
     registerWholeRounding();
-    cs::db::Transaction t;
+    cs::db::Transaction t(cs::db::TxScope::Private);
     for (const char* sql : kSteps) {
         const QString s = QString::fromLatin1(sql);
         cs::db::execute(s, s.contains(QLatin1String(":c")) ? cs::db::Params{{QStringLiteral("c"), customerId}}

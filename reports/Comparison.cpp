@@ -81,7 +81,7 @@ void FillComparison(const ComparisonChoice& c)
         {"PY", QDate(y, 1, 1), monthEnd(y, m).addDays(1)},
         {"NY", QDate(y - 1, 1, 1), monthEnd(y - 1, m).addDays(1)},
     };
-    cs::db::Transaction t;
+    cs::db::Transaction t(cs::db::TxScope::Private);
     cs::db::execute(QStringLiteral("DELETE FROM Report_Comparat"));
     for (const Block& b : blocks) {
         const QString pre = QString::fromLatin1(b.prefix);
@@ -99,7 +99,7 @@ void FillMonthComparison(const ComparisonChoice& c)
     checkChoice(c);
     const QDate yearStart(c.year, 1, 1);
     const QDate toMonthEnd = monthEnd(c.year, c.month).addDays(1);
-    cs::db::Transaction t;
+    cs::db::Transaction t(cs::db::TxScope::Private);
     cs::db::execute(QStringLiteral("DELETE FROM Report_MonthCol"));
     // Owed at the end of last year: the December snapshot of the year before.
     cs::db::execute(QStringLiteral("INSERT INTO Report_MonthCol (Name, Title, PriArr) "

@@ -40,7 +40,7 @@ void FillGradeTable(const GradePeriod& period)
 {
     const cs::db::Params bounds{{QStringLiteral("b"), cs::fmt::formatDate(period.from)},
                                 {QStringLiteral("e"), cs::fmt::formatDate(period.to) + QLatin1Char('~')}};
-    cs::db::Transaction t;
+    cs::db::Transaction t(cs::db::TxScope::Private);
     cs::db::execute(QStringLiteral("DELETE FROM Temp_Grade"));
     for (const char* sql : kSteps) {
         const QString s = QString::fromLatin1(sql);

@@ -50,7 +50,7 @@ void FillMonthAnalyze(const QDate& day)
     const cs::db::Params p{{"d1", d1}, {"d2", d2}};
     const QString inMonth = QStringLiteral(" BETWEEN :d1 AND :d2");
 
-    cs::db::Transaction t;
+    cs::db::Transaction t(cs::db::TxScope::Private);
     cs::db::execute("DELETE FROM Temp_MonthAnayze");
     // Invoice lines without a shipment of their own (attachment lines) count in neither step.
     const QString invoiced = QStringLiteral("sale_InvoiceList AS x JOIN sale_Consignment AS g ON g.ConsigID = x.ConsigID");

@@ -79,7 +79,7 @@ void FillProductYear(int year)
     if (!first.isValid())
         throw std::invalid_argument("year out of range");
     const cs::db::Params p = period(first, first.addYears(1));
-    cs::db::Transaction t;
+    cs::db::Transaction t(cs::db::TxScope::Private);
     cs::db::execute(QStringLiteral("DELETE FROM Report_ProductYear"));
     // One row per line with its quantity under its month: the twelve monthly inserts at once.
     cs::db::execute(QStringLiteral("INSERT INTO Report_ProductYear (OneID, TwoID, ThreeID, CustomerID, ProductName, %1) "
@@ -105,7 +105,7 @@ void FillProductMonth(int year, int month)
     cs::db::Params p = period(first, first.addMonths(1));
     // The rule of weekOfMonth, on the day of the line's date.
     p.insert(QStringLiteral("lead"), daysBeforeFirst(year, month));
-    cs::db::Transaction t;
+    cs::db::Transaction t(cs::db::TxScope::Private);
     cs::db::execute(QStringLiteral("DELETE FROM Report_ProductMonth"));
     cs::db::execute(QStringLiteral("INSERT INTO Report_ProductMonth (ProductName, OneID, TwoID, ThreeID, CustomerID, %1, %2) "
                                    "SELECT Name, OneID, TwoID, ThreeID, CustomerID, %3, %4 FROM ("

@@ -127,7 +127,7 @@ QString rateText(const QVariant& num, const QVariant& den)
 
 void FillYearAnalysis(int y)
 {
-    cs::db::Transaction t;
+    cs::db::Transaction t(cs::db::TxScope::Private);
     for (const char* table : {"Temp_RepYear1", "Temp_RepYear2", "Temp_RepYear3", "Temp_RepYear4", "Temp_RepMonth"})
         cs::db::execute(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
     fillShippedPerMonth("Temp_RepYear1", "YearNow", y);
@@ -145,7 +145,7 @@ void FillYearAnalysis(int y)
 void FillMonthAnalysis(int y, int m)
 {
     const cs::db::Params month = months(y, m, m);
-    cs::db::Transaction t;
+    cs::db::Transaction t(cs::db::TxScope::Private);
     cs::db::execute("DELETE FROM Temp_RepMonth");
     // Always one row each, 0 for a month without shipments or receipts.
     cs::db::execute("INSERT INTO Temp_RepMonth (Num, Amount)"

@@ -117,7 +117,7 @@ void voidInvoice(const QString& invoiceId)
 
 void copyInvoiceToScratch(const QString& invoiceId)
 {
-    cs::db::Transaction t;
+    cs::db::Transaction t(cs::db::TxScope::Private);
     cs::db::execute(QStringLiteral("DELETE FROM Temp_InvoiceList"));
     cs::db::execute(QStringLiteral("INSERT INTO Temp_InvoiceList (%1) SELECT %1 FROM sale_InvoiceList WHERE InvoiceID = :id "
                                    "ORDER BY UniqueID").arg(QString::fromLatin1(kLineColumns)),

@@ -34,7 +34,7 @@ TNark_ConsigSend::TNark_ConsigSend(QWidget* opener) : TNark_ConsigNote(kSend, op
 void TNark_ConsigNote::NumberRows()
 {
     // The scratch table holds one shipment: a handful of rows, numbered in one transaction.
-    cs::db::Transaction t;
+    cs::db::Transaction t(cs::db::TxScope::Private);
     QVariantList ids;
     cs::db::Query q(QStringLiteral("SELECT UniqueID FROM Temp_ConsignmentList ORDER BY UniqueID"));
     q.exec();

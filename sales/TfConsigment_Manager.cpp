@@ -247,7 +247,7 @@ void TfConsigment_Manager::printNote(bool withPrices)
     cs::ui::runAction([&] {
         const ShipmentHead h = readHead(id);
         header = {h.title, id, h.salesName, h.remark, h.addr, h.tel, h.rel, h.dateText};
-        cs::db::Transaction t;
+        cs::db::Transaction t(cs::db::TxScope::Private);
         cs::db::execute(QStringLiteral("DELETE FROM Temp_ConsignmentList"));
         cs::db::execute(QStringLiteral(
             "INSERT INTO Temp_ConsignmentList (UniqueConsigID, ContractID, UniqueOrderID, Name, Model, Spec, OneID, TwoID, "

@@ -242,7 +242,8 @@ void TfConsignment_Main::PrepareForm()
     selectFirstContract();
     NextLineNumbers();
     {
-        cs::db::Transaction tx;
+        // The list is this program's own: filling it waits for no other program's save.
+        cs::db::Transaction tx(cs::db::TxScope::Private);
         cs::db::execute(QStringLiteral("DELETE FROM Temp_ConsignmentList"));
         if (m_mode == 2)
             cs::db::execute(QStringLiteral(
@@ -660,13 +661,10 @@ void OpenConsignment_Main(QWidget* owner, int mode, const QString& consigId)
     // A shipment already invoiced or settled is not reopened: its replaced lines would lose what
     // the invoice points at, its dropped settlements the money they moved.
     QString refusal;
-    bool checked = false;
-    cs::ui::runAction([&] {
-        if (mode == 2)
-            refusal = replaceRefusal(consigId);
-        checked = true;
-    });
-    if (!checked)
+    if (!cs::ui::runPrepare([&] {
+            if (mode == 2)
+                refusal = replaceRefusal(consigId);
+        }))
         return;
     if (!refusal.isEmpty()) {
         Messages::warning(refusal);
@@ -674,12 +672,7 @@ void OpenConsignment_Main(QWidget* owner, int mode, const QString& consigId)
     }
     fConsignment_Main = new TfConsignment_Main(owner);
     fConsignment_Main->SetParams(mode, consigId);
-    bool ready = false;
-    cs::ui::runAction([&] {
-        fConsignment_Main->PrepareForm();
-        ready = true;
-    });
-    if (!ready) {
+    if (!cs::ui::runPrepare([&] { fConsignment_Main->PrepareForm(); })) {
         fConsignment_Main->close();
         return;
     }

@@ -530,12 +530,7 @@ void OpenOrderProductAdd(QWidget* owner, const QString& contractId, int addFlag,
 {
     fOrderProductAdd = new TfOrderProductAdd(owner);
     fOrderProductAdd->SetParams(contractId, addFlag, uniqueId);
-    bool ready = false;
-    cs::ui::runAction([&] {
-        fOrderProductAdd->PrepareForm();
-        ready = true;
-    });
-    if (!ready) {
+    if (!cs::ui::runPrepare([&] { fOrderProductAdd->PrepareForm(); })) {
         fOrderProductAdd->close();
         return;
     }

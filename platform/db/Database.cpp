@@ -107,8 +107,17 @@ QString DbError::message() const
         return QStringLiteral("保存失败：%1\n数据没有保存。").arg(why);
     case DbAction::Commit:
         return QStringLiteral("保存失败：%1\n这次的修改已全部撤消，数据没有保存。").arg(why);
+    case DbAction::Prepare:
+        return QStringLiteral("窗口没有打开：%1\n数据没有任何改动。").arg(why);
     }
     return why;
+}
+
+DbError DbError::as(DbAction action) const
+{
+    if (m_fault == DbFault::Message)
+        return *this;
+    return DbError(m_fault, action, m_text, m_subject);
 }
 
 // ---------------------------------------------------------------- settings
@@ -819,16 +828,17 @@ bool inTransaction(const QString& connectionName)
 
 bool isReadOnly() { return isOpen() && openedReadOnly(connectionNamed({})); }
 
-Transaction::Transaction()
+Transaction::Transaction(TxScope scope) : m_scope(scope)
 {
     const QString name = currentName();
     const auto& open = openTransactions();
     if (std::find(open.cbegin(), open.cend(), name) == open.cend()) {
         QSqlDatabase db = database();
         QSqlQuery begin(db);
-        // A read-only connection writes only its private tables: the file's write lock would
-        // shut other programs out for nothing.
-        if (!begin.exec(openedReadOnly(db) ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
+        // A read-only connection writes only its private tables, as private work does: the
+        // file's write lock would shut other programs out for nothing, and wait for theirs.
+        const bool immediate = scope == TxScope::Shared && !openedReadOnly(db);
+        if (!begin.exec(immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")))
             throw engineError(db, begin.lastError(), DbAction::Write);
         m_owner = true;
     }
@@ -852,6 +862,10 @@ void Transaction::commit()
     QSqlDatabase db = QSqlDatabase::database(connectionOf(this), false);
     if (!db.isValid() || !db.isOpen())
         throw DbError(QStringLiteral("数据库未连接。"));
+    if (m_scope == TxScope::Private && sqlite3_txn_state(handleOf(db), "main") == SQLITE_TXN_WRITE) {
+        rollbackOpenTransaction(db);
+        throw DbError(QStringLiteral("程序内部错误：只应写入临时表的操作写了数据库文件，已全部撤消。"));
+    }
     if (db.commit())
         return;
     const DbError err = engineError(db, db.lastError(), DbAction::Commit);

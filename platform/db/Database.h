@@ -30,7 +30,7 @@ enum class DbFault {
     Other,
 };
 // What was being done when the database refused.
-enum class DbAction { Read, Write, Commit, Open };
+enum class DbAction { Read, Write, Commit, Open, Prepare /* setting up a window as it opens */ };
 
 // A failed statement or connection. text() is the engine's text (or the program's own text),
 // never a credential; message() is what the user reads: what failed and why, in Chinese, and
@@ -45,6 +45,8 @@ public:
     DbFault fault() const { return m_fault; }
     DbAction action() const { return m_action; }
     QString message() const;
+    // The same failure, said of another action (a statement's failure while a window opens).
+    DbError as(DbAction action) const;
     QString detail() const { return m_fault == DbFault::Message ? QString() : m_text; }
 private:
     QString m_text;
@@ -164,11 +166,18 @@ struct ColumnDecl {
 };
 ColumnDecl declaredColumn(const QSqlQuery& query, int column);
 
+// What a transaction writes. A save writes the shared file: it begins IMMEDIATE, so another
+// program's write lock is waited for before the save reads what it checks. Work that writes only
+// this connection's private scratch lists and work tables (a list filled as a window opens, a
+// report's work tables) takes no lock on the shared file and goes on while another program
+// saves; its commit refuses, and rolls back, what wrote the shared file after all.
+enum class TxScope { Shared, Private };
+
 // A save that writes several rows is one transaction: commit() makes it land, and leaving the
 // scope without commit() rolls everything back. Nested transactions join the outer one.
 class Transaction {
 public:
-    Transaction();
+    explicit Transaction(TxScope scope = TxScope::Shared);
     ~Transaction();
     void commit();
     Transaction(const Transaction&) = delete;
@@ -176,6 +185,7 @@ public:
 private:
     bool m_owner = false;
     bool m_done = false;
+    TxScope m_scope = TxScope::Shared;
 };
 
 } // namespace cs::db

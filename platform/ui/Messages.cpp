@@ -71,4 +71,17 @@ void runAction(const std::function<void()>& action)
     }
 }
 
+bool runPrepare(const std::function<void()>& action)
+{
+    try {
+        action();
+        return true;
+    } catch (const cs::db::DbError& e) {
+        Messages::critical(e.as(cs::db::DbAction::Prepare).message(), e.detail());
+    } catch (const std::exception& e) {
+        Messages::critical(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
 } // namespace cs::ui

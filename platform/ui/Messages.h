@@ -42,5 +42,9 @@ public:
 // in Chinese, with the engine's text as detail), and the action's own transaction (if any) has
 // already rolled back by then.
 void runAction(const std::function<void()>& action);
+// Runs the set-up of a window as it opens (its PrepareForm): a database that refuses is said of
+// the window that did not open, in the same words (another program using the database: try
+// again). False then; the window is not to be shown.
+bool runPrepare(const std::function<void()>& action);
 
 } // namespace cs::ui

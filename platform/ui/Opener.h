@@ -13,11 +13,7 @@ namespace cs::ui {
 template <typename T>
 bool prepareOrDiscard(QPointer<T>& instance)
 {
-    bool prepared = false;
-    runAction([&] {
-        instance->PrepareForm();
-        prepared = true;
-    });
+    const bool prepared = runPrepare([&] { instance->PrepareForm(); });
     if (!prepared)
         delete instance.data();
     return prepared;

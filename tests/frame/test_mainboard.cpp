@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <sqlite3.h>
 
 using cs::test::find;
 using cs::test::MessageScript;
@@ -145,6 +146,42 @@ TEST_F(MainBoardTest, EveryItemWithABuiltWindowOpensItByTheProtocol)
     EXPECT_TRUE(DatabaseBackup.isNull());
     EXPECT_TRUE(fPassword.isNull());
     EXPECT_TRUE(About.isNull());
+}
+
+// Another program saving keeps no window from opening: what a window writes as it opens (a list
+// emptied or filled, a work table) is this program's own and waits for no other program's lock.
+TEST_F(MainBoardTest, EveryWindowOpensWhileAnotherProgramHoldsTheWriteLock)
+{
+    cs::db::execute("PRAGMA busy_timeout = 300");   // a wait for the lock would end in a refusal soon
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(db.path()).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE SystemInfo SET Protect = 0;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const char* items[] = {
+        "N10", "P2", "E1", "BtInit_Company", "G1", "BtInit_Product", "L1", "P5", "BtInt_CustomerGroup", "BtInit_Fee", "S1",
+        "P3", "N21", "BtInit_Area", "BtInit_Depart", "BtInit_Sales", "N23", "N24", "BtAcc_1", "BtAcc_2", "BtAcc_3",
+        "BtAcc_4", "BtAcc_5", "BtAcc_6", "BtAcc_7", "BtManager_1", "BtManager_2", "BtManager_3", "G2", "N4",
+        "BtProject_2", "R2", "BtQuery_1", "BtQuery_2", "BtQuery_3", "BtQuery_4", "BtQuery_5", "BtQuery_6", "BtQuery_7",
+        "BtQuery_8", "P4", "L2", "T1", "BtReportList", "BtAnalyze_1", "BtAnalyze_2", "BtAnalyze_3",
+    };
+    for (const char* item : items) {
+        MessageScript msgs;
+        ModalScript modal;
+        modal.then([](QDialog* d) { d->close(); });
+        QAction* a = action(item);
+        ASSERT_TRUE(a && a->isEnabled()) << item;
+        a->trigger();
+        // The modeless ones (the contract centre, the report board, the ageing chart) are up now.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != MainBoard && w->isVisible() && !modal.shown().contains(w->objectName())) {
+                EXPECT_TRUE(modal.shown().isEmpty()) << item;
+                w->close();
+            }
+        EXPECT_TRUE(msgs.texts().isEmpty()) << item << ": " << msgs.texts().join(' ').toStdString();
+        cs::test::settle();
+    }
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
 }
 
 TEST_F(MainBoardTest, TheReportBoardOpensModelessAndClosesWithTheMainWindow)

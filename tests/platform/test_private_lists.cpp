@@ -153,3 +153,42 @@ TEST(PrivateWorkTables, TheTwinsFollowTheFilesOwnSchemaAndAreMadeAgain)
     cs::db::openConnection(db.path());
     EXPECT_EQ(names(twins), "Report_Extra,Report_Extra_Name,View_Extra,View_ExtraTop");
 }
+
+// Filling a list of the program's own is no save of the shared file: it goes on while another
+// program holds the file's write lock, and a private transaction that wrote the shared file after
+// all is refused whole.
+TEST(PrivateWorkTables, FillingThemWaitsForNoOtherProgramsSave)
+{
+    TestDb db;
+    db.exec("INSERT INTO sale_Area (AreaID, Name) VALUES ('A1', '华东')");
+    cs::db::execute("PRAGMA busy_timeout = 300");   // a wait would end in a refusal soon
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(db.path()).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE sale_Area SET Name = '华北';", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    {
+        cs::db::Transaction t(cs::db::TxScope::Private);
+        cs::db::execute("DELETE FROM Temp_Grade");
+        cs::db::execute("INSERT INTO Temp_Grade (Name) SELECT Name FROM sale_Area");
+        t.commit();
+    }
+    EXPECT_EQ(names("SELECT Name FROM Temp_Grade"), "华东");
+    EXPECT_FALSE(cs::db::inTransaction());
+    // A save still waits for the lock, and is refused when it is not let go.
+    EXPECT_THROW(cs::db::Transaction{}, cs::db::DbError);
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+
+    try {
+        cs::db::Transaction t(cs::db::TxScope::Private);
+        cs::db::execute("DELETE FROM Temp_Grade");
+        cs::db::execute("INSERT INTO sale_Area (AreaID, Name) VALUES ('A2', '华南')");
+        t.commit();
+        ADD_FAILURE() << "a private transaction wrote the shared file";
+    } catch (const cs::db::DbError& e) {
+        EXPECT_FALSE(e.message().isEmpty());
+    }
+    EXPECT_FALSE(cs::db::inTransaction());
+    EXPECT_EQ(names("SELECT AreaID FROM sale_Area ORDER BY AreaID"), "A1");
+    EXPECT_EQ(names("SELECT Name FROM Temp_Grade"), "华东");
+}

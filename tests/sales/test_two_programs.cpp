@@ -5,6 +5,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataControls.h"
 #include "sales/TfConsignment_Main.h"
+#include "sales/Openers.h"
 #include "sales/TfInvoice_Main.h"
 #include "support/SecondProgram.h"
 #include "support/TestSupport.h"
@@ -20,6 +21,7 @@
 using namespace cs::sales;
 using cs::test::find;
 using cs::test::MessageScript;
+using cs::test::ModalScript;
 using cs::test::SecondProgram;
 using cs::test::TestDb;
 using cs::test::WritesOnRead;
@@ -260,4 +262,54 @@ TEST_F(TwoPrograms, AnInvoiceNumberStoredByAnotherProgramDuringTheSaveIsRefusedA
     mine->InvoiceSendClick();
     EXPECT_EQ(msgs.last(), "恭喜你，开票完成，你可以继续进行开票操作。");
     EXPECT_EQ(table("SELECT InvoiceID, CustomerID, UniqueConsigID FROM sale_InvoiceList"), "FP2/K1/7");
+}
+
+// 订单发货 opens while another program saves: the list it empties and fills is this program's own,
+// so the opening waits for nobody. Where another program shuts out even reading, the window does
+// not open, says why in Chinese, and leaves the list and the file as they were.
+TEST_F(TwoPrograms, OrderShippingOpensWhileAnotherProgramSavesAndSaysSoWhenItCannot)
+{
+    // A line left in this program's list from before.
+    db.exec("INSERT INTO Temp_ConsignmentList (ContractID, UniqueOrderID, Name, Num, Price) VALUES ('C2', 2, '阀门', 5, 3)");
+    cs::db::execute("PRAGMA busy_timeout = 300");   // a wait for the lock would end in a refusal soon
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(db.path()).constData(), &h), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(h, "BEGIN IMMEDIATE; UPDATE sale_Customer SET Tel = '1' WHERE CustomerID = 'K2';", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    // A new shipment (all contracts with lines left), and a stored one of K2 opened to be changed.
+    struct Case { int mode; const char* consigId; const char* list; const char* contracts; };
+    for (const Case& c : {Case{1, "", "", "C1,C2"}, Case{2, "20260102-001", "20", "C2"}}) {
+        SCOPED_TRACE(c.mode);
+        ModalScript modal;
+        modal.then([&](QDialog* d) {
+            EXPECT_EQ(list(d, "Object_Table_SendList", "UniqueConsigID").join(','), c.list);
+            EXPECT_EQ(list(d, "Object_Query_Customer", "ContractID").join(','), c.contracts);
+            d->close();
+        });
+        OpenConsignment_Main(nullptr, c.mode, QString::fromLatin1(c.consigId));
+        EXPECT_EQ(modal.shown(), QStringList{"TfConsignment_Main"});
+        EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('\n').toStdString();
+        cs::test::settle();
+    }
+    ASSERT_EQ(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    db.exec("INSERT INTO Temp_ConsignmentList (ContractID, UniqueOrderID, Name, Num, Price) VALUES ('C2', 2, '阀门', 5, 3)");
+    ASSERT_EQ(sqlite3_exec(h, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        ModalScript modal;   // nothing may show
+        OpenConsignment_Main(nullptr, 1, QString());
+        EXPECT_TRUE(modal.shown().isEmpty());
+    }
+    ASSERT_EQ(msgs.records().size(), 1u);
+    EXPECT_EQ(msgs.records()[0].kind, cs::ui::MsgKind::Critical);
+    EXPECT_EQ(msgs.records()[0].text,
+              QStringLiteral("窗口没有打开：数据库正被其他程序使用，请稍后再试。\n数据没有任何改动。"));
+    EXPECT_TRUE(msgs.records()[0].detail.contains("locked"));
+    EXPECT_TRUE(fConsignment_Main.isNull());
+    EXPECT_FALSE(cs::db::inTransaction());
+    ASSERT_EQ(sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(h);
+    EXPECT_EQ(table("SELECT ContractID, Num FROM Temp_ConsignmentList"), "C2/5");
+    EXPECT_EQ(table("SELECT Tel FROM sale_Customer WHERE CustomerID = 'K2'"), "1");
 }
