@@ -306,6 +306,7 @@ TEST_F(TwoPrograms, OrderShippingOpensWhileAnotherProgramSavesAndSaysSoWhenItCan
     EXPECT_EQ(msgs.records()[0].text,
               QStringLiteral("窗口没有打开：数据库正被其他程序使用，请稍后再试。\n数据没有任何改动。"));
     EXPECT_TRUE(msgs.records()[0].detail.contains("locked"));
+    cs::test::settle();
     EXPECT_TRUE(fConsignment_Main.isNull());
     EXPECT_FALSE(cs::db::inTransaction());
     ASSERT_EQ(sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
