@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "platform/ui/ProgramFont.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("澄穗销售管理系统"));
+    // Grids are measured in the font the program draws them in.
+    cs::ui::useProgramFont();
     ::testing::InitGoogleTest(&argc, argv);
     cs::test::guardPrintFileQuestion();
     return RUN_ALL_TESTS();
