@@ -10,6 +10,7 @@
 #include "platform/report/PrinterSetup.h"
 #include "platform/shell/SingleInstance.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ProgramFont.h"
 
 #include <QApplication>
 #include <QDir>
@@ -154,9 +155,7 @@ int RunChengsui(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Chengsui"));
     QApplication::setApplicationDisplayName(QStringLiteral("澄穗销售管理系统"));
     cs::ui::Messages::setTitle(QStringLiteral("澄穗销售管理系统"));
-    QFont font(QStringLiteral("Noto Sans CJK SC"));
-    font.setPointSize(10);
-    QApplication::setFont(font);
+    cs::ui::useProgramFont();
 
     const cs::db::Settings settings = cs::db::Settings::load();
     // The printer or PDF file chosen in an earlier session prints again without a new set-up.

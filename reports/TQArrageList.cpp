@@ -187,7 +187,8 @@ TQArrageList::TQArrageList(QWidget* parent)
     auto* top = new QVBoxLayout(this);
     top->addWidget(pageControl(), 1);
     top->addLayout(buttons.layout);
-    resize(960, 600);
+    // Wide enough for the fourteen columns of a shipment's overdue amounts.
+    resize(1160, 600);
 
     connect(buttons.print, &QPushButton::clicked, this, &TQArrageList::Button1Click);
     connect(buttons.toExcel, &QPushButton::clicked, this, &TQArrageList::BitBtn1Click);

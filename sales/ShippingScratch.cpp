@@ -97,15 +97,29 @@ cs::ui::DbGrid* newScratchGrid(cs::db::Dataset* scratch, std::function<void()> o
     return g;
 }
 
-void showScratchTotals(QLineEdit* num, QLineEdit* amount, const QString& numFormat)
+void showScratchTotals(QLineEdit* num, QLineEdit* amount, const QString& numFormat, const cs::db::Dataset* scratch)
 {
-    cs::db::Query q(QStringLiteral("SELECT Sum(Num), Sum(Num * Price) FROM Temp_ConsignmentList"));
+    // A line being edited counts with what it shows, not with what is stored of it yet.
+    const bool pending = scratch && scratch->isEditing();
+    const QVariant pendingId = pending ? scratch->value(QStringLiteral("UniqueID")) : QVariant();
+    cs::db::Query q(QStringLiteral("SELECT Sum(Num), Sum(Num * Price) FROM Temp_ConsignmentList"
+                                   " WHERE :pending IS NULL OR UniqueID IS NOT :pending"));
+    q.bind("pending", pendingId);
     q.exec();
     q.next();
-    const QVariant n = q.value(0);
+    QVariant n = q.value(0);
+    QVariant a = q.value(1);
+    if (pending) {
+        const auto lineNum = scratchNumber(scratch->value(QStringLiteral("Num")));
+        const auto linePrice = scratchNumber(scratch->value(QStringLiteral("Price")));
+        if (lineNum)
+            n = n.toDouble() + *lineNum;
+        if (lineNum && linePrice)
+            a = a.toDouble() + *lineNum * *linePrice;
+    }
     num->setText(n.isNull() ? QString::fromLatin1(cs::fmt::kEmptyTotal)
                             : cs::fmt::formatFloat(numFormat, cs::fmt::roundHalfUp(n.toDouble(), 4)));
-    amount->setText(cs::fmt::totalText(q.value(1)));
+    amount->setText(cs::fmt::totalText(a));
 }
 
 std::vector<ShipmentLine> readScratchLines(int firstLine)

@@ -31,8 +31,10 @@ std::optional<double> scratchNumber(const QVariant& value);
 cs::db::Dataset* newScratchTable(QObject* parent, const QStringList& columns);
 // Its editable grid; onExit runs when the focus leaves it.
 cs::ui::DbGrid* newScratchGrid(cs::db::Dataset* scratch, std::function<void()> onExit);
-// The quantity total in numFormat and the amount total of the scratch.
-void showScratchTotals(QLineEdit* num, QLineEdit* amount, const QString& numFormat);
+// The quantity total in numFormat and the amount total of the scratch; with the scratch's dataset,
+// a line being edited counts with the values it holds in the edit.
+void showScratchTotals(QLineEdit* num, QLineEdit* amount, const QString& numFormat,
+                       const cs::db::Dataset* scratch = nullptr);
 // The scratch rows in their order, numbered from firstLine on.
 std::vector<ShipmentLine> readScratchLines(int firstLine);
 

@@ -134,7 +134,9 @@ TfConsigment_Direct::TfConsigment_Direct(QWidget* parent) : cs::masterdata::Mast
     Object_Table_SendList = newScratchTable(this, {QStringLiteral("Name"), QStringLiteral("Model"),
                                                    QStringLiteral("Spec"), QStringLiteral("Unit"),
                                                    QStringLiteral("Num"), QStringLiteral("Price")});
-    Object_Table_SendList->afterPost = [this](cs::db::Dataset&) { ShowSendTotals(); };
+    // The totals follow each value a line takes, as the line's amount does, not only its post.
+    connect(Object_Table_SendList, &QAbstractItemModel::dataChanged, this,
+            [this] { cs::ui::runAction([this] { ShowSendTotals(); }); });
     Object_DBGrid_InvoiceList = newScratchGrid(Object_Table_SendList, [this] { Object_DBGrid_InvoiceListExit(); });
 
     // ---- price and customer
@@ -466,7 +468,10 @@ void TfConsigment_Direct::Object_DBGrid_InvoiceListExit()
         cs::ui::runAction([&] { ShowSendTotals(); });
 }
 
-void TfConsigment_Direct::ShowSendTotals() { showScratchTotals(TotalSendListNum, TotalSendListAmount, PriceFormat); }
+void TfConsigment_Direct::ShowSendTotals()
+{
+    showScratchTotals(TotalSendListNum, TotalSendListAmount, PriceFormat, Object_Table_SendList);
+}
 
 // ---- the customer
 

@@ -95,7 +95,9 @@ TfConsignment_Main::TfConsignment_Main(QWidget* parent) : cs::ui::Form(parent)
                                                    QStringLiteral("Model"), QStringLiteral("Spec"),
                                                    QStringLiteral("Unit"), QStringLiteral("Num"),
                                                    QStringLiteral("Price")});
-    Object_Table_SendList->afterPost = [this](cs::db::Dataset&) { ShowSendTotals(); };
+    // The totals follow each value a line takes, as the line's amount does, not only its post.
+    connect(Object_Table_SendList, &QAbstractItemModel::dataChanged, this,
+            [this] { cs::ui::runAction([this] { ShowSendTotals(); }); });
 
     // ---- grids
     Object_DBGrid_Customer = browseGrid(QStringLiteral("Object_DBGrid_Customer"), Object_Query_Customer);
@@ -165,8 +167,9 @@ TfConsignment_Main::TfConsignment_Main(QWidget* parent) : cs::ui::Form(parent)
     right->addWidget(Object_DBGrid_OrderList, 1);
     right->addLayout(orderTotals);
     auto* top = new QHBoxLayout;
-    top->addLayout(left, 2);
-    top->addLayout(right, 3);
+    // Halves: the contracts and their lines each show every column with figures of a real size.
+    top->addLayout(left, 1);
+    top->addLayout(right, 1);
 
     auto* moves = new QHBoxLayout;
     moves->addWidget(SendRight);
@@ -215,7 +218,7 @@ TfConsignment_Main::TfConsignment_Main(QWidget* parent) : cs::ui::Form(parent)
     setTabOrder(Addr, Rel);
     setTabOrder(Rel, Tel);
     setTabOrder(Tel, Remark);
-    resize(960, 680);
+    resize(1100, 680);
 }
 
 TfConsignment_Main::~TfConsignment_Main() = default;
@@ -367,7 +370,8 @@ void TfConsignment_Main::ShowOrderTotals()
 
 void TfConsignment_Main::ShowSendTotals()
 {
-    showScratchTotals(TotalSendListNum, TotalSendListAmount, QString::fromLatin1(cs::fmt::kAmountFormat));
+    showScratchTotals(TotalSendListNum, TotalSendListAmount, QString::fromLatin1(cs::fmt::kAmountFormat),
+                      Object_Table_SendList);
 }
 
 void TfConsignment_Main::NextLineNumbers() { m_nextLine = nextUniqueConsigIDAfterLastInserted(); }

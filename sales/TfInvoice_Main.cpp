@@ -252,8 +252,9 @@ TfInvoice_Main::TfInvoice_Main(QWidget* parent) : cs::ui::Form(parent)
     right->addLayout(buttons);
 
     auto* top = new QHBoxLayout(this);
+    // A third for the customers and their shipments: a shipment's number, date and quantity whole.
     top->addLayout(left, 1);
-    top->addLayout(right, 3);
+    top->addLayout(right, 2);
     resize(1000, 680);
 }
 

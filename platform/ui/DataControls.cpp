@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <algorithm>
 
 namespace cs::ui {
 using cs::db::Dataset;
@@ -180,10 +181,14 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setMinimumWidth(14);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    // A width the user drags stays; the grid sizes its columns again only when rows are read anew.
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
-        if (!m_sizing)
-            m_userSized = true;
+    // A width the user drags stays until the rows are read anew; the other columns still grow
+    // for what they show.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (m_sizing || column < 0)
+            return;
+        if (m_dragged.size() <= column)
+            m_dragged.resize(column + 1, false);
+        m_dragged[column] = true;
     });
     setItemDelegate(new CellDelegate(this));
     connect(this, &QAbstractItemView::doubleClicked, this,
@@ -203,6 +208,11 @@ void DbGrid::setDataset(Dataset* ds)
         applyColumnWidths();
         followDataset(m_ds ? m_ds->recNo() : -1);
     });
+    // What is typed, stored, recomputed or added is measured as it changes: those rows only.
+    connect(ds, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) { growColumns(from.row(), to.row()); });
+    connect(ds, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { growColumns(first, last); });
     applyColumnWidths();
     followDataset(ds->recNo());
 }
@@ -210,44 +220,74 @@ void DbGrid::setDataset(Dataset* ds)
 namespace {
 // Rows measured when a grid sizes its columns: about what a maximised grid shows. Never more than
 // were read with the first page, so a table of a million rows costs no more than one of fifty.
+// Rows that change or arrive later are measured in runs of no more than this either.
 constexpr int kMeasuredRows = 50;
 // The widest a column grows for what it holds, in Chinese characters of the grid's font: a long
 // company name whole, a remark cut.
 constexpr int kCapCharacters = 24;
+
+// Field names that hold a code or a number of a document, not a name.
+bool codeLike(const QString& field)
+{
+    const QString f = field.toLower();
+    return f.endsWith(QLatin1String("id")) || f.endsWith(QLatin1String("code")) || f.endsWith(QLatin1String("no"));
+}
 } // namespace
+
+int DbGrid::cellWidth(int row, int column) const
+{
+    const int cellPad = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 8;
+    const int cap = kCapCharacters * fontMetrics().horizontalAdvance(QChar(0x4E2D));
+    const QString text = m_ds->index(row, column).data(Qt::DisplayRole).toString();
+    return text.isEmpty() ? 0 : qMin(fontMetrics().horizontalAdvance(text) + cellPad, cap);
+}
 
 void DbGrid::applyColumnWidths()
 {
     if (!m_ds)
         return;
     QHeaderView* header = horizontalHeader();
-    const QFontMetrics cellFm = fontMetrics();
     const QFontMetrics headFm = header->fontMetrics();
     // A field's declared width in characters of the grid's font; a Chinese character takes two.
-    const int perChar = qMax(1, cellFm.averageCharWidth());
-    const int cap = cellFm.horizontalAdvance(QString(kCapCharacters, QChar(0x4E2D)));
+    const int perChar = qMax(1, fontMetrics().averageCharWidth());
     const int headPad = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 8;
-    const int cellPad = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 8;
     const int columns = m_ds->columnCount();
     const int rows = qMin(m_ds->rowCount(), kMeasuredRows);
     m_contentWidths.fill(0, columns);
+    m_declaredWidths.fill(0, columns);
+    m_baseWidths.fill(0, columns);
+    m_dragged.fill(false, columns);
     for (int c = 0; c < columns; ++c) {
-        int cells = 0;
+        // The header never makes a section narrower than its minimum: the sums below count it.
+        int w = qMax(header->minimumSectionSize(),
+                     headFm.horizontalAdvance(m_ds->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) + headPad);
         for (int r = 0; r < rows; ++r)
-            cells = qMax(cells, cellFm.horizontalAdvance(m_ds->index(r, c).data(Qt::DisplayRole).toString()) + cellPad);
-        const QString heading = m_ds->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        int w = qMax(qMin(cells, cap), headFm.horizontalAdvance(heading) + headPad);
-        if (const cs::db::Field* f = m_ds->findField(m_ds->fieldAtColumn(c)); f && f->displayWidth > 0)
-            w = qMax(w, f->displayWidth * perChar + 8);
+            w = qMax(w, cellWidth(r, c));
         m_contentWidths[c] = w;
+        if (const cs::db::Field* f = m_ds->findField(m_ds->fieldAtColumn(c)); f && f->displayWidth > 0)
+            m_declaredWidths[c] = f->displayWidth * perChar + 8;
     }
-    m_userSized = false;
     m_nameColumn = chooseNameColumn();
-    m_sizing = true;
-    for (int c = 0; c < columns; ++c)
-        header->resizeSection(c, m_contentWidths[c]);
-    m_sizing = false;
-    fitNameColumn();
+    layoutColumns();
+}
+
+void DbGrid::growColumns(int first, int last)
+{
+    if (!m_ds || m_contentWidths.size() != m_ds->columnCount() || first < 0)
+        return;
+    last = std::min({last, first + kMeasuredRows - 1, m_ds->rowCount() - 1});
+    bool grown = false;
+    for (int c = 0; c < m_contentWidths.size(); ++c) {
+        for (int r = first; r <= last; ++r) {
+            const int w = cellWidth(r, c);
+            if (w > m_contentWidths[c]) {
+                m_contentWidths[c] = w;
+                grown = true;
+            }
+        }
+    }
+    if (grown)
+        layoutColumns();
 }
 
 int DbGrid::chooseNameColumn() const
@@ -259,58 +299,94 @@ int DbGrid::chooseNameColumn() const
         if (c >= 0)
             return c;
     }
-    // The widest column of text: numbers and dates never need the room a name does.
-    int best = -1;
+    // The widest column of text, chosen by its field so that an empty list chooses as a full
+    // one does: numbers and dates never need the room a name does, a field called a name or a
+    // title comes before other text, a code last.
+    int best = -1, bestRank = -1;
     for (int c = 0; c < m_contentWidths.size(); ++c) {
         const QString field = m_ds->fieldAtColumn(c);
         const cs::db::FieldRule rule = cs::db::fieldRule(*m_ds, field);
         if (rule.numeric() || rule.kind == RuleKind::Date)
             continue;
+        if (const cs::db::Field* f = m_ds->findField(field); f && !f->displayFormat.isEmpty())
+            continue;
         if (m_ds->rowCount() > 0
             && (m_ds->index(0, c).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight))
             continue;
-        if (best < 0 || m_contentWidths[c] > m_contentWidths[best])
+        const bool named = field.endsWith(QLatin1String("name"), Qt::CaseInsensitive)
+            || field.compare(QLatin1String("Title"), Qt::CaseInsensitive) == 0;
+        const int rank = named ? 2 : codeLike(field) ? 0 : 1;
+        if (rank > bestRank || (rank == bestRank && m_contentWidths[c] > m_contentWidths[best])) {
             best = c;
+            bestRank = rank;
+        }
     }
     return best;
 }
 
-// The name column takes what the viewport has to spare beyond the other columns, so nothing
-// scrolls sideways that need not and the last column does not stretch over empty room.
-void DbGrid::fitNameColumn()
+// Every column gets what it shows. A declared width is given on top where the viewport has room,
+// and yields first where it has not, so that no column is pushed out of sight for it; the name
+// column then takes what the viewport has to spare, so nothing scrolls sideways that need not and
+// the last column does not stretch over empty room. Columns the user dragged keep their width,
+// and the others only grow then.
+void DbGrid::layoutColumns()
 {
-    if (m_userSized || m_nameColumn < 0 || m_nameColumn >= m_contentWidths.size() || !m_ds
-        || m_contentWidths.size() != m_ds->columnCount())
+    if (!m_ds || m_contentWidths.size() != m_ds->columnCount())
         return;
     QHeaderView* header = horizontalHeader();
-    int used = 0;
-    for (int c = 0; c < m_contentWidths.size(); ++c)
-        if (!header->isSectionHidden(c))
-            used += c == m_nameColumn ? m_contentWidths[c] : header->sectionSize(c);
-    const int spare = qMax(0, viewport()->width() - used);
+    const int columns = int(m_contentWidths.size());
+    m_dragged.resize(columns, false);
     m_sizing = true;
-    header->resizeSection(m_nameColumn, m_contentWidths[m_nameColumn] + spare);
+    if (m_dragged.contains(true)) {
+        for (int c = 0; c < columns; ++c) {
+            if (!m_dragged[c] && header->sectionSize(c) < m_contentWidths[c]) {
+                m_baseWidths[c] = m_contentWidths[c];
+                header->resizeSection(c, m_contentWidths[c]);
+            }
+        }
+        m_sizing = false;
+        return;
+    }
+    qint64 need = 0, want = 0;
+    for (int c = 0; c < columns; ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        need += m_contentWidths[c];
+        want += qMax(m_contentWidths[c], m_declaredWidths[c]);
+    }
+    const int room = viewport()->width();
+    for (int c = 0; c < columns; ++c) {
+        const int extra = qMax(0, m_declaredWidths[c] - m_contentWidths[c]);
+        int w = m_contentWidths[c];
+        if (want <= room)
+            w += extra;
+        else if (need < room && want > need)
+            w += int(extra * (room - need) / (want - need));
+        m_baseWidths[c] = w;
+    }
+    int used = 0;
+    for (int c = 0; c < columns; ++c)
+        if (!header->isSectionHidden(c))
+            used += m_baseWidths[c];
+    const int spare = qMax(0, room - used);
+    for (int c = 0; c < columns; ++c)
+        header->resizeSection(c, m_baseWidths[c] + (c == m_nameColumn ? spare : 0));
     m_sizing = false;
 }
 
 void DbGrid::setNameField(const QString& name)
 {
     m_nameField = name;
-    if (m_ds && !m_userSized) {
-        if (m_nameColumn >= 0 && m_nameColumn < m_contentWidths.size()) {
-            m_sizing = true;
-            horizontalHeader()->resizeSection(m_nameColumn, m_contentWidths[m_nameColumn]);
-            m_sizing = false;
-        }
+    if (m_ds) {
         m_nameColumn = chooseNameColumn();
-        fitNameColumn();
+        layoutColumns();
     }
 }
 
 int DbGrid::contentWidth(int column) const
 {
-    if (!m_userSized && column >= 0 && column < m_contentWidths.size())
-        return m_contentWidths[column];
+    if (column >= 0 && column < m_baseWidths.size() && !(column < m_dragged.size() && m_dragged[column]))
+        return m_baseWidths[column];
     return columnWidth(column);
 }
 
@@ -318,7 +394,7 @@ bool DbGrid::viewportEvent(QEvent* event)
 {
     const bool done = QTableView::viewportEvent(event);
     if (event->type() == QEvent::Resize)
-        fitNameColumn();
+        layoutColumns();
     return done;
 }
 

@@ -18,9 +18,10 @@ namespace cs::ui {
 // longer than the column's width; in number and date columns only the characters of a number or
 // a date. A text that still cannot be stored is refused with a message, and the cell opens again
 // on it (Enter does not move on); the record's post is refused until the text is put right or
-// the edit is cancelled. Columns are as wide as their heading and the rows first shown need (at
-// least a field's displayWidth, at most a cap), and the name column takes the width the others
-// leave; the user can drag them.
+// the edit is cancelled. Columns are as wide as their heading and the values shown need (the rows
+// first read, then each row as it is typed, stored, recomputed or added; at most a cap), a
+// field's displayWidth on top where the grid has room, and the name column takes the width the
+// others leave; the user can drag them.
 class DbGrid : public QTableView {
     Q_OBJECT
 public:
@@ -51,7 +52,8 @@ public:
     // Unset: the widest text column.
     void setNameField(const QString& name);
     // A column's width without the spare width the name column was given: what its heading and
-    // the rows first shown need, or what the user dragged it to. Prints follow these widths.
+    // the values shown need (with its declared width where there was room), or what the user
+    // dragged it to. Prints follow these widths.
     int contentWidth(int column) const;
 
 signals:
@@ -72,7 +74,9 @@ private:
     void escapeKey();
     void moveToColumn(int row, int col);
     void applyColumnWidths();
-    void fitNameColumn();
+    void growColumns(int first, int last);
+    void layoutColumns();
+    int cellWidth(int row, int column) const;
     int chooseNameColumn() const;
     QPointer<cs::db::Dataset> m_ds;
     QStringList m_latin;
@@ -82,10 +86,13 @@ private:
     bool m_syncing = false;
     std::function<bool()> m_saveOnEnter;
     QString m_nameField;
-    QVector<int> m_contentWidths;  // per column, as measured when the rows were read
+    // Per column: what the heading and the values shown need (it only grows until the rows are
+    // read anew), the field's declared width, and the width laid out without the name column's
+    // spare room.
+    QVector<int> m_contentWidths, m_declaredWidths, m_baseWidths;
+    QVector<bool> m_dragged;       // widths the user dragged: the grid leaves them alone
     int m_nameColumn = -1;
     bool m_sizing = false;         // the grid itself is setting widths
-    bool m_userSized = false;      // a width was dragged: the grid leaves widths alone
 };
 
 // What the data-aware edits share: a text the field cannot take is refused with one message per

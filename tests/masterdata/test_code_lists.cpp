@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 using namespace cs::masterdata;
 using cs::db::DsState;
@@ -497,4 +498,66 @@ TEST(CodeListWindows, CellsRefuseWhatTheColumnCannotTakeBeforeTheWrite)
     QTest::keyClick(scale, Qt::Key_Return);
     EXPECT_EQ(pay.table()->value("PayScale").toInt(), 30);
     EXPECT_EQ(msgs.texts().size(), 1);
+}
+
+// A list opened empty gives its spare width to the name column, and a long name typed into a
+// new row shows whole, typed and after the save.
+TEST(CodeListWindows, ANameTypedIntoAnEmptyListShowsWhole)
+{
+    const struct {
+        std::function<TInitCodeList*()> make;
+        const char *code, *name, *typed;
+    } lists[] = {
+        {[] { return new TInit_Fee; }, "FeeID", "Name", "差旅费及住宿费用报销"},
+        {[] { return new TInit_Area; }, "AreaID", "Name", "差旅费及住宿费用报销"},
+        {[] { return new TInit_CustomerGroup; }, "GroupID", "GroupName", "差旅费及住宿费用报销"},
+        {[] { return new TInit_Depart; }, "DepartID", "Name", "差旅费及住宿费用报销"},
+        {[] { return new TInit_Sales; }, "SalesID", "Name", "欧阳司马上官诸葛"},
+        {[] { return new TInit_ContractGroup; }, "GroupID", "Item", "差旅费及住宿费用报销"},
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.name);
+        TestDb db;
+        db.exec("INSERT INTO sale_Depart (DepartID, Name) VALUES ('D1', '销售一部')");
+        if (QString(l.code) == "DepartID")
+            db.exec("DELETE FROM sale_Depart");
+        MessageScript msgs;
+        std::unique_ptr<TInitCodeList> w(l.make());
+        w->PrepareForm();
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        cs::test::settle();
+        cs::ui::DbGrid* g = w->grid();
+        cs::db::Dataset* t = w->table();
+        SCOPED_TRACE(w->windowTitle().toStdString());
+        ASSERT_EQ(t->rowCount(), 0);
+        const int code = t->columnOfField(l.code), name = t->columnOfField(l.name);
+        EXPECT_GT(g->columnWidth(name), g->columnWidth(code));
+
+        w->AddClick();
+        if (QString(l.code) == "SalesID")
+            t->setValue("DepartID", "D1");
+        t->setValue(l.code, "N1");
+        g->setCurrentField(l.name);
+        static_cast<QAbstractItemView*>(g)->edit(g->currentIndex());
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* c : g->viewport()->findChildren<QLineEdit*>())
+            if (c->isVisible())
+                editor = c;
+        ASSERT_TRUE(editor);
+        editor->setText(QString::fromUtf8(l.typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        cs::test::settle();
+        EXPECT_EQ(t->text(l.name), QString::fromUtf8(l.typed));
+        EXPECT_EQ(cs::test::cutColumns(*g), QStringList());
+        if (w->spec().buttons == CodeListSpec::Buttons::Plain)
+            w->Button1Click();
+        else
+            w->SaveClick();
+        cs::test::settle();
+        EXPECT_EQ(msgs.texts(), QStringList());
+        EXPECT_EQ(t->state(), DsState::Browse);
+        EXPECT_EQ(cs::test::cutColumns(*g), QStringList());
+        EXPECT_EQ(cs::test::columnsOutOfSight(*g), QStringList());
+    }
 }

@@ -335,3 +335,37 @@ TEST(PriceListWindow, EnterInThePriceEditorSavesAndGoesToTheNextRow)
     EXPECT_DOUBLE_EQ(db.scalar("SELECT Price FROM sale_ProductPriceSub WHERE OneID = '101'").toDouble(), 99.5);
     EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('|').toStdString();
 }
+
+// Prices typed into a list that held none show whole, row after row.
+TEST(PriceListWindow, TypedPricesShowWhole)
+{
+    TestDb db;
+    db.exec(kTree);
+    CreatePriceList("P1", "标准价", QDate(2024, 1, 5));
+    MessageScript msgs;
+    TInit_Price w;
+    w.PrepareForm();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    cs::test::settle();
+    auto* grid = cs::test::find<cs::ui::DbGrid>(&w, "DBGrid2");
+    grid->setFocus();
+    grid->setCurrentField("Price");
+    for (const char* typed : {"1250", "1850"}) {
+        static_cast<QAbstractItemView*>(grid)->edit(grid->currentIndex());
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* c : grid->viewport()->findChildren<QLineEdit*>())
+            if (c->isVisible())
+                editor = c;
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        cs::test::settle();
+    }
+    EXPECT_EQ(db.scalar("SELECT group_concat(Price, '/') FROM (SELECT Price FROM sale_ProductPriceSub WHERE Price > 0"
+                        " ORDER BY Price)").toString(), "1250.0/1850.0");
+    EXPECT_EQ(cs::test::cutColumns(*grid), QStringList());
+    EXPECT_EQ(cs::test::columnsOutOfSight(*grid), QStringList());
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('|').toStdString();
+}

@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QLineEdit>
 #include <QSqlRecord>
 #include <QTest>
@@ -352,6 +353,93 @@ TEST(DbGrid, ColumnsFitTheFirstRowsAndTheNameColumnTakesTheRest)
     EXPECT_EQ(cs::test::cutColumns(grid), QStringList());
     EXPECT_EQ(sum(widths()), grid.viewport()->width());
     EXPECT_EQ(grid.horizontalScrollBar()->maximum(), 0);
+}
+
+// What is typed, stored or recomputed after the rows were read widens its column; in a list
+// opened empty the room goes to the name, not to the code; a width the user dragged stays.
+TEST(DbGrid, ColumnsGrowForWhatIsTypedStoredOrRecomputed)
+{
+    TestDb db;
+    Dataset ds;
+    ds.setTable("sale_ContractList", "UniqueID");
+    ds.field("ContractID").label = QStringLiteral("合同编号");
+    ds.field("Name").label = QStringLiteral("品名");
+    for (const char* f : {"Num", "Price"})
+        ds.field(f).displayFormat = QStringLiteral("#,###.00");
+    ds.field("Num").label = QStringLiteral("数量");
+    ds.field("Price").label = QStringLiteral("单价");
+    ds.addCalculated("Amount", QStringLiteral("金额"), [](const Dataset& d) { return QVariant(d.number("Num") * d.number("Price")); })
+        .displayFormat = QStringLiteral("#,###.00");
+    ds.setVisibleFields({"ContractID", "Name", "Num", "Price", "Amount"});
+    cs::ui::DbGrid grid;
+    grid.resize(520, 300);
+    grid.setDataset(&ds);
+    ds.open();
+    grid.show();
+    cs::test::settle();
+    const int code = ds.columnOfField("ContractID"), name = ds.columnOfField("Name"), amount = ds.columnOfField("Amount");
+    EXPECT_GT(grid.columnWidth(name), grid.columnWidth(code));
+    EXPECT_EQ(grid.horizontalScrollBar()->maximum(), 0);
+
+    ASSERT_TRUE(ds.append());
+    ds.setValue("ContractID", "HT2026-0001");
+    ds.setValue("Name", QStringLiteral("差旅费及住宿费用报销"));
+    ds.setValue("Num", 25);
+    ds.setValue("Price", 475);   // 金额 is recomputed: 11,875.00
+    cs::test::settle();
+    EXPECT_EQ(ds.text("Amount"), "11,875.00");
+    EXPECT_EQ(cs::test::cutColumns(grid), QStringList());
+    ASSERT_TRUE(ds.post());
+    cs::test::settle();
+    EXPECT_EQ(cs::test::cutColumns(grid), QStringList());
+    EXPECT_GT(grid.columnWidth(name), grid.columnWidth(code));
+    EXPECT_EQ(grid.horizontalScrollBar()->maximum(), 0);
+
+    // A dragged column keeps its width while another grows.
+    grid.setColumnWidth(code, 60);
+    ASSERT_TRUE(ds.edit());
+    ds.setValue("Price", 1234567.5);
+    ASSERT_TRUE(ds.post());
+    cs::test::settle();
+    EXPECT_EQ(grid.columnWidth(code), 60);
+    EXPECT_EQ(grid.contentWidth(code), 60);
+    EXPECT_GE(grid.columnWidth(amount),
+              grid.fontMetrics().horizontalAdvance(ds.text("Amount")) + 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1));
+}
+
+// A declared width is room given where the grid has it: where the columns would overflow the
+// grid, it yields before any column is pushed out of sight.
+TEST(DbGrid, DeclaredWidthsYieldBeforeAColumnLeavesTheViewport)
+{
+    TestDb db;
+    db.exec("INSERT INTO sale_ReckonCenter (SalesID, CustomerID, ConsigID, SendDate, SendNum, SendAmount, Payment,"
+            " Arrearage, RushAmount) VALUES ('S1', 'C1', '20270215-001', '2027-02-15', 125, 11286, 2000, 9286, 2000)");
+    Dataset ds;
+    ds.setTable("sale_ReckonCenter", "UniqueID");
+    ds.field("SendDate").displayWidth = 10;
+    ds.field("ConsigID").displayWidth = 13;
+    const QStringList amounts{"SendNum", "SendAmount", "Payment", "Arrearage", "RushAmount"};
+    for (const QString& f : amounts) {
+        ds.field(f).displayFormat = QStringLiteral("#,###.00");
+        ds.field(f).displayWidth = 11;
+    }
+    ds.setVisibleFields(QStringList{"SendDate", "ConsigID"} + amounts);
+    cs::ui::DbGrid grid;
+    grid.resize(640, 200);
+    grid.setDataset(&ds);
+    ds.open();
+    grid.show();
+    cs::test::settle();
+    EXPECT_EQ(cs::test::cutColumns(grid), QStringList());
+    EXPECT_EQ(cs::test::columnsOutOfSight(grid), QStringList());
+
+    // With room to spare every column has its declared width at least.
+    grid.resize(1600, 200);
+    cs::test::settle();
+    const int declared = 11 * grid.fontMetrics().averageCharWidth();
+    for (const QString& f : amounts)
+        EXPECT_GE(grid.columnWidth(ds.columnOfField(f)), declared) << f.toStdString();
+    EXPECT_EQ(cs::test::columnsOutOfSight(grid), QStringList());
 }
 
 TEST(DbGrid, EnterMovingDownPostsAndKeepsTheColumn)

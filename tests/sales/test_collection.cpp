@@ -381,3 +381,25 @@ TEST_F(Collection, ListsHaveChineseTitlesAndShowWhatTheyHoldWhole)
         EXPECT_EQ(cs::test::cutColumns(*find<cs::ui::DbGrid>(w.get(), g)), QStringList());
     }
 }
+
+// A receipt being added shows its date and amount whole, before and after it is saved.
+TEST_F(Collection, ANewReceiptShowsWhatWasTypedWhole)
+{
+    w->show();
+    cs::test::settle();
+    auto* grid = find<cs::ui::DbGrid>(w.get(), "DBGrid_Payment_Input");
+    w->AddClick();
+    cs::test::settle();
+    EXPECT_EQ(receipts()->text("RecordDate"), "2026-03-05");
+    EXPECT_EQ(cs::test::cutColumns(*grid), QStringList());
+    receipts()->setValue("Amount", 100.5);
+    receipts()->setValue("TrafficFee", 12.5);
+    cs::test::settle();
+    EXPECT_EQ(cs::test::cutColumns(*grid), QStringList());
+    w->SaveClick();
+    cs::test::settle();
+    EXPECT_EQ(receipts()->state(), DsState::Browse);
+    EXPECT_EQ(cs::test::cutColumns(*grid), QStringList());
+    EXPECT_EQ(cs::test::columnsOutOfSight(*grid), QStringList());
+    EXPECT_EQ(cs::test::cutColumns(*find<cs::ui::DbGrid>(w.get(), "Object_DBGrid_PayTotal")), QStringList());
+}

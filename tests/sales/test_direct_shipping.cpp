@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QApplication>
 #include <QTest>
 
 using namespace cs::sales;
@@ -427,3 +428,32 @@ TEST_F(DirectShipping, PrintingRunsTheChecksAndSavesOnlyTheNewCustomer)
 }
 
 } // namespace
+
+// A quantity typed into a line shows the line's amount whole, and the totals follow it at once.
+TEST_F(DirectShipping, ALineAmountShowsWholeAndTheTotalsFollowIt)
+{
+    db.exec("UPDATE sale_ProductPriceSub SET Price = 1250 WHERE PriceID = 'P1' AND OneID = '101'");
+    open();
+    w->show();
+    QApplication::setActiveWindow(w);
+    cs::test::settle();
+    combo("PriceID")->setCurrentText("标准价");
+    take("101");
+    cs::ui::DbGrid* lines = grid("Object_DBGrid_InvoiceList");
+    lines->setFocus();
+    cs::test::settle();
+    lines->setCurrentField("Num");
+    static_cast<QAbstractItemView*>(lines)->edit(lines->currentIndex());
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* c : lines->viewport()->findChildren<QLineEdit*>())
+        if (c->isVisible())
+            editor = c;
+    ASSERT_TRUE(editor);
+    editor->setText("3");
+    QTest::keyClick(editor, Qt::Key_Return);
+    cs::test::settle();
+    EXPECT_EQ(scratch()->text("Amount"), "3,750.00");
+    EXPECT_EQ(edit("TotalSendListAmount")->text(), "3,750.00");
+    EXPECT_EQ(cs::test::cutColumns(*lines), QStringList());
+    EXPECT_EQ(cs::test::columnsOutOfSight(*lines), QStringList());
+}

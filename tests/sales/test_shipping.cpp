@@ -7,6 +7,7 @@
 #include "platform/ui/DataControls.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -184,6 +185,51 @@ TEST_F(Shipping, MovingLinesIntoTheScratchAndBack)
     QTest::keyClick(w, Qt::Key_Escape);
     cs::test::settle();
     EXPECT_TRUE(w.isNull());
+}
+
+// A quantity typed into a line and left with Enter: the line's amount and the shipment's totals
+// follow at once, before the line is posted, and the grids show their values whole.
+TEST_F(Shipping, TotalsFollowAQuantityTypedIntoALine)
+{
+    db.exec("UPDATE sale_ContractList SET Price = 2375 WHERE UniqueOrderID = 1");
+    open();
+    w->show();
+    QApplication::setActiveWindow(w);
+    cs::test::settle();
+    clickContract("C1");
+    takeLine(1);
+    EXPECT_EQ(edit("TotalSendListNum")->text(), "6.00");
+    EXPECT_EQ(edit("TotalSendListAmount")->text(), "14,250.00");
+    cs::ui::DbGrid* lines = grid("Object_DBGrid_InvoiceList");
+    cs::db::Dataset* scratch = lines->dataset();
+    lines->setFocus();
+    cs::test::settle();
+    lines->setCurrentField("Num");
+    static_cast<QAbstractItemView*>(lines)->edit(lines->currentIndex());
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* c : lines->viewport()->findChildren<QLineEdit*>())
+        if (c->isVisible())
+            editor = c;
+    ASSERT_TRUE(editor);
+    editor->setText("5");
+    QTest::keyClick(editor, Qt::Key_Return);
+    cs::test::settle();
+    EXPECT_EQ(scratch->text("Amount"), "11,875.00");
+    EXPECT_EQ(edit("TotalSendListNum")->text(), "5.00");
+    EXPECT_EQ(edit("TotalSendListAmount")->text(), "11,875.00");
+    for (const char* g : {"Object_DBGrid_Customer", "Object_DBGrid_OrderList", "Object_DBGrid_InvoiceList"})
+        EXPECT_EQ(cs::test::cutColumns(*grid(g)), QStringList()) << g;
+
+    // Stored, the line counts as it was typed; dropped, the totals go back with it.
+    ASSERT_TRUE(scratch->post());
+    EXPECT_EQ(edit("TotalSendListAmount")->text(), "11,875.00");
+    ASSERT_TRUE(scratch->edit());
+    scratch->setValue("Num", 1);
+    EXPECT_EQ(edit("TotalSendListAmount")->text(), "2,375.00");
+    ASSERT_TRUE(scratch->cancel());
+    EXPECT_EQ(edit("TotalSendListNum")->text(), "5.00");
+    EXPECT_EQ(edit("TotalSendListAmount")->text(), "11,875.00");
+    EXPECT_TRUE(msgs.texts().isEmpty());
 }
 
 TEST_F(Shipping, ShippingPartOfALineWritesTheWholeShipment)

@@ -151,6 +151,22 @@ QStringList cutColumns(const cs::ui::DbGrid& grid)
     return out;
 }
 
+QStringList columnsOutOfSight(const cs::ui::DbGrid& grid)
+{
+    QStringList out;
+    const QAbstractItemModel* m = grid.model();
+    if (!m)
+        return {"no model"};
+    const QHeaderView* header = grid.horizontalHeader();
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (grid.isColumnHidden(c))
+            continue;
+        if (header->sectionPosition(c) + header->sectionSize(c) > grid.viewport()->width())
+            out << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
+    return out;
+}
+
 QStringList allTexts(const cs::report::Document& doc)
 {
     QStringList out;

@@ -97,6 +97,9 @@ QStringList column(cs::db::Dataset* ds, const QString& field);
 // (in the header's font) and the text of each row read so far (in the grid's font) must fit in
 // the column. One line per column that cuts something; empty when all fit.
 QStringList cutColumns(const cs::ui::DbGrid& grid);
+// The headings of a grid's visible columns that do not lie whole inside its viewport while it is
+// scrolled to its left edge: what a clerk needs the scroll bar for.
+QStringList columnsOutOfSight(const cs::ui::DbGrid& grid);
 
 // The texts of a prepared report, page after page.
 QStringList allTexts(const cs::report::Document& doc);

@@ -1,5 +1,6 @@
 #include "support/InstanceRace.h"
 #include "support/TestSupport.h"
+#include "platform/ui/ProgramFont.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@ int main(int argc, char** argv)
     if (const int racer = cs::test::runInstanceRacer(argc, argv); racer >= 0)
         return racer;
     QApplication::setApplicationDisplayName(QStringLiteral("澄穗销售管理系统"));
+    // Grids are measured in the font the program draws them in.
+    cs::ui::useProgramFont();
     ::testing::InitGoogleTest(&argc, argv);
     cs::test::guardPrintFileQuestion();
     return RUN_ALL_TESTS();
