@@ -16,6 +16,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/report/Render.h"
 #include "platform/ui/DataControls.h"
+#include "platform/ui/Messages.h"
 #include "reports/TQArrageList.h"
 #include "reports/TQDailyInfo.h"
 
@@ -256,6 +257,8 @@ int main(int argc, char** argv)
     std::printf("  (%d pages, %.1f MB)\n", pages, QFileInfo(dir.filePath("print.pdf")).size() / 1048576.0);
     cs::frame::setGridExportFolder(dir.filePath("exports"));
     cs::frame::setWorkbookOpener([](const QString&) { return true; });
+    // The export says where the workbook went; the bench answers for the clerk.
+    cs::ui::Messages::setHandler([](const cs::ui::MessageRecord&) { return cs::ui::Answer::Ok; });
     QString book;
     heavy("ExportGridToExcel", [&] { book = ExportGridToExcel(consig); }, 15000);
     std::printf("  (%.1f MB)\n", QFileInfo(book).size() / 1048576.0);

@@ -3,6 +3,7 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/Messages.h"
 
+#include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -15,7 +16,8 @@ cs::sheet::CellKind cellKindOf(const QSqlQuery& query, int column)
     return cs::sheet::cellKindOf(decl.type, decl.autoNumber);
 }
 
-int DataSetToExcel(QSqlQuery& query, cs::sheet::Workbook& book, const SheetLayout& layout)
+int DataSetToExcel(QSqlQuery& query, cs::sheet::Workbook& book, const SheetLayout& layout,
+                   const QHash<QString, QString>& headings)
 {
     const QSqlRecord record = query.record();
     const int n = record.count();
@@ -23,9 +25,13 @@ int DataSetToExcel(QSqlQuery& query, cs::sheet::Workbook& book, const SheetLayou
     for (int c = 0; c < n; ++c)
         kinds[c] = cellKindOf(query, c);
 
-    if (layout.fieldNameRow)
+    if (layout.fieldNameRow) {
+        QHash<QString, QString> byName;
+        for (auto it = headings.begin(); it != headings.end(); ++it)
+            byName.insert(it.key().toLower(), it.value());
         for (int c = 0; c < n; ++c)
-            book.writeText(0, c, record.fieldName(c));
+            book.writeText(0, c, byName.value(record.fieldName(c).toLower(), record.fieldName(c)));
+    }
 
     int row = layout.firstDataRow - 1;
     int written = 0;
@@ -65,9 +71,18 @@ bool exportQuery(QWidget* parent, const QueryExport& job)
     cs::sheet::Workbook book(path);
     if (job.beforeRows)
         job.beforeRows(book, raw.record());
-    DataSetToExcel(raw, book, job.layout);
+    DataSetToExcel(raw, book, job.layout, job.headings);
     book.save();
+    sayWhereWritten(path);
     return true;
+}
+
+void sayWhereWritten(const QString& path, const QString& note)
+{
+    QString text = QStringLiteral("已导出到电子表格文件：\n%1").arg(QDir::toNativeSeparators(path));
+    if (!note.isEmpty())
+        text += QStringLiteral("\n\n") + note;
+    cs::ui::Messages::information(text);
 }
 
 } // namespace cs::reports

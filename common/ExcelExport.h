@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/sheet/CellKind.h"
 
+#include <QHash>
 #include <QString>
 #include <functional>
 
@@ -31,13 +32,21 @@ inline constexpr SheetLayout kDataFromRow1{false, 1};
 
 // Copies every row of an executed query, column by column, into the workbook. The query may
 // stand before its first row or on it; it is left past its last row. A NULL leaves its cell
-// empty and the next value still goes into its own column. Returns the number of data rows.
-int DataSetToExcel(QSqlQuery& query, cs::sheet::Workbook& book, const SheetLayout& layout);
+// empty and the next value still goes into its own column. The field-name row writes a field's
+// heading from headings where it has one (by field name, any case), else the name itself.
+// Returns the number of data rows.
+int DataSetToExcel(QSqlQuery& query, cs::sheet::Workbook& book, const SheetLayout& layout,
+                   const QHash<QString, QString>& headings = {});
+
+// Tells the clerk where an export put its workbook (information with OK); a note, when given,
+// stands beneath.
+void sayWhereWritten(const QString& path, const QString& note = {});
 
 // The export sequence of the query exports:
 //   run the statement; no rows -> information emptyMessage, nothing else (unless writeWhenEmpty);
 //   ask where to save (cs::sheet::chooseSavePath); cancelled -> nothing written;
-//   write the rows by the layout (beforeRows may first write into the caller's rows) and save.
+//   write the rows by the layout (beforeRows may first write into the caller's rows) and save;
+//   say where the workbook went (sayWhereWritten).
 // Returns true when a file was written. Database errors throw cs::db::DbError, a file that
 // cannot be written cs::sheet::SheetError; run it inside cs::ui::runAction.
 struct QueryExport {
@@ -47,6 +56,7 @@ struct QueryExport {
     QString emptyMessage;
     bool writeWhenEmpty = false;   // no rows: no message, the workbook holds the caller's rows only
     QString suggestedName;   // file name offered in the save dialog
+    QHash<QString, QString> headings;   // field name -> the heading written above it instead
     std::function<void(cs::sheet::Workbook&, const QSqlRecord&)> beforeRows;
 };
 bool exportQuery(QWidget* parent, const QueryExport& job);

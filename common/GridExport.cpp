@@ -1,4 +1,5 @@
 #include "common/GridExport.h"
+#include "common/ExcelExport.h"
 #include "common/GridPrinter.h"
 #include "platform/db/Dataset.h"
 #include "platform/sheet/CellKind.h"
@@ -77,6 +78,7 @@ void exportGrid(cs::ui::DbGrid* grid, QString* written)
         book.setColumnsFitContent(true);
 
         QStringList fields;
+        QStringList patterns;   // how the grid shows each column's numbers
         std::vector<cs::sheet::CellKind> kinds;
         for (int c = 0; c < columns; ++c) {
             book.writeText(0, c, model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
@@ -85,6 +87,8 @@ void exportGrid(cs::ui::DbGrid* grid, QString* written)
             const bool known = !f.isEmpty()
                 && (ds->columnNames().contains(f, Qt::CaseInsensitive) || ds->findField(f));
             fields << (known ? f : QString());
+            const cs::db::Field* field = known ? ds->findField(f) : nullptr;
+            patterns << (field ? field->displayFormat : QString());
             const cs::db::ColumnDecl decl = ds->declaredColumn(f);
             kinds.push_back(cs::sheet::cellKindOf(decl.type, decl.autoNumber));
         }
@@ -95,7 +99,7 @@ void exportGrid(cs::ui::DbGrid* grid, QString* written)
                 const QVariant v = ds->valueAt(r, fields[c]);
                 if (v.isNull())
                     continue;   // an empty cell, as the grid shows it
-                cs::sheet::writeTypedCell(book, r + 1, c, kinds[c], v);
+                cs::sheet::writeTypedCell(book, r + 1, c, kinds[c], v, patterns[c]);
             }
         }
         book.save();
@@ -106,8 +110,10 @@ void exportGrid(cs::ui::DbGrid* grid, QString* written)
     // The grid ends on the last record, as after walking the dataset.
     ds->last();
     *written = path;
-    if (!openWorkbook(path))
-        cs::ui::Messages::warning(QStringLiteral("无法打开电子表格文件：%1").arg(QDir::toNativeSeparators(path)));
+    // The file is the export's result, opened or not: the clerk is told where it is, and, where
+    // no program opens it, that it waits there to be opened.
+    const bool opened = openWorkbook(path);
+    cs::reports::sayWhereWritten(path, opened ? QString() : QStringLiteral("本机没有能打开它的电子表格程序。"));
 }
 
 } // namespace

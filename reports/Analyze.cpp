@@ -39,9 +39,7 @@ namespace {
 QValueAxis* monthAxis()
 {
     auto* x = new QValueAxis;
-    x->setRange(1, 12);
-    x->setTickCount(12);
-    x->setLabelFormat(QStringLiteral("%d"));
+    cs::report::setMonthAxis(x);
     return x;
 }
 

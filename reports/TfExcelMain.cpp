@@ -19,15 +19,15 @@ namespace cs::reports {
 
 // In the order of the captions' numbers; the trailing blanks belong to the captions.
 const TfExcelMain::Export TfExcelMain::kExports[9] = {
-    {"Button1", "1、导出合同订单为主的基础数据", "View_ExcelContract", true, "合同订单基础数据"},
-    {"Button2", "2、导出发货汇总为主的基础数据", "View_ExcelConsigMain", true, "发货汇总基础数据"},
-    {"Button8", "3、导出发货明细为主的基础数据", "View_ExcelConsigList", true, "发货明细基础数据"},
-    {"Button3", "4、导出开票为主的基础的数据  ", "View_ExcelInvoice", true, "开票基础数据"},
-    {"Button4", "5、导出到帐为主的基础数据    ", "View_ExcelPayment", true, "到帐基础数据"},
-    {"Button9", "6、导出应收款为主的基础数据  ", "View_ExcelRecv", false, "应收款基础数据"},
-    {"Button5", "7、导出销售费用为主的基础数据", "View_ExcelFee", true, "销售费用基础数据"},
-    {"Button6", "8、导出运输费用为主的基础数据", "View_ExcelTraffic", true, "运输费用基础数据"},
-    {"Button7", "9、导出所有客户资料          ", "View_ExcelCustomer", false, "客户资料"},
+    {"Button1", "1、导出合同订单为主的基础数据", "View_ExcelContract", "合同日期", "合同订单基础数据"},
+    {"Button2", "2、导出发货汇总为主的基础数据", "View_ExcelConsigMain", "发货日期", "发货汇总基础数据"},
+    {"Button8", "3、导出发货明细为主的基础数据", "View_ExcelConsigList", "发货日期", "发货明细基础数据"},
+    {"Button3", "4、导出开票为主的基础的数据  ", "View_ExcelInvoice", "开票日期", "开票基础数据"},
+    {"Button4", "5、导出到帐为主的基础数据    ", "View_ExcelPayment", "到帐日期", "到帐基础数据"},
+    {"Button9", "6、导出应收款为主的基础数据  ", "View_ExcelRecv", nullptr, "应收款基础数据"},
+    {"Button5", "7、导出销售费用为主的基础数据", "View_ExcelFee", "费用日期", "销售费用基础数据"},
+    {"Button6", "8、导出运输费用为主的基础数据", "View_ExcelTraffic", "费用日期", "运输费用基础数据"},
+    {"Button7", "9、导出所有客户资料          ", "View_ExcelCustomer", nullptr, "客户资料"},
 };
 
 TfExcelMain::TfExcelMain(QWidget* parent) : cs::ui::Form(parent)
@@ -60,7 +60,8 @@ TfExcelMain::TfExcelMain(QWidget* parent) : cs::ui::Form(parent)
         auto* b = new QPushButton(QString::fromUtf8(kExports[i].caption));
         b->setObjectName(QString::fromLatin1(kExports[i].button));
         b->setAutoDefault(false);
-        // Monospaced alignment of the captions is the original's; left-aligned text keeps it.
+        // The captions are padded with blanks to line up as a numbered list: left-aligned
+        // text keeps them in line.
         b->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 10px;"));
         connect(b, &QPushButton::clicked, this, handlers[i]);
         buttons->addWidget(b, i, 0);
@@ -102,10 +103,13 @@ void TfExcelMain::exportView(const char* button)
         job.emptyMessage = QStringLiteral("本时间段无数据可导出。");
         QString name = QString::fromUtf8(e->fileName);
         job.sql = QStringLiteral("SELECT * FROM %1").arg(QLatin1String(e->view));
-        if (e->dated) {
+        if (e->dateHeading) {
             // RecordDate is 'YYYY-MM-DD' text. The end day is compared as a day, so a value that
             // carries a time still counts and 9999-12-31 needs no day after it.
             job.sql += QStringLiteral(" WHERE RecordDate >= :Bdate AND date(RecordDate) <= :Edate");
+            // The views keep the column's name, which the period filters on; the clerk reads
+            // what the date is.
+            job.headings.insert(QStringLiteral("RecordDate"), QString::fromUtf8(e->dateHeading));
             job.params = {{QStringLiteral("Bdate"), cs::fmt::formatDate(from)},
                 {QStringLiteral("Edate"), cs::fmt::formatDate(to)}};
             name += QStringLiteral(" %1至%2").arg(cs::fmt::formatDate(from), cs::fmt::formatDate(to));

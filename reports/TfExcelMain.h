@@ -20,12 +20,13 @@ public:
     // True when both edits hold dates; otherwise the message, focus to Bdate, false.
     bool ValidateDates();
 
-    // One export: the view, whether it is restricted to the period, the offered file name.
+    // One export: the view; for the views restricted to the period, the heading written over
+    // their RecordDate column (null: all rows); the offered file name.
     struct Export {
         const char* button;
         const char* caption;
         const char* view;
-        bool dated;
+        const char* dateHeading;
         const char* fileName;
     };
     static const Export kExports[9];

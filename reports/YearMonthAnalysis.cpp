@@ -193,9 +193,7 @@ void TRep_Year::BuildReport()
     m_chart = std::make_unique<QChart>();
     m_chart->setTitle(QStringLiteral("年度销售形势分析"));
     auto* axisX = new QValueAxis;
-    axisX->setRange(1, 12);
-    axisX->setTickCount(12);
-    axisX->setLabelFormat("%d");
+    cs::report::setMonthAxis(axisX);
     auto* axisY = new QValueAxis;
     axisY->setLabelFormat("%.0f");
     m_chart->addAxis(axisX, Qt::AlignBottom);

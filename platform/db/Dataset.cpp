@@ -1193,7 +1193,8 @@ void Dataset::setValue(const QString& fieldName, const QVariant& v)
     if (col < 0)
         throw DbError(QStringLiteral("字段不存在：%1").arg(fieldName));
     QVariant stored = v;
-    // An empty text is no value, as the original engine stored it.
+    // A cleared text stores no value (NULL), not an empty text: the checks for a missing value and
+    // the statements that test IS NULL then see the field as not filled in.
     if (stored.typeId() == QMetaType::QString && stored.toString().isEmpty())
         stored = QVariant();
     stored = toBindable(stored);

@@ -104,6 +104,18 @@ Decimal decimalOf(double value, int decimals, bool halfEven = false)
     return d;
 }
 
+// The double nearest to the written-out digits; a zero is never negative.
+double numberOf(const Decimal& d, bool negative)
+{
+    if (d.isZero())
+        return 0.0;
+    QByteArray text = d.intDigits.isEmpty() ? QByteArray("0") : d.intDigits;
+    if (!d.fracDigits.isEmpty())
+        text += '.' + d.fracDigits;
+    const double magnitude = text.toDouble();
+    return negative ? -magnitude : magnitude;
+}
+
 // Sections split at ';' outside quotes; at most three count.
 QStringList splitSections(const QString& pattern)
 {
@@ -248,41 +260,73 @@ QString generalForm(double value)
 
 } // namespace
 
+namespace {
+
+// The section of a pattern that formats a value, how it is laid out, and the value's digits
+// rounded to it. General is set when the pattern gives the general form.
+struct Formatted {
+    bool general = false;
+    QString section;
+    Layout layout;
+    Decimal digits;
+    bool minus = false;
+};
+
+Formatted formatted(const QString& pattern, double value)
+{
+    Formatted f;
+    const QStringList sections = splitSections(pattern);
+    auto section = [&](int i) { return i < sections.size() ? sections.at(i) : QString(); };
+    if (section(0).isEmpty()) {
+        f.general = true;
+        return f;
+    }
+
+    f.section = section(0);
+    if (value < 0) {
+        if (!section(1).isEmpty())
+            f.section = section(1);
+        else
+            f.minus = true;
+    } else if (value == 0 && !section(2).isEmpty()) {
+        f.section = section(2);
+    }
+
+    f.layout = scan(f.section);
+    f.digits = decimalOf(value, f.layout.maxDec);
+    if (value != 0 && f.digits.isZero()) {
+        // Rounded to nothing: show it as the zero it has become, never as "-.00".
+        f.section = section(2).isEmpty() ? section(0) : section(2);
+        f.minus = false;
+        f.layout = scan(f.section);
+        f.digits = decimalOf(0.0, f.layout.maxDec);
+    }
+    f.general = f.digits.intDigits.size() > 18;
+    return f;
+}
+
+} // namespace
+
 QString formatFloat(const QString& pattern, double value)
 {
     if (std::isnan(value))
         return QStringLiteral("NAN");
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-
-    const QStringList sections = splitSections(pattern);
-    auto section = [&](int i) { return i < sections.size() ? sections.at(i) : QString(); };
-    if (section(0).isEmpty())
+    const Formatted f = formatted(pattern, value);
+    if (f.general)
         return generalForm(value);
+    return render(f.section, f.layout, f.digits, f.minus);
+}
 
-    QString chosen = section(0);
-    bool minus = false;
-    if (value < 0) {
-        if (!section(1).isEmpty())
-            chosen = section(1);
-        else
-            minus = true;
-    } else if (value == 0 && !section(2).isEmpty()) {
-        chosen = section(2);
-    }
-
-    Layout layout = scan(chosen);
-    Decimal d = decimalOf(value, layout.maxDec);
-    if (value != 0 && d.isZero()) {
-        // Rounded to nothing: show it as the zero it has become, never as "-.00".
-        chosen = section(2).isEmpty() ? section(0) : section(2);
-        minus = false;
-        layout = scan(chosen);
-        d = decimalOf(0.0, layout.maxDec);
-    }
-    if (d.intDigits.size() > 18)
-        return generalForm(value);
-    return render(chosen, layout, d, minus);
+double shownValue(const QString& pattern, double value)
+{
+    if (!std::isfinite(value))
+        return value;
+    const Formatted f = formatted(pattern, value);
+    if (f.general)
+        return QString::number(value, 'g', 15).toDouble();
+    return numberOf(f.digits, value < 0);
 }
 
 namespace {
@@ -292,12 +336,7 @@ double roundDecimal(double value, int decimals, bool halfEven)
     if (!std::isfinite(value))
         return value;
     decimals = std::clamp(decimals, 0, 15);
-    const Decimal d = decimalOf(value, decimals, halfEven);
-    QByteArray text = d.intDigits.isEmpty() ? QByteArray("0") : d.intDigits;
-    if (decimals > 0)
-        text += '.' + d.fracDigits;
-    const double magnitude = text.toDouble();
-    return value < 0 ? -magnitude : magnitude;
+    return numberOf(decimalOf(value, decimals, halfEven), value < 0);
 }
 
 } // namespace

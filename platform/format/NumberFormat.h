@@ -31,6 +31,12 @@ inline constexpr const char* kEditFormat = "#.00";
 // significant digits; NaN and infinities give "NAN", "INF" and "-INF".
 QString formatFloat(const QString& pattern, double value);
 
+// The number formatFloat shows: the value rounded half-up to the decimals of the section that
+// formats it, or read at 15 significant digits under the general form (an empty pattern). A
+// spreadsheet cell written with it holds what the clerk saw, not the float dust of a product
+// (200 x 34.675 is 6935, not 6934.999999999999). NaN and infinities come back as they are.
+double shownValue(const QString& pattern, double value);
+
 // A computed total as the windows show it: the sum held as a currency value (four decimals)
 // under "#,###.00", so a zero sum shows ".00"; an empty sum (Null: no rows) shows "0.00".
 QString totalText(const QVariant& sum);

@@ -1,17 +1,85 @@
 #include "platform/report/Chart.h"
+#include "platform/report/Render.h"
 
+#include <QAbstractBarSeries>
+#include <QBarSet>
 #include <QChart>
 #include <QGraphicsScene>
+#include <QLegend>
 #include <QLineSeries>
 #include <QPainter>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QValueAxis>
+#include <functional>
+#include <vector>
 
 namespace cs::report {
+
+namespace {
+
+// The font as a page draws a recorded text run (paintDrawing): the print faces of its family,
+// unhinted.
+QFont pageFont(QFont f)
+{
+    f.setFamilies(printFamilies(f.family()));
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+// Gives every text of the chart its page font while the chart is drawn, and puts the chart's
+// own fonts back afterwards: the caller's chart is left as it was.
+class PageFonts {
+public:
+    explicit PageFonts(QChart* chart)
+    {
+        swap([chart] { return chart->titleFont(); }, [chart](const QFont& f) { chart->setTitleFont(f); });
+        QLegend* legend = chart->legend();
+        swap([legend] { return legend->font(); }, [legend](const QFont& f) { legend->setFont(f); });
+        for (QAbstractAxis* axis : chart->axes()) {
+            swap([axis] { return axis->labelsFont(); }, [axis](const QFont& f) { axis->setLabelsFont(f); });
+            swap([axis] { return axis->titleFont(); }, [axis](const QFont& f) { axis->setTitleFont(f); });
+        }
+        for (QAbstractSeries* series : chart->series()) {
+            if (auto* xy = qobject_cast<QXYSeries*>(series)) {
+                swap([xy] { return xy->pointLabelsFont(); }, [xy](const QFont& f) { xy->setPointLabelsFont(f); });
+            } else if (auto* bars = qobject_cast<QAbstractBarSeries*>(series)) {
+                for (QBarSet* set : bars->barSets())
+                    swap([set] { return set->labelFont(); }, [set](const QFont& f) { set->setLabelFont(f); });
+            } else if (auto* pie = qobject_cast<QPieSeries*>(series)) {
+                for (QPieSlice* slice : pie->slices())
+                    swap([slice] { return slice->labelFont(); }, [slice](const QFont& f) { slice->setLabelFont(f); });
+            }
+        }
+    }
+    ~PageFonts()
+    {
+        for (auto it = m_restore.rbegin(); it != m_restore.rend(); ++it)
+            (*it)();
+    }
+    PageFonts(const PageFonts&) = delete;
+    PageFonts& operator=(const PageFonts&) = delete;
+
+private:
+    void swap(const std::function<QFont()>& get, const std::function<void(const QFont&)>& set)
+    {
+        const QFont own = get();
+        set(pageFont(own));
+        m_restore.push_back([set, own] { set(own); });
+    }
+    std::vector<std::function<void()>> m_restore;
+};
+
+} // namespace
 
 QPicture chartPicture(QChart* chart, const QSizeF& sizeMm)
 {
     QPicture picture;
     if (!chart || sizeMm.width() <= 0 || sizeMm.height() <= 0)
         return picture;
+    // Laid out in the faces the page draws with: a label given the room of a hinted screen face
+    // would be cut at its last digit on paper ("2000(" for 20000).
+    const PageFonts fonts(chart);
     // Laid out at screen scale (96 per inch), so fonts and line widths keep their usual
     // proportion to the chart; the page scales the picture to its place.
     const QSizeF px(sizeMm.width() * 96 / 25.4, sizeMm.height() * 96 / 25.4);
@@ -38,6 +106,15 @@ QPicture chartPicture(QChart* chart, const QSizeF& sizeMm)
     if (oldParent)
         chart->setParentItem(oldParent);
     return picture;
+}
+
+void setMonthAxis(QValueAxis* axis)
+{
+    axis->setRange(0.5, 12.5);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(1);
+    axis->setTickInterval(1);
+    axis->setLabelFormat(QStringLiteral("%d"));
 }
 
 void setLinePoints(QLineSeries* series, const QList<QPointF>& points)

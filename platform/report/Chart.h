@@ -11,13 +11,20 @@
 QT_BEGIN_NAMESPACE
 class QChart;
 class QLineSeries;
+class QValueAxis;
 QT_END_NAMESPACE
 
 namespace cs::report {
 
 // Draws the chart at the size it will have on the page (millimetres). The chart is not taken
-// over: the caller keeps and frees it.
+// over: the caller keeps and frees it. Its texts are measured in the faces the page draws them
+// with, unhinted as the page draws them, so no label is wider on paper than the room the chart
+// gave it.
 QPicture chartPicture(QChart* chart, const QSizeF& sizeMm);
+
+// The months of a year on an axis: 1 to 12 labelled, half a month of room at either end, so the
+// points of January and December, and the mark of a line's only point, lie whole inside the plot.
+void setMonthAxis(QValueAxis* axis);
 
 // Gives a line its points. A line of one point (a year with one month of business) has nothing
 // to draw between points, so its point shows as a marker.

@@ -2,11 +2,11 @@
 
 #include "platform/report/PrinterSetup.h"
 #include "platform/report/Render.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalHost.h"
 
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -231,8 +231,8 @@ QString askPath(QWidget* parent, bool save)
     if (g_fileHook)
         return g_fileHook(parent, save);
     const QString filter = QStringLiteral("报表文件 (*.qrp)");
-    return save ? QFileDialog::getSaveFileName(parent, QStringLiteral("保存报表"), QString(), filter)
-                : QFileDialog::getOpenFileName(parent, QStringLiteral("打开报表"), QString(), filter);
+    return save ? cs::ui::askSaveFileName(parent, QStringLiteral("保存报表"), QString(), filter)
+                : cs::ui::askOpenFileName(parent, QStringLiteral("打开报表"), QString(), filter);
 }
 } // namespace
 

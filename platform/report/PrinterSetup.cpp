@@ -1,11 +1,11 @@
 #include "platform/report/PrinterSetup.h"
 #include "platform/report/Render.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/Messages.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -103,8 +103,8 @@ bool sharedPrinterReady(QWidget* parent)
         return true;
     const QString typed = fileQuestion()
         ? fileQuestion()(parent)
-        : QFileDialog::getSaveFileName(parent, PrinterSetupDialog::fileEntryText(), QString(),
-                                       QStringLiteral("PDF 文件 (*.pdf)"));
+        : cs::ui::askSaveFileName(parent, PrinterSetupDialog::fileEntryText(), QString(),
+                                  QStringLiteral("PDF 文件 (*.pdf)"));
     const QString file = pdfFileName(typed);
     if (file.isEmpty())
         return false;
@@ -244,8 +244,8 @@ void PrinterSetupDialog::printerChanged()
 
 void PrinterSetupDialog::browseFile()
 {
-    const QString path = QFileDialog::getSaveFileName(this, fileEntryText(), m_file->text(),
-                                                      QStringLiteral("PDF 文件 (*.pdf)"));
+    const QString path = cs::ui::askSaveFileName(this, fileEntryText(), m_file->text(),
+                                                 QStringLiteral("PDF 文件 (*.pdf)"));
     if (!path.isEmpty())
         m_file->setText(QDir::toNativeSeparators(path));
 }

@@ -1,8 +1,10 @@
 #include "platform/sheet/CellKind.h"
+#include "platform/format/NumberFormat.h"
 #include "platform/sheet/Workbook.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTime>
 #include <QVariant>
 #include <cmath>
@@ -70,6 +72,13 @@ QString dateTimeText(const QVariant& v)
     return s;
 }
 
+// A date as the database stores it, e.g. a calculated column that repeats a DATE column.
+bool isStoredDate(const QString& s)
+{
+    static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    return form.match(s).hasMatch() && QDate::fromString(s, Qt::ISODate).isValid();
+}
+
 QString booleanText(const QVariant& v)
 {
     if (v.typeId() == QMetaType::Bool)
@@ -83,20 +92,20 @@ QString booleanText(const QVariant& v)
 
 } // namespace
 
-void writeTypedCell(Workbook& book, int row, int col, CellKind kind, const QVariant& v)
+void writeTypedCell(Workbook& book, int row, int col, CellKind kind, const QVariant& v, const QString& pattern)
 {
     switch (kind) {
     case CellKind::Integer: {
         bool ok = false;
         const qlonglong n = v.toLongLong(&ok);
         if (ok) {
-            book.writeNumber(row, col, double(n));
+            book.writeNumber(row, col, pattern.isEmpty() ? double(n) : cs::fmt::shownValue(pattern, double(n)));
             return;
         }
         // A fraction that reached an integer column (SQLite keeps what it is given).
         const double x = v.toDouble(&ok);
         if (ok && std::isfinite(x)) {
-            book.writeNumber(row, col, x);
+            book.writeNumber(row, col, cs::fmt::shownValue(pattern, x));
             return;
         }
         break;
@@ -105,7 +114,7 @@ void writeTypedCell(Workbook& book, int row, int col, CellKind kind, const QVari
         bool ok = false;
         const double x = v.toDouble(&ok);
         if (ok && std::isfinite(x)) {
-            book.writeNumber(row, col, x);
+            book.writeNumber(row, col, cs::fmt::shownValue(pattern, x));
             return;
         }
         break;
@@ -114,7 +123,7 @@ void writeTypedCell(Workbook& book, int row, int col, CellKind kind, const QVari
         bool ok = false;
         const double x = v.toDouble(&ok);
         if (ok && std::isfinite(x)) {
-            book.writeNumber(row, col, std::round(x * 10000.0) / 10000.0);
+            book.writeNumber(row, col, cs::fmt::shownValue(pattern, cs::fmt::roundHalfUp(x, 4)));
             return;
         }
         break;
@@ -167,12 +176,18 @@ void writeTypedCell(Workbook& book, int row, int col, CellKind kind, const QVari
         case QMetaType::UInt:
         case QMetaType::Short:
         case QMetaType::UShort:
-            writeTypedCell(book, row, col, CellKind::Integer, v);
+            writeTypedCell(book, row, col, CellKind::Integer, v, pattern);
             return;
         case QMetaType::Double:
         case QMetaType::Float:
-            writeTypedCell(book, row, col, CellKind::Float, v);
+            writeTypedCell(book, row, col, CellKind::Float, v, pattern);
             return;
+        case QMetaType::QString:
+            if (isStoredDate(v.toString())) {
+                writeTypedCell(book, row, col, CellKind::Date, v);
+                return;
+            }
+            break;
         case QMetaType::QDate:
             writeTypedCell(book, row, col, CellKind::Date, v);
             return;

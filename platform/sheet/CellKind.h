@@ -31,7 +31,12 @@ CellKind cellKindOf(const QString& declaredType, bool autoNumber = false);
 bool isNumericKind(CellKind kind);
 
 // Writes one value that is not NULL into a cell by the column's kind. A value that does not fit
-// its kind (text in a number column, say) is kept as text rather than lost.
-void writeTypedCell(Workbook& book, int row, int col, CellKind kind, const QVariant& value);
+// its kind (text in a number column, say) is kept as text rather than lost. A number is written
+// as it is shown: rounded to the decimals of numberPattern, the column's display pattern
+// (cs::fmt::formatFloat), or read at 15 significant digits where the column has none. A value
+// without a declared type that is a stored date ('YYYY-MM-DD') becomes a date cell, as a
+// DATE column's does.
+void writeTypedCell(Workbook& book, int row, int col, CellKind kind, const QVariant& value,
+                    const QString& numberPattern = {});
 
 } // namespace cs::sheet

@@ -1,7 +1,7 @@
 #include "platform/sheet/SavePath.h"
+#include "platform/ui/FileDialog.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -18,8 +18,8 @@ QString chooseSavePath(QWidget* parent, const QString& suggestedName)
         path = g_asker(suggestedName);
     } else {
         const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        path = QFileDialog::getSaveFileName(parent, QStringLiteral("保存电子表格"),
-            QDir(docs).filePath(suggestedName), QStringLiteral("电子表格 (*.xlsx)"));
+        path = cs::ui::askSaveFileName(parent, QStringLiteral("保存电子表格"), QDir(docs).filePath(suggestedName),
+                                       QStringLiteral("电子表格 (*.xlsx)"));
     }
     if (path.isEmpty())
         return {};

@@ -78,7 +78,9 @@ TEST(GridExport, FieldKindsAndNullsBecomeTheirCells)
         return d.value("ContractID").toString() == "HT001"
             ? QVariant(QDateTime(QDate(2024, 3, 5), QTime(8, 30))) : QVariant();
     });
-    g.ds.setVisibleFields({"ContractID", "Title", "RecordDate", "Bail", "PayExpress", "Signed", "Stamp", "Ghost"});
+    // A calculated column repeating a stored date as the database holds it.
+    g.ds.addCalculated("Repeated", QStringLiteral("日期"), [](const cs::db::Dataset& d) { return d.value("RecordDate"); });
+    g.ds.setVisibleFields({"ContractID", "Title", "RecordDate", "Bail", "PayExpress", "Signed", "Stamp", "Ghost", "Repeated"});
     g.ds.open();
     ExportSink sink;
     MessageScript msgs;
@@ -86,12 +88,14 @@ TEST(GridExport, FieldKindsAndNullsBecomeTheirCells)
     const QString path = ExportGridToExcel(&g.grid);
     ASSERT_FALSE(path.isEmpty());
     EXPECT_EQ(sink.opened, QStringList{path});
-    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join("|").toStdString();
+    // Opened or not, the clerk is told where the workbook is.
+    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("已导出到电子表格文件：\n") + QDir::toNativeSeparators(path)});
+    EXPECT_EQ(msgs.records().front().kind, cs::ui::MsgKind::Information);
     const XlsxSheet s = XlsxSheet::read(path);
     ASSERT_TRUE(s.ok) << s.error.toStdString();
 
     EXPECT_EQ(s.rowTexts(0), QStringList({"0=合同编号", "1=合同名称", "2=签订日期", "3=保证金", "4=付款方式",
-                                          "5=签订日", "6=时间", "7=Ghost"}));
+                                          "5=签订日", "6=时间", "7=Ghost", "8=日期"}));
     struct Case {
         const char* kind;
         int col;
@@ -106,6 +110,7 @@ TEST(GridExport, FieldKindsAndNullsBecomeTheirCells)
         {"integer", 4, XlsxCell::Number, "7", false},
         {"date-only value", 5, XlsxCell::Number, QString::number(serial(QDate(2024, 3, 5))), true},
         {"date-and-time value", 6, XlsxCell::Text, "2024-03-05 08:30:00", false},
+        {"stored date without a declared type", 8, XlsxCell::Number, QString::number(serial(QDate(2024, 3, 5))), true},
     };
     for (const Case& c : cases) {
         const XlsxCell* cell = s.cell(1, c.col);
@@ -135,6 +140,7 @@ TEST(GridExport, TypesCellsLikeTheQueryExport)
     grid.setDataset(&ds);
     ds.open();
     ExportSink sink;
+    MessageScript msgs;
     const XlsxSheet s = XlsxSheet::read(ExportGridToExcel(&grid));
     ASSERT_TRUE(s.ok) << s.error.toStdString();
     struct Case {
@@ -173,6 +179,7 @@ TEST(GridExport, SheetTakesTheGridFontAndSizesColumns)
     g.grid.setFont(f);
     g.ds.open();
     ExportSink sink;
+    MessageScript msgs;
     const XlsxSheet s = XlsxSheet::read(ExportGridToExcel(&g.grid));
     ASSERT_TRUE(s.ok) << s.error.toStdString();
     for (const auto& [key, cell] : s.cells) {
@@ -223,7 +230,11 @@ TEST(GridExport, EmptyClosedAndUnwritable)
         EXPECT_EQ(sink.files().size(), 2);
         EXPECT_TRUE(a.endsWith(".xlsx"));
     }
-    EXPECT_TRUE(msgs.texts().isEmpty());
+    // Each written workbook is said once; nothing is said of a dataset that is not open.
+    EXPECT_EQ(msgs.records().size(), 3u);
+    for (const auto& r : msgs.records())
+        EXPECT_EQ(r.kind, cs::ui::MsgKind::Information);
+    msgs.clear();
     {
         // The clerk's workbooks are kept in the documents folder, never in a temporary place.
         cs::frame::setGridExportFolder({});
@@ -247,7 +258,8 @@ TEST(GridExport, EmptyClosedAndUnwritable)
     }
     msgs.clear();
     {
-        // No program to open the workbook with: the user is told where the file is.
+        // No program to open the workbook with: the export worked, and the clerk is told where
+        // the file is, with a note that nothing here opens it.
         Grid g;
         g.ds.open();
         ExportSink sink;
@@ -255,6 +267,8 @@ TEST(GridExport, EmptyClosedAndUnwritable)
         const QString path = ExportGridToExcel(&g.grid);
         EXPECT_TRUE(QFile::exists(path));
         ASSERT_EQ(msgs.records().size(), 1u);
-        EXPECT_TRUE(msgs.last().contains(QDir::toNativeSeparators(path)));
+        EXPECT_EQ(msgs.records()[0].kind, cs::ui::MsgKind::Information);
+        EXPECT_EQ(msgs.last(), QStringLiteral("已导出到电子表格文件：\n") + QDir::toNativeSeparators(path)
+                                   + QStringLiteral("\n\n本机没有能打开它的电子表格程序。"));
     }
 }

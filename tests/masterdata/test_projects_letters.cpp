@@ -294,7 +294,7 @@ TEST_F(Letters, ExportWritesEveryColumnFromRowOneOrSaysThereIsNothing)
             " ('L2', '发票', NULL, NULL, 0, '2024-03-06', NULL),"
             " ('L3', '样品', '李四', NULL, 7, NULL, NULL)");
     click(&w, "Excel");
-    EXPECT_TRUE(msgs.texts().isEmpty());
+    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("已导出到电子表格文件：\n") + QDir::toNativeSeparators(path)});
     EXPECT_EQ(asked, 1);
     const cs::test::XlsxSheet s = cs::test::XlsxSheet::read(path);
     ASSERT_TRUE(s.ok) << s.error.toStdString();

@@ -113,6 +113,36 @@ TEST(FormatFloat, NonFiniteValuesDoNotFail)
     EXPECT_EQ(formatFloat("#,###.00", -std::numeric_limits<double>::infinity()), "-INF");
 }
 
+// The number a pattern shows, as a spreadsheet cell holds it: what the clerk read, without the
+// float dust of a product.
+TEST(FormatFloat, ShownValueIsTheNumberThePatternShows)
+{
+    const struct {
+        const char* pattern;
+        double value;
+        double shown;
+    } cases[] = {
+        {"#,###.00", 200 * 34.675, 6935},       // 6934.999999999999 shows 6,935.00
+        {"#,###.00", 34.675, 34.68},            // half-up on the decimal value
+        {"#,###.00", -2.675, -2.68},
+        {"#,###.00", -0.001, 0},                // shows .00, never -.00
+        {"0.0000", 1.23456, 1.2346},
+        {"#,##0", 1234.5, 1235},
+        {"0.00;(0.00)", -5.125, -5.13},         // the negative section's decimals
+        {"0.0;-0.00", -1.005, -1.01},
+        {"", 0.1 + 0.2, 0.3},                   // the general form: 15 significant digits
+        {"", 6934.999999999999, 6935},
+    };
+    for (const auto& c : cases) {
+        const double shown = shownValue(QString::fromUtf8(c.pattern), c.value);
+        EXPECT_EQ(shown, c.shown) << "pattern '" << c.pattern << "' value " << c.value;
+        // What the cell holds reads back as the grid's text.
+        EXPECT_EQ(formatFloat(QString::fromUtf8(c.pattern), shown), formatFloat(QString::fromUtf8(c.pattern), c.value))
+            << "pattern '" << c.pattern << "' value " << c.value;
+    }
+    EXPECT_TRUE(std::isnan(shownValue("#,###.00", std::nan(""))));
+}
+
 TEST(Money, RoundsHalfUpOnTheDecimalValueAndComparesToTheCent)
 {
     struct Case { double value; double rounded; long long cents; };

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QValueAxis>
 
 using namespace cs::reports;
 using cs::report::Document;
@@ -172,6 +173,11 @@ TEST(YearAnalysis, WorkTablesLinesRatesAndReceivables)
     EXPECT_EQ(c, QColor(0, 128, 0));
     EXPECT_EQ(points(chart, "本年资金回笼", &c), QList<QPointF>({{1, 500}, {2, 250}, {3, 100}}));
     EXPECT_EQ(c, QColor(0, 0, 0));
+    // The months run on the axis that keeps January and December inside the plot.
+    auto* months = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).value(0));
+    ASSERT_TRUE(months);
+    EXPECT_LE(months->min(), 0.5);
+    EXPECT_GE(months->max(), 12.5);
     bool drawn = false;
     for (const auto& p : doc.pages[0].items)
         drawn = drawn || p.picture;
@@ -488,7 +494,7 @@ TEST(MonthPerformance, SpreadsheetRouteAndRefusals)
     cs::test::find<QCheckBox>(Report_Main, "MonthView")->setChecked(false);
     cs::test::find<QRadioButton>(Report_Main, "RadioButton2")->setChecked(true);
     b.click("Button1");
-    EXPECT_EQ(messages.texts(), QStringList({"由于数据太长，本报表数据将导出到电子表格"}));
+    EXPECT_EQ(messages.texts(), QStringList({"由于数据太长，本报表数据将导出到电子表格", QStringLiteral("已导出到电子表格文件：\n") + QDir::toNativeSeparators(path)}));
     cs::test::XlsxSheet s = cs::test::XlsxSheet::read(path);
     ASSERT_TRUE(s.ok) << s.error.toStdString();
     EXPECT_FALSE(s.has(0, 0));
@@ -536,7 +542,7 @@ TEST(MonthPerformance, SpreadsheetRouteAndRefusals)
     cs::test::find<QRadioButton>(Report_Main, "RadioButton3")->setChecked(true);
     path = dir.filePath("empty.xlsx");
     b.click("Button1");
-    EXPECT_EQ(messages.texts(), QStringList({"由于数据太长，本报表数据将导出到电子表格"}));
+    EXPECT_EQ(messages.texts(), QStringList({"由于数据太长，本报表数据将导出到电子表格", QStringLiteral("已导出到电子表格文件：\n") + QDir::toNativeSeparators(path)}));
     s = cs::test::XlsxSheet::read(path);
     ASSERT_TRUE(s.ok) << s.error.toStdString();
     EXPECT_EQ(s.lastRow(), 0);

@@ -340,6 +340,32 @@ TEST_F(ChartsTest, ALineOfOneMonthShowsItsPoint)
     delete w;
 }
 
+// A line whose only point is December's shows its whole mark inside the plot, as January's does.
+TEST_F(ChartsTest, AMonthAtEitherEndOfTheYearShowsItsWholeMark)
+{
+    db.exec("INSERT INTO sale_Contract (ContractID, RecordDate) VALUES ('K1', '2024-12-05');"
+            "INSERT INTO sale_ContractList (ContractID, Num, Price) VALUES ('K1', 2, 100);"
+            "INSERT INTO sale_Payment (Amount, RecordDate) VALUES (50, '2024-01-10');");
+    QPointer<TAnalyze_Company> w = opened<TAnalyze_Company>();
+    w->resize(860, 560);
+    w->show();
+    QApplication::processEvents();
+    QChart* chart = w->chart();
+    const QRectF plot = chart->plotArea();
+    for (int i : {0, 2}) {
+        QLineSeries* s = w->series(i);
+        ASSERT_EQ(s->count(), 1) << s->name().toStdString();
+        ASSERT_TRUE(s->pointsVisible());
+        const QPointF at = chart->mapToPosition(s->at(0), s);
+        const double r = s->markerSize() / 2;
+        const QRectF mark(at.x() - r, at.y() - r, 2 * r, 2 * r);
+        EXPECT_TRUE(plot.contains(mark)) << s->name().toStdString() << " month " << s->at(0).x() << ": mark "
+                                         << mark.left() << ".." << mark.right() << " in plot " << plot.left()
+                                         << ".." << plot.right();
+    }
+    delete w;
+}
+
 TEST_F(ChartsTest, TheAgeingChartIsModelessWithSevenBarsThatChangeOnlyOnItsRefresh)
 {
     db.exec("INSERT INTO sale_ReckonCenter (ConsigID, Arrearage, OverDueNo, OverDue30, OverDue60, OverDue90, OverDue120,"

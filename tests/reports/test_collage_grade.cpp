@@ -222,7 +222,7 @@ TEST_F(CollageGrade, TheSalesmanGridPrintsAndExports)
     EXPECT_TRUE(f.read(5).startsWith("%PDF"));
     EXPECT_TRUE(opened.endsWith(".xlsx"));
     EXPECT_TRUE(QFile::exists(opened));
-    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("已导出到电子表格文件：\n") + QDir::toNativeSeparators(opened)});
 
     printer.setOutputFileName(QString());
     cs::frame::setWorkbookOpener({});

@@ -513,7 +513,8 @@ TEST(CompartFace, SpreadsheetsAndTheEmptyResultMessage)
         SaveAnswer save;
         f.choose("2024", "2", 0, 1);
         f.get<QPushButton>("ViewIt")->click();
-        EXPECT_TRUE(f.messages.records().empty());
+        EXPECT_EQ(f.messages.texts(), QStringList{QStringLiteral("已导出到电子表格文件：\n") + QDir::toNativeSeparators(save.path)});
+        f.messages.clear();
         const cs::test::XlsxSheet s = cs::test::XlsxSheet::read(save.path);
         ASSERT_TRUE(s.ok) << s.error.toStdString();
         EXPECT_EQ(s.text(0, 0), "销售员");
@@ -528,6 +529,8 @@ TEST(CompartFace, SpreadsheetsAndTheEmptyResultMessage)
         SaveAnswer save;
         f.get<QCheckBox>("IncludeCustomer")->setChecked(true);
         f.get<QPushButton>("BitBtn1")->click();
+        EXPECT_EQ(f.messages.texts(), QStringList{QStringLiteral("已导出到电子表格文件：\n") + QDir::toNativeSeparators(save.path)});
+        f.messages.clear();
         const cs::test::XlsxSheet s = cs::test::XlsxSheet::read(save.path);
         ASSERT_TRUE(s.ok) << s.error.toStdString();
         EXPECT_EQ(s.rowTexts(0).join(' ').count("客户名称"), 1);
@@ -539,6 +542,8 @@ TEST(CompartFace, SpreadsheetsAndTheEmptyResultMessage)
         SaveAnswer save;
         f.get<QCheckBox>("IncludeCustomer")->setChecked(false);
         f.get<QPushButton>("BitBtn1")->click();
+        EXPECT_EQ(f.messages.texts(), QStringList{QStringLiteral("已导出到电子表格文件：\n") + QDir::toNativeSeparators(save.path)});
+        f.messages.clear();
         const cs::test::XlsxSheet s = cs::test::XlsxSheet::read(save.path);
         ASSERT_TRUE(s.ok) << s.error.toStdString();
         EXPECT_EQ(s.text(0, 1), "上年转欠款");

@@ -121,6 +121,21 @@ TEST(ExcelExport, FieldKindsAndNullsBecomeTheirCells)
     EXPECT_FALSE(s.has(3, 0));
 }
 
+// A number goes into its cell as the database's decimal value reads, not as the float dust of
+// the arithmetic that made it.
+TEST(ExcelExport, NumbersHoldTheirDecimalValue)
+{
+    cs::test::TestDb db;
+    db.exec("INSERT INTO sale_ConsignmentList (ConsigID, Num, Price, RecordDate) VALUES ('D1', 200, 34.675, '2024-06-01')");
+    QTemporaryDir dir;
+    const XlsxSheet s = writeQuery("SELECT Num * Price AS Amount, Price, Num FROM sale_ConsignmentList",
+                                   kFieldNamesAbove, dir.filePath("numbers.xlsx"));
+    ASSERT_TRUE(s.ok) << s.error.toStdString();
+    EXPECT_EQ(s.text(1, 0), "6935");
+    EXPECT_EQ(s.text(1, 1), "34.675");
+    EXPECT_EQ(s.text(1, 2), "200");
+}
+
 // Header row and first data row of each member of the writer family.
 TEST(ExcelExport, EachLayoutPutsHeaderAndFirstRowInPlace)
 {
@@ -140,6 +155,7 @@ TEST(ExcelExport, EachLayoutPutsHeaderAndFirstRowInPlace)
         {"TReport_Main", kDataFromRow2, -1, 1},
         {"TfLetterRegist", kDataFromRow1, -1, 0},
     };
+    cs::test::MessageScript messages;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.member);
         SaveAnswer save;
@@ -273,8 +289,8 @@ TEST(TfExcelMain, EveryButtonReadsItsViewAndAnEmptyPeriodWritesNothing)
     EXPECT_TRUE(save.files().isEmpty());
 }
 
-// A clerk reads the headings of the sheets: every column has a Chinese one but the date the
-// export filters on.
+// A clerk reads the headings of the sheets: every column has a Chinese one, the date the
+// period filters on included, and every date is a date cell.
 TEST(TfExcelMain, EveryExportHasChineseHeadings)
 {
     cs::test::TestDb db;
@@ -303,7 +319,10 @@ TEST(TfExcelMain, EveryExportHasChineseHeadings)
         SaveAnswer save;
         messages.clear();
         win.click(e.button);
-        ASSERT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+        // The clerk is told where the workbook went.
+        ASSERT_EQ(messages.records().size(), 1u) << messages.texts().join('|').toStdString();
+        EXPECT_EQ(messages.records().front().kind, cs::ui::MsgKind::Information);
+        EXPECT_EQ(messages.last(), QStringLiteral("已导出到电子表格文件：\n") + QDir::toNativeSeparators(save.path));
         const XlsxSheet s = XlsxSheet::read(save.path);
         ASSERT_TRUE(s.ok) << s.error.toStdString();
         QStringList headings, first;
@@ -314,9 +333,16 @@ TEST(TfExcelMain, EveryExportHasChineseHeadings)
         ASSERT_FALSE(headings.isEmpty());
         EXPECT_EQ(QStringList(headings).removeDuplicates(), 0);
         for (const QString& h : headings)
-            if (!(e.dated && h == "RecordDate"))
-                EXPECT_TRUE(chinese.match(h).hasMatch()) << h.toStdString();
-        EXPECT_EQ(headings.contains("RecordDate"), e.dated);
+            EXPECT_TRUE(chinese.match(h).hasMatch()) << h.toStdString();
+        if (e.dateHeading) {
+            const int col = int(headings.indexOf(QString::fromUtf8(e.dateHeading)));
+            ASSERT_GE(col, 0) << headings.join(' ').toStdString();
+            ASSERT_TRUE(s.has(1, col));
+            EXPECT_TRUE(s.cell(1, col)->isDate()) << s.text(1, col).toStdString();
+        }
+        for (int c = 0; c < headings.size(); ++c)
+            if (headings[c].endsWith(QStringLiteral("日期")) && s.has(1, c))
+                EXPECT_TRUE(s.cell(1, c)->isDate()) << headings[c].toStdString();
         EXPECT_TRUE(first.contains("宁波海天管道有限公司")) << s.rowTexts(1).join(' ').toStdString();
     }
 }
@@ -346,12 +372,12 @@ TEST(TfExcelMain, DatedExportTakesBothEndDaysAndSavesWhereTheUserChose)
     }
     SaveAnswer save;
     win.click("Button1");
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("已导出到电子表格文件：\n") + QDir::toNativeSeparators(save.path)});
     EXPECT_EQ(save.suggested, "合同订单基础数据 2024-02-01至2024-02-29.xlsx");
     const XlsxSheet s = XlsxSheet::read(save.path);
     ASSERT_TRUE(s.ok) << s.error.toStdString();
     EXPECT_EQ(s.text(0, 0), "合同号");
-    EXPECT_EQ(s.text(0, 1), "RecordDate");
+    EXPECT_EQ(s.text(0, 1), "合同日期");
     QStringList ids;
     for (int r = 1; r <= s.lastRow(); ++r)
         ids << s.text(r, 0);
@@ -388,8 +414,9 @@ TEST(TfExcelMain, TheEndDayCountsWholeUpToTheLastDayOfYear9999)
         win.edit("Bdate")->setText("2024-02-01");
         win.edit("Edate")->setText(c.edate);
         SaveAnswer save;
+        messages.clear();
         win.click("Button1");
-        EXPECT_TRUE(messages.texts().isEmpty()) << c.edate << ": " << messages.last().toStdString();
+        EXPECT_EQ(messages.records().size(), 1u) << c.edate << ": " << messages.last().toStdString();
         const XlsxSheet s = XlsxSheet::read(save.path);
         ASSERT_TRUE(s.ok) << c.edate << ": " << s.error.toStdString();
         QStringList ids;

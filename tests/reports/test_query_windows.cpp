@@ -25,6 +25,7 @@ using cs::test::find;
 using cs::test::MessageScript;
 using cs::test::ModalScript;
 using cs::test::TestDb;
+using cs::test::XlsxCell;
 using cs::test::XlsxSheet;
 
 namespace {
@@ -42,9 +43,10 @@ QStringList column(Dataset* ds, const char* field)
     return out;
 }
 
-// Exports land in a folder of the test; nothing is launched.
+// Exports land in a folder of the test; nothing is launched; what the export says is recorded.
 struct ExportSink {
     QTemporaryDir dir;
+    MessageScript said;
     ExportSink()
     {
         cs::frame::setGridExportFolder(dir.filePath("exports"));
@@ -571,6 +573,78 @@ TEST(QueryWindows, ReceivablesPrintAndExportThePageShown)
         expected << customers->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
     EXPECT_EQ(headings, expected);
     delete w;
+}
+
+// A clerk's workbook holds what the grids show: amounts to the cent the grid shows them, not
+// the float dust of a product, and every date as a date cell, also where a page shows a date
+// once per block.
+TEST(QueryWindows, ExportsHoldTheAmountsTheGridsShowAndDatesAsDates)
+{
+    TestDb db;
+    seedReceivables(db);
+    db.exec("INSERT INTO sale_ConsignmentList (ConsigID, UniqueConsigID, CustomerID, ContractID, Name, Num, Price,"
+            " RecordDate) VALUES ('D1', 1, 'C1', 'K1', '水泵', 200, 34.675, '2024-06-01')");
+    const double day = QDate(1899, 12, 30).daysTo(QDate(2024, 6, 1));
+    cs::Clock::setToday(QDate(2024, 6, 1));
+    {
+        QPointer<TQDailyInfo> w = new TQDailyInfo;
+        w->PrepareForm();
+        Dataset* send = listOf(w, "DBGridSend");
+        ASSERT_EQ(column(send, "Amount"), QStringList{"6,935.00"});
+        find<QTabWidget>(w, "PageControl")->setCurrentWidget(find<cs::ui::DbGrid>(w, "DBGridSend"));
+        ExportSink sink;
+        w->ToExcelClick();
+        const XlsxSheet s = sink.sheet();
+        ASSERT_TRUE(s.ok) << s.error.toStdString();
+        const struct {
+            const char* field;
+            QString value;
+            bool date;
+        } cases[] = {
+            {"Amount", "6935", false},     // 200 x 34.675 as the grid shows it
+            {"Price", "34.68", false},     // the column's two decimals, rounded half-up
+            {"Num", "200", false},
+            {"RecordDate", QString::number(day), true},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.field);
+            const XlsxCell* cell = s.cell(1, send->columnOfField(c.field));
+            ASSERT_NE(cell, nullptr) << s.rowTexts(1).join(' ').toStdString();
+            EXPECT_EQ(cell->type, XlsxCell::Number);
+            EXPECT_EQ(cell->value, c.value);
+            EXPECT_EQ(cell->isDate(), c.date);
+        }
+        delete w;
+    }
+    {
+        // The receivables list shows a shipment's date once per block, its instalments' due
+        // dates on every row: both are date cells.
+        QPointer<TQArrageList> w = new TQArrageList;
+        w->PrepareForm();
+        w->show();
+        find<QTabWidget>(w, "PageControl")->setCurrentIndex(0);
+        Dataset* list = listOf(w, "DBGrid_List");
+        ExportSink sink;
+        find<QPushButton>(w, "BitBtn1")->click();
+        const XlsxSheet s = sink.sheet();
+        ASSERT_TRUE(s.ok) << s.error.toStdString();
+        const int sendDate = list->columnOfField("CalSendDate"), dueDate = list->columnOfField("ReceDate");
+        EXPECT_EQ(s.text(0, sendDate), "发货日期");
+        EXPECT_EQ(s.text(0, dueDate), "应收日期");
+        int sendDates = 0;
+        for (int r = 1; r <= s.lastRow(); ++r) {
+            SCOPED_TRACE(s.rowTexts(r).join(' ').toStdString());
+            ASSERT_TRUE(s.has(r, dueDate));
+            EXPECT_TRUE(s.cell(r, dueDate)->isDate());
+            if (s.has(r, sendDate)) {
+                EXPECT_TRUE(s.cell(r, sendDate)->isDate());
+                ++sendDates;
+            }
+        }
+        EXPECT_GT(sendDates, 0);
+        EXPECT_EQ(s.cell(1, sendDate)->number(), QDate(1899, 12, 30).daysTo(QDate(2024, 3, 1)));
+        delete w;
+    }
 }
 
 // The red total beside the page tabs stays inside the window, whole, at its size and maximised.

@@ -183,6 +183,7 @@ TEST_F(YearEnd, ExportWritesTheShownSnapshot)
 {
     takeMonthSnapshot(2026, 3);
     find<QPushButton>(w, "Refresh")->click();
+    MessageScript msgs;
     QTemporaryDir dir;
     cs::frame::setGridExportFolder(dir.filePath("x"));
     QStringList opened;
@@ -194,6 +195,7 @@ TEST_F(YearEnd, ExportWritesTheShownSnapshot)
     cs::frame::setGridExportFolder({});
     cs::frame::setWorkbookOpener({});
     ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("已导出到电子表格文件：\n") + QDir::toNativeSeparators(opened[0])});
     const cs::test::XlsxSheet s = cs::test::XlsxSheet::read(opened[0]);
     ASSERT_TRUE(s.ok) << s.error.toStdString();
     EXPECT_EQ(s.text(0, 0), "销售员");

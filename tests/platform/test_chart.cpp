@@ -1,0 +1,157 @@
+#include "support/TestSupport.h"
+#include "platform/report/Chart.h"
+#include "platform/report/Drawing.h"
+#include "platform/report/Render.h"
+
+#include <QApplication>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QFontMetricsF>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QLegend>
+#include <QLineSeries>
+#include <QValueAxis>
+
+using namespace cs::report;
+
+namespace {
+
+// The texts of a drawing that a page would cut: each run measured as paintDrawing draws it (the
+// print faces of its family, unhinted, at its size), against the clip it was recorded under.
+QStringList cutTexts(const Drawing& d)
+{
+    QImage device(1, 1, QImage::Format_ARGB32);
+    device.setDotsPerMeterX(3780);   // 96 per inch: one unit of the drawing per pixel
+    device.setDotsPerMeterY(3780);
+    QStringList cut;
+    for (const DrawStep& s : d.steps) {
+        if (s.kind != DrawStep::Text || s.clip.isEmpty())
+            continue;
+        QFont f;
+        f.setFamilies(printFamilies(s.family));
+        f.setPointSizeF(s.pixelSize * 72.0 / 96.0);
+        f.setWeight(QFont::Weight(s.weight));
+        f.setItalic(s.italic);
+        f.setHintingPreference(QFont::PreferNoHinting);
+        const QFontMetricsF m(f, &device);
+        const QRectF run(s.at.x(), s.at.y() - m.ascent(), m.horizontalAdvance(s.text), m.ascent() + m.descent());
+        const QRectF onPage = s.transform.mapRect(run);
+        // A quarter of a unit for rounding; the clip is the room the chart gave the text.
+        if (!s.clip.adjusted(-0.25, -0.25, 0.25, 0.25).contains(onPage))
+            cut << QStringLiteral("%1 [%2,%3 %4x%5 in %6,%7 %8x%9]")
+                       .arg(s.text)
+                       .arg(onPage.left(), 0, 'f', 2)
+                       .arg(onPage.top(), 0, 'f', 2)
+                       .arg(onPage.width(), 0, 'f', 2)
+                       .arg(onPage.height(), 0, 'f', 2)
+                       .arg(s.clip.left(), 0, 'f', 2)
+                       .arg(s.clip.top(), 0, 'f', 2)
+                       .arg(s.clip.width(), 0, 'f', 2)
+                       .arg(s.clip.height(), 0, 'f', 2);
+    }
+    return cut;
+}
+
+QStringList textsOf(const Drawing& d)
+{
+    QStringList out;
+    for (const DrawStep& s : d.steps)
+        if (s.kind == DrawStep::Text)
+            out << s.text;
+    return out;
+}
+
+} // namespace
+
+// A bar chart of a month's amounts, as a report page carries it: every label, the value axis's
+// top one ("20000") and the bars' values included, is drawn whole on paper.
+TEST(ChartPicture, TextsAreWholeOnThePage)
+{
+    // The program's own font, which the chart's texts take; the page draws them in its print
+    // faces.
+    const QFont appFont = QApplication::font();
+    QFont programFont(QStringLiteral("Noto Sans CJK SC"));
+    programFont.setPointSize(10);
+    QApplication::setFont(programFont);
+    QChart chart;
+    chart.setTitle(QStringLiteral("月销售综合图示"));
+    chart.legend()->hide();
+    auto* series = new QBarSeries;
+    const double values[] = {18800, 12345.5, 6454.5, 3000, 3454.5, 1200, 800, 700, 500, 254.5};
+    for (double v : values) {
+        auto* set = new QBarSet(QStringLiteral("金额"));
+        set->append(v);
+        series->append(set);
+    }
+    series->setLabelsVisible(true);
+    series->setLabelsFormat(QStringLiteral("@value"));
+    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    chart.addSeries(series);
+    auto* axis = new QValueAxis;
+    axis->setRange(0, 18800 * 1.15);
+    axis->applyNiceNumbers();
+    axis->setLabelFormat(QStringLiteral("%.0f"));
+    chart.addAxis(axis, Qt::AlignLeft);
+    series->attachAxis(axis);
+    const QFont ownFont = axis->labelsFont();
+
+    for (const QSizeF size : {QSizeF(137, 100), QSizeF(100, 70), QSizeF(185, 72)}) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2 mm").arg(size.width()).arg(size.height()).toStdString());
+        const Drawing d = drawingFromPicture(chartPicture(&chart, size));
+        ASSERT_FALSE(d.isNull());
+        const QStringList texts = textsOf(d);
+        ASSERT_TRUE(texts.contains(QString::number(axis->max(), 'f', 0))) << texts.join(' ').toStdString();
+        const QStringList cut = cutTexts(d);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(" | ").toStdString();
+    }
+    // The caller's chart keeps its own fonts.
+    EXPECT_EQ(axis->labelsFont(), ownFont);
+    QApplication::setFont(appFont);
+}
+
+// The months of a year lie inside the plot: a line's only point in December (or January) shows
+// its whole mark, not half of it at the plot's edge.
+TEST(ChartPicture, MonthAxisKeepsJanuaryAndDecemberInsideThePlot)
+{
+    QGraphicsScene scene;
+    auto* chart = new QChart;   // the scene's
+    scene.addItem(chart);
+    auto* x = new QValueAxis;
+    setMonthAxis(x);
+    auto* y = new QValueAxis;
+    y->setRange(0, 1200);
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    auto* december = new QLineSeries;
+    chart->addSeries(december);
+    december->attachAxis(x);
+    december->attachAxis(y);
+    setLinePoints(december, {{12, 900}});
+    auto* january = new QLineSeries;
+    chart->addSeries(january);
+    january->attachAxis(x);
+    january->attachAxis(y);
+    setLinePoints(january, {{1, 300}});
+
+    chart->resize(700, 272);
+    chart->layout()->activate();
+    const QRectF plot = chart->plotArea();
+    ASSERT_TRUE(plot.isValid());
+    for (QLineSeries* s : {december, january}) {
+        ASSERT_TRUE(s->pointsVisible());
+        const QPointF at = chart->mapToPosition(s->at(0), s);
+        const double r = s->markerSize() / 2;
+        const QRectF mark(at.x() - r, at.y() - r, 2 * r, 2 * r);
+        EXPECT_TRUE(plot.contains(mark)) << s->at(0).x() << ": mark " << mark.left() << ".." << mark.right()
+                                         << " in plot " << plot.left() << ".." << plot.right();
+    }
+    // Every month still has its tick and label, January to December.
+    EXPECT_EQ(x->tickType(), QValueAxis::TicksDynamic);
+    EXPECT_EQ(x->tickAnchor(), 1);
+    EXPECT_EQ(x->tickInterval(), 1);
+    EXPECT_LE(x->min(), 1 - 0.5);
+    EXPECT_GE(x->max(), 12 + 0.5);
+}
