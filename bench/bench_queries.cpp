@@ -8,6 +8,7 @@
 //                               is generated there and kept; default: a fresh one, thrown away)
 // Targets: daily information for today opens in under 0.3 s; every other opening or refresh
 // under 1 s; a print or export of 100,000 rows under 15 s with flat memory.
+#include "bench/PrintBench.h"
 #include "bench/data/BenchDb.h"
 #include "common/GridExport.h"
 #include "common/GridPrinter.h"
@@ -237,11 +238,13 @@ int main(int argc, char** argv)
     std::printf("  (%d lines with a remainder)\n", remainderRows);
     closeWindow(QContractLess);
 
-    // 100,000 rows: the shipments page of the receivables window.
-    std::printf("\nprint and export 100,000 rows (应收帐款 by shipment, 14 columns):\n");
+    // 100,000 rows: the shipments page of the receivables window over as many shipments.
+    constexpr int kPrintRows = 100000;
+    std::printf("\nprint and export %d rows (应收帐款 by shipment, 14 columns):\n", kPrintRows);
     openWindow(QArrageList);
-    cs::ui::DbGrid* consig = QArrageList->findChild<cs::ui::DbGrid*>("DBGrid_Consig");
-    std::printf("  (%d rows)\n", consig->dataset()->recordCount());
+    cs::ui::DbGrid* consig = cs::bench::shipmentPageOver(*QArrageList, kPrintRows);
+    const int printRows = consig->dataset()->recordCount();
+    std::printf("  (%d rows%s)\n", printRows, printRows < kPrintRows ? ": the database has fewer shipments" : "");
     QPrinter& printer = cs::report::sharedPrinter();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath("print.pdf"));
@@ -253,14 +256,14 @@ int main(int argc, char** argv)
               p.Print();
               pages = p.PrintedPages;
           },
-          15000);
+          10000);
     std::printf("  (%d pages, %.1f MB)\n", pages, QFileInfo(dir.filePath("print.pdf")).size() / 1048576.0);
     cs::frame::setGridExportFolder(dir.filePath("exports"));
     cs::frame::setWorkbookOpener([](const QString&) { return true; });
     // The export says where the workbook went; the bench answers for the clerk.
     cs::ui::Messages::setHandler([](const cs::ui::MessageRecord&) { return cs::ui::Answer::Ok; });
     QString book;
-    heavy("ExportGridToExcel", [&] { book = ExportGridToExcel(consig); }, 15000);
+    heavy("ExportGridToExcel", [&] { book = ExportGridToExcel(consig); }, 2000);
     std::printf("  (%.1f MB)\n", QFileInfo(book).size() / 1048576.0);
     closeWindow(QArrageList);
     cs::db::closeConnection();

@@ -135,12 +135,14 @@ void TFrm_RepSalerCustList::BuildReport()
     head.sysData(SysData::Date, {w - 80, 14, 80, 6}).prefix(QStringLiteral("打印时间：")).right();
 
     const double rowH = 6.5;
+    // The five amount columns share what the others leave; the shipment total's five-character
+    // heading gets room to stand clear of its box, taken from the shipment number and quantity.
     const double numW = (w - 186) / 5;
     const std::vector<PrintColumn> columns{
-        {"发货单号", "ConsigID", 30, false}, {"发货日期", "SendDate", 22, false}, {"发货总金额", "SendAmount", numW, true},
+        {"发货单号", "ConsigID", 28, false}, {"发货日期", "SendDate", 22, false}, {"发货总金额", "SendAmount", numW + 8, true},
         {"到帐", "Payment", numW, true}, {"欠款", "Arrearage", numW, true}, {"品名", "Name", 34, false},
         {"型号", "Model", 28, false}, {"规格", "Spec", 28, false}, {"单位", "Unit", 14, false},
-        {"数量", "Num", 30, true}, {"单价", "Price", numW, true}, {"金额", "Amount", numW, true}};
+        {"数量", "Num", 24, true}, {"单价", "Price", numW, true}, {"金额", "Amount", numW, true}};
     rep.columnHeader().setHeight(rowH + 1);
     double x = 0;
     Group& shipment = rep.addGroup(QStringLiteral("ConsigID"));
@@ -163,10 +165,11 @@ void TFrm_RepSalerCustList::BuildReport()
     Band& sum = rep.summary();
     addSumRow(sum, QStringLiteral("报表合计："), columns, 2, {QStringLiteral("Num"), QStringLiteral("Amount")}, rowH);
     const char* totalLabels[] = {"QRLabelSendAmount", "QRLabelPament", "QRLabelArreatage"};
-    x = 52;
+    x = columns[0].width + columns[1].width;
     for (int i = 0; i < 3; ++i) {
-        sum.label(amountText(sums[i]), {x + 1, 0, numW - 2, rowH}).name(QLatin1String(totalLabels[i])).right().shrinkToFit();
-        x += numW;
+        const double cw = columns[size_t(2 + i)].width;
+        sum.label(amountText(sums[i]), {x + 1, 0, cw - 2, rowH}).name(QLatin1String(totalLabels[i])).right().shrinkToFit();
+        x += cw;
     }
 
     Band& foot = rep.pageFooter();

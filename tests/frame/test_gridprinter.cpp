@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cmath>
 
 using cs::test::find;
 using cs::test::ModalScript;
@@ -34,6 +35,7 @@ struct PdfWord {
     QString text;
     int page;
     double yMin, yMax;
+    double xMin = 0, xMax = 0;
 };
 
 // What a person holding the printout would check: pages, their size and the words on them.
@@ -62,7 +64,7 @@ struct Pdf {
         std::vector<PdfWord> out;
         const QString html = run("pdftotext", {"-bbox", path, "-"});
         static const QRegularExpression re(
-            R"re(<page |<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>)re");
+            R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
         int page = 0;
         for (auto it = re.globalMatch(html); it.hasNext();) {
             const auto m = it.next();
@@ -70,7 +72,8 @@ struct Pdf {
                 ++page;
                 continue;
             }
-            out.push_back({m.captured(3), page, m.captured(1).toDouble(), m.captured(2).toDouble()});
+            out.push_back({m.captured(5), page, m.captured(2).toDouble(), m.captured(4).toDouble(),
+                           m.captured(1).toDouble(), m.captured(3).toDouble()});
         }
         return out;
     }
@@ -228,6 +231,59 @@ TEST(GridPrinter, ThePdfsTextIsTheGridsTextCodePointForCodePoint)
     for (const char* s : {"每日信息查询报表", "第1页 共1页", "序号", "合同编号", "合同名称", "Z41H-16C",
                           "闸阀DN50日页门工金", "2024-03-05", "1,234.50"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
+}
+
+// Each cell's text keeps clear of its box: an amount right-aligned in its column and the date
+// left-aligned in the next read as two values on paper and in the PDF's text, and no text of a row
+// touches the lines left and right of it. The grid has a font of its own, so the column edges are
+// known whatever font the test program runs in.
+TEST(GridPrinter, CellTextsKeepAnInnerMarginToTheirBoxes)
+{
+    TestDb db;
+    db.exec("INSERT INTO sale_Contract (ContractID, Title, RecordDate, Bail, PayExpress) "
+            "VALUES ('HT0001', 'Z41H-16C', '2027-02-15', 11286, 1)");
+    QFont font(QStringLiteral("WenQuanYi Zen Hei"));
+    font.setPixelSize(13);
+    cs::db::Dataset ds;
+    ds.setSql("SELECT ContractID, Bail, RecordDate, Title FROM sale_Contract");
+    cs::ui::DbGrid grid;
+    grid.setFont(font);
+    grid.setDataset(&ds);
+    ds.open();
+    PdfPrinter out;
+    TDBGridPrinter printer(&out.printer);
+    printer.SetUp(QStringLiteral("应收帐款查询报表"), &grid, false);
+    printer.Print();
+    ASSERT_TRUE(out.printed());
+    ASSERT_EQ(printer.PrintedColumns, 4);
+
+    // The edges of the printed columns in points, as the printer rounds them to its dots: the
+    // left margin (56 screen pixels), the serial column (three font heights), then the grid's.
+    const double scale = out.printer.logicalDpiX() / screenPixelsPerInch();
+    const double toPoints = 72.0 / out.printer.resolution();
+    auto dots = [&](int px) { return double(std::lround(px * scale)); };
+    std::vector<double> edges{dots(56)};
+    edges.push_back(edges.back() + dots(3 * 13));
+    for (int c = 0; c < 4; ++c)
+        edges.push_back(edges.back() + dots(grid.contentWidth(c)));
+    for (double& e : edges)
+        e *= toPoints;
+
+    const double margin = 0.5 * 72 / 25.4;   // half a millimetre, in points
+    const QStringList row{"1", "HT0001", "11,286.00", "2027-02-15", "Z41H-16C"};
+    QStringList found;
+    for (const PdfWord& w : out.pdf.words()) {
+        const int cell = int(row.indexOf(w.text));
+        if (cell < 0)
+            continue;
+        found << w.text;
+        EXPECT_GE(w.xMin, edges[size_t(cell)] + margin)
+            << w.text.toStdString() << " starts at " << w.xMin << " pt, its box at " << edges[size_t(cell)];
+        EXPECT_LE(w.xMax, edges[size_t(cell) + 1] - margin)
+            << w.text.toStdString() << " ends at " << w.xMax << " pt, its box at " << edges[size_t(cell) + 1];
+    }
+    // Every value came back as a word of its own: none ran into its neighbour.
+    EXPECT_EQ(found, row);
 }
 
 TEST(GridPrinter, EmptyOrClosedDatasetPrintsTheTitleOnly)

@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 #include "platform/db/Clock.h"
+#include "platform/report/Render.h"
 #include "reports/MonthCollection.h"
 #include "reports/ProductReports.h"
 #include "reports/SimpleReports.h"
@@ -113,6 +114,39 @@ TEST_F(PrintPages, PdfsCarryTheirTextCodePointForCodePoint)
         for (QChar c : text)
             EXPECT_FALSE(c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF)
                 << p.name << ": U+" << QString::number(c.unicode(), 16).toStdString();
+    }
+}
+
+// The sales detail statement's column headings stand inside their boxes with room left and right,
+// measured in the face they print with: none runs from edge to edge or over a line.
+TEST_F(PrintPages, StatementHeadingsKeepClearOfTheirBoxes)
+{
+    using cs::report::Primitive;
+    const Document doc = salesStatement();
+    ASSERT_GE(doc.pageCount(), 1);
+    const cs::report::Page& page = doc.pages[0];
+    const double margin = 0.5;   // millimetres
+    for (const char* h : {"发货单号", "发货日期", "发货总金额", "到帐", "欠款", "品名", "型号", "规格", "单位", "数量",
+                          "单价", "金额"}) {
+        const Primitive* heading = nullptr;
+        for (const Primitive& p : page.items)
+            if (p.kind == Primitive::Text && p.text == QString::fromUtf8(h) && p.font.bold) {
+                heading = &p;
+                break;
+            }
+        ASSERT_NE(heading, nullptr) << h;
+        const QRectF text = cs::report::textExtentMm(*heading);
+        const Primitive* box = nullptr;
+        for (const Primitive& p : page.items)
+            if (p.kind == Primitive::Box && p.rect.contains(heading->rect.center()))
+                box = &p;
+        ASSERT_NE(box, nullptr) << h;
+        EXPECT_GE(text.left(), box->rect.left() + margin)
+            << h << ": text " << text.left() << ".." << text.right() << " mm, box " << box->rect.left() << ".."
+            << box->rect.right();
+        EXPECT_LE(text.right(), box->rect.right() - margin)
+            << h << ": text " << text.left() << ".." << text.right() << " mm, box " << box->rect.left() << ".."
+            << box->rect.right();
     }
 }
 
