@@ -194,42 +194,87 @@ void TDatabaseBackup::BitBtn1Click()
         if (QFileInfo::exists(folder)
             && cs::ui::Messages::confirm(QStringLiteral("已经存在今日备份数据，要覆盖吗？")) == cs::ui::Answer::No)
             return;
-        bool damaged = false;
-        if (backupInto(folder, QFileInfo(live).fileName(), &damaged))
-            cs::ui::Messages::information(QStringLiteral("备份完成。"));
-        else if (damaged)
+        QStringList notes;
+        switch (backupInto(folder, QFileInfo(live).fileName(), &notes)) {
+        case BackupEnd::Done:
+            cs::ui::Messages::information((QStringList{QStringLiteral("备份完成。")} + notes).join(QLatin1Char('\n')));
+            break;
+        case BackupEnd::Damaged:
             cs::ui::Messages::warning(QStringLiteral("备份失败。数据库文件已损坏，没有保存备份。"));
-        else
+            break;
+        case BackupEnd::NotRestorable:
+            cs::ui::Messages::warning(
+                QStringLiteral("备份失败。数据库的结构与本系统的不符，本程序不能用这样的备份恢复，没有保存备份。"));
+            break;
+        case BackupEnd::Failed:
             cs::ui::Messages::warning(QStringLiteral("备份失败。"));
+            break;
+        }
     });
 }
 
-bool TDatabaseBackup::backupInto(const QString& folder, const QString& fileName, bool* damaged)
+TDatabaseBackup::BackupEnd TDatabaseBackup::backupInto(const QString& folder, const QString& fileName,
+                                                       QStringList* notes)
 {
-    *damaged = false;
     if (!QDir().mkpath(folder))
-        return false;
+        return BackupEnd::Failed;
     // The copy is written beside the target first, so a failed backup never replaces a good one.
     const QString part = QDir(folder).filePath(fileName + QStringLiteral(".part"));
     if (!backupConnectedDatabase(part))
-        return false;
+        return BackupEnd::Failed;
     // A copy of a damaged database is damaged too: never keep it as a good backup.
     if (!isWhole(part, Check::Pages)) {
         QFile::remove(part);
-        *damaged = true;
-        return false;
+        return BackupEnd::Damaged;
+    }
+    // A backup is only kept when a restore would take it. No trigger comes in with a backup, so
+    // none goes out with one: the copy keeps every row and leaves the triggers behind, and says so.
+    const QStringList triggers = strangersIn(part).triggers;
+    if (!triggers.isEmpty() && !dropTriggers(part)) {
+        QFile::remove(part);
+        return BackupEnd::Failed;
+    }
+    if (!refusalOf(part).isEmpty()) {
+        QFile::remove(part);
+        return BackupEnd::NotRestorable;
     }
     for (QString old = findFile(folder, fileName); !old.isEmpty(); old = findFile(folder, fileName)) {
         if (!QFile::remove(old)) {
             QFile::remove(part);
-            return false;
+            return BackupEnd::Failed;
         }
     }
     if (!QFile::rename(part, QDir(folder).filePath(fileName))) {
         QFile::remove(part);
-        return false;
+        return BackupEnd::Failed;
     }
-    return true;
+    for (const QString& t : triggers)
+        notes->append(QStringLiteral("数据库中的触发器“%1”没有备份：恢复时不接受触发器。").arg(t));
+    return BackupEnd::Done;
+}
+
+QString TDatabaseBackup::refusalOf(const QString& file, int* versionOut)
+{
+    // A backup of an earlier version is ours when it is brought up to date on the way in; one of
+    // the present version must be ours already.
+    const int version = isSystemDatabase(file) ? schemaVersion(file) : 0;
+    if (versionOut)
+        *versionOut = version;
+    if (version > cs::schema::kVersion)
+        return QStringLiteral("所选的备份文件是本系统第%1版的数据库，比本程序（第%2版）新，不能恢复。请使用第%1版或更新的程序恢复。")
+            .arg(version)
+            .arg(cs::schema::kVersion);
+    const QString foreign = QStringLiteral("所选的备份文件不是本系统的数据库，不能恢复。");
+    if (version == 0)
+        return foreign;
+    const Strangers strangers = strangersIn(file);
+    if (!strangers.triggers.isEmpty())
+        return QStringLiteral("所选的备份文件中有触发器“%1”，不能恢复：触发器会在本程序保存数据时自行运行，备份中的触发器一概不接受。"
+                              "请先用数据库工具删除它再恢复。")
+            .arg(strangers.triggers.join(QStringLiteral("”、“")));
+    if (!strangers.reserved.isEmpty() || (version == cs::schema::kVersion && !hasSystemSchema(file)))
+        return foreign;
+    return {};
 }
 
 void TDatabaseBackup::BitBtn2Click()
@@ -243,19 +288,9 @@ void TDatabaseBackup::BitBtn2Click()
             cs::ui::Messages::warning(QStringLiteral("没有找到备份文件。"));
             return;
         }
-        const QString foreign = QStringLiteral("所选的备份文件不是本系统的数据库，不能恢复。");
-        // A backup of an earlier version is ours when it is brought up to date below; one of the
-        // present version must be exactly ours already.
-        const int version = isSystemDatabase(source) ? schemaVersion(source) : 0;
-        if (version > cs::schema::kVersion) {
-            cs::ui::Messages::warning(
-                QStringLiteral("所选的备份文件是本系统第%1版的数据库，比本程序（第%2版）新，不能恢复。请使用第%1版或更新的程序恢复。")
-                    .arg(version)
-                    .arg(cs::schema::kVersion));
-            return;
-        }
-        if (version == 0 || (version == cs::schema::kVersion && !hasSystemSchema(source))) {
-            cs::ui::Messages::warning(foreign);
+        int version = 0;
+        if (const QString refused = refusalOf(source, &version); !refused.isEmpty()) {
+            cs::ui::Messages::warning(refused);
             return;
         }
         if (cs::ui::Messages::confirm(QStringLiteral("找到备份，你确认恢复数据吗？")) == cs::ui::Answer::No)
@@ -266,7 +301,7 @@ void TDatabaseBackup::BitBtn2Click()
         case RestoreEnd::Done:
             cs::ui::Messages::information((QStringList{QStringLiteral("恢复完成。")} + notes).join(QLatin1Char('\n')));
             return;
-        case RestoreEnd::Foreign: text = foreign; break;
+        case RestoreEnd::Foreign: text = QStringLiteral("所选的备份文件不是本系统的数据库，不能恢复。"); break;
         case RestoreEnd::Failed: text = QStringLiteral("恢复失败。"); break;
         }
         cs::ui::Messages::warning((QStringList{text} + notes).join(QLatin1Char('\n')));
@@ -290,12 +325,15 @@ TDatabaseBackup::RestoreEnd TDatabaseBackup::restoreFrom(const QString& source, 
     bool stagedOk = false;
     {
         RawDb src(source, SQLITE_OPEN_READONLY);
-        stagedOk = !failsForTest(RestoreStep::Stage) && copyDatabase(src.h, staged) && isWhole(staged, Check::Full);
+        // A backup in write-ahead-log mode would put the database in use in that mode, with its log
+        // files beside it: the copy is brought to the program's rollback journal first.
+        stagedOk = !failsForTest(RestoreStep::Stage) && copyDatabase(src.h, staged) && useRollbackJournal(staged)
+            && isWhole(staged, Check::Full);
     }
     // A backup of an earlier version is brought up to date in the copy, the way start-up brings
     // the database up to date; the file picked stays as it is.
     if (stagedOk && version < cs::schema::kVersion) {
-        const RestoreEnd upgraded = upgradeStaged(staged, version);
+        const RestoreEnd upgraded = upgradeStaged(staged, version, notes);
         if (upgraded != RestoreEnd::Done) {
             QFile::remove(staged);
             return upgraded;
@@ -376,13 +414,17 @@ TDatabaseBackup::RestoreEnd TDatabaseBackup::restoreFrom(const QString& source, 
     return RestoreEnd::Failed;
 }
 
-TDatabaseBackup::RestoreEnd TDatabaseBackup::upgradeStaged(const QString& staged, int version)
+TDatabaseBackup::RestoreEnd TDatabaseBackup::upgradeStaged(const QString& staged, int version, QStringList* notes)
 {
     RestoreEnd end = RestoreEnd::Done;
     try {
         RawDb db(staged, SQLITE_OPEN_READWRITE);
         sqlite3* h = db.h;
         upgradeDatabase(h, version);
+    } catch (const UpgradeBlocked& e) {
+        notes->append(QStringLiteral("备份来自本系统的第%1版，恢复时要升级为第%2版，但升级不能进行：").arg(version).arg(cs::schema::kVersion)
+                      + e.message());
+        end = RestoreEnd::Failed;
     } catch (const cs::db::DbError& e) {
         // Out of room or locked is a failure of this restore; a file whose schema does not take
         // the changes of its version, or does not end as ours, is not a backup of this system.

@@ -36,12 +36,17 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    // False when the copy failed; damaged tells that the copy was made but is not whole.
-    bool backupInto(const QString& folder, const QString& fileName, bool* damaged);
+    // Damaged: the copy was made but is not whole; NotRestorable: a restore would not take it.
+    // notes gathers what the final message adds.
+    enum class BackupEnd { Done, Failed, Damaged, NotRestorable };
+    BackupEnd backupInto(const QString& folder, const QString& fileName, QStringList* notes);
+    // Why a file cannot be restored, in the clerk's words; empty when it can be, as it is or
+    // brought up to date. versionOut receives its schema version.
+    static QString refusalOf(const QString& file, int* versionOut = nullptr);
     enum class RestoreEnd { Done, Failed, Foreign };
     // notes gathers what the final message adds: an upgrade made, a file moved out of the way.
     RestoreEnd restoreFrom(const QString& source, int version, QStringList* notes);
-    RestoreEnd upgradeStaged(const QString& staged, int version);
+    RestoreEnd upgradeStaged(const QString& staged, int version, QStringList* notes);
 
     QTreeView* ShellTreeView1;
     QFileSystemModel* m_model;

@@ -1,5 +1,6 @@
 #include "frame/DatabaseFile.h"
 #include "platform/db/Clock.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 
 #include <QCryptographicHash>
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlDriver>
 #include <cerrno>
 #include <cstdio>
@@ -17,9 +20,30 @@
 
 namespace cs::frame {
 
+namespace {
+
+// A file in write-ahead-log mode that no program has open (none has its log beside it). Read as it
+// is, it is read without the log and the shared-memory file that SQLite would leave beside it.
+bool isClosedWalFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(20);
+    return head.size() == 20 && head.startsWith("SQLite format 3") && head[18] == 2 && head[19] == 2
+        && !QFileInfo::exists(path + QStringLiteral("-wal"));
+}
+
+} // namespace
+
 RawDb::RawDb(const QString& path, int flags)
 {
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags, nullptr) != SQLITE_OK) {
+    QByteArray name = QFile::encodeName(path);
+    if ((flags & SQLITE_OPEN_READONLY) && isClosedWalFile(path)) {
+        name = "file:" + name.toPercentEncoding("/") + "?immutable=1";
+        flags |= SQLITE_OPEN_URI;
+    }
+    if (sqlite3_open_v2(name.constData(), &h, flags, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(h);
         h = nullptr;
         return;
@@ -79,35 +103,73 @@ bool isWhole(const QString& path, Check check)
 
 namespace {
 
+// SQLite's own tables, each with the one definition SQLite gives it: its counter of automatic
+// numbers and the statistics ANALYZE writes. Under any other definition they count like anything
+// else a file carries.
+bool isSqlitesOwnTable(const QString& name, const QString& sql)
+{
+    static const QMap<QString, QString> own = {
+        {QStringLiteral("sqlite_sequence"), QStringLiteral("create table sqlite_sequence(name,seq)")},
+        {QStringLiteral("sqlite_stat1"), QStringLiteral("create table sqlite_stat1(tbl,idx,stat)")},
+        {QStringLiteral("sqlite_stat2"), QStringLiteral("create table sqlite_stat2(tbl,idx,sampleno,sample)")},
+        {QStringLiteral("sqlite_stat3"), QStringLiteral("create table sqlite_stat3(tbl,idx,neq,nlt,ndlt,sample)")},
+        {QStringLiteral("sqlite_stat4"), QStringLiteral("create table sqlite_stat4(tbl,idx,neq,nlt,ndlt,sample)")},
+    };
+    const auto it = own.find(name.toLower());
+    return it != own.end() && sql.simplified().toLower() == *it;
+}
+
 // The schema of a database: every table, view, index and trigger by kind and name, with its SQL
 // (blanks folded, so only a change of meaning counts). Left out are only what SQLite makes by
 // itself: its counter and statistics tables and the indexes behind UNIQUE and PRIMARY KEY
-// (which have no SQL). Anything else counts whatever its name: a file can carry a trigger named
-// like SQLite's own. Only the main schema: the connection's private TEMP objects are not the
-// file's. Null when the schema cannot be read.
+// (which have no SQL). Only the main schema: the connection's private TEMP objects are not the
+// file's.
 using Schema = QMap<QString, QString>;
-std::optional<Schema> schemaOf(sqlite3* h)
+
+struct Object {
+    QString type, name, table, sql;
+    QString key() const { return type + QLatin1Char(' ') + name.toLower(); }
+};
+
+std::optional<std::vector<Object>> objectsOf(sqlite3* h)
 {
     sqlite3_stmt* st = nullptr;
     if (!h || sqlite3_prepare_v2(h,
-                                 "SELECT type, name, sql FROM main.sqlite_master "
-                                 "WHERE NOT (type = 'table' AND (lower(name) = 'sqlite_sequence' "
-                                 "                               OR name LIKE 'sqlite\\_stat%' ESCAPE '\\')) "
-                                 "  AND NOT (type = 'index' AND sql IS NULL)",
+                                 "SELECT type, name, tbl_name, sql FROM main.sqlite_master "
+                                 "WHERE NOT (type = 'index' AND sql IS NULL) ORDER BY rowid",
                                  -1, &st, nullptr) != SQLITE_OK) {
         sqlite3_finalize(st);
         return std::nullopt;
     }
-    Schema out;
+    std::vector<Object> out;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         auto col = [&](int i) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i))); };
-        out.insert(col(0) + QLatin1Char(' ') + col(1).toLower(), col(2).simplified());
+        Object o{col(0), col(1), col(2), col(3)};
+        if (o.type == QLatin1String("table") && isSqlitesOwnTable(o.name, o.sql))
+            continue;
+        out.push_back(std::move(o));
     }
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE)
         return std::nullopt;
     return out;
+}
+
+Schema schemaOf(const std::vector<Object>& objects)
+{
+    Schema out;
+    for (const Object& o : objects)
+        out.insert(o.key(), o.sql.simplified());
+    return out;
+}
+
+std::optional<Schema> schemaOf(sqlite3* h)
+{
+    const std::optional<std::vector<Object>> objects = objectsOf(h);
+    if (!objects)
+        return std::nullopt;
+    return schemaOf(*objects);
 }
 
 // The schema the program is built for: the SQL it carries, run on an empty database once.
@@ -142,6 +204,83 @@ constexpr const char* kVersion1Fingerprint = "d1f6f00878aba0a4f8324a73272cd2a5c3
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
+// The names of this system's objects, lower-cased: every one its SQL makes, and every one a change
+// of the list drops (an object of an earlier version).
+const QSet<QString>& systemNames()
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> out;
+        for (const QString& key : expectedSchema().keys())
+            out.insert(key.section(QLatin1Char(' '), 1));
+        static const QRegularExpression drop(
+            QStringLiteral("\\bDROP\\s+(?:TABLE|VIEW|INDEX|TRIGGER)\\s+(?:IF\\s+EXISTS\\s+)?(?:main\\s*\\.\\s*)?"
+                           "[\"`\\[]?([\\w$]+)"),
+            QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+        for (const cs::schema::Change& c : cs::schema::kChanges)
+            for (auto it = drop.globalMatch(QString::fromUtf8(c.sql)); it.hasNext();)
+                out.insert(it.next().captured(1).toLower());
+        return out;
+    }();
+    return names;
+}
+
+// A file's objects by whose they are.
+struct Sorted {
+    Schema system;              // this system's, by kind and name
+    std::vector<Object> users;  // the user's own: tables, views and indexes under names not this system's
+    QStringList triggers;       // every trigger, whatever its name
+    QStringList reserved;       // anything else under a name SQLite keeps for itself
+};
+
+std::optional<Sorted> sortedObjectsOf(sqlite3* h)
+{
+    const std::optional<std::vector<Object>> objects = objectsOf(h);
+    if (!objects)
+        return std::nullopt;
+    Sorted out;
+    for (const Object& o : *objects) {
+        if (o.type == QLatin1String("trigger"))
+            out.triggers << o.name;
+        else if (systemNames().contains(o.name.toLower()))
+            out.system.insert(o.key(), o.sql.simplified());
+        else if (o.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            out.reserved << o.name;
+        else
+            out.users.push_back(o);
+    }
+    return out;
+}
+
+QString kindText(const QString& type)
+{
+    if (type == QLatin1String("table"))
+        return QStringLiteral("数据表");
+    if (type == QLatin1String("view"))
+        return QStringLiteral("视图");
+    if (type == QLatin1String("index"))
+        return QStringLiteral("索引");
+    if (type == QLatin1String("trigger"))
+        return QStringLiteral("触发器");
+    return type;
+}
+
+// The first of this system's objects that a schema lacks or has otherwise than the program, as
+// the clerk reads it (视图“View_X”); empty when there is none.
+QString firstDifference(const Schema& system)
+{
+    const Schema& expected = expectedSchema();
+    auto name = [](const QString& key) {
+        return kindText(key.section(QLatin1Char(' '), 0, 0)) + QStringLiteral("“%1”").arg(key.section(QLatin1Char(' '), 1));
+    };
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        if (system.value(it.key()) != it.value())
+            return name(it.key());
+    for (auto it = system.begin(); it != system.end(); ++it)
+        if (!expected.contains(it.key()))
+            return name(it.key());
+    return {};
+}
+
 // Runs statements on h; throws DbError with the engine's words.
 void run(sqlite3* h, const char* sql)
 {
@@ -152,15 +291,106 @@ void run(sqlite3* h, const char* sql)
         throw cs::db::DbError(cs::db::classifyFault(sqlite3_extended_errcode(h), text), cs::db::DbAction::Write, text);
     }
 }
+void run(sqlite3* h, const QString& sql) { run(h, sql.toUtf8().constData()); }
+
+// Whether a view of the main schema can be read (every table, view and column it names is there).
+bool viewReads(sqlite3* h, const QString& name)
+{
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = (QStringLiteral("SELECT * FROM main.") + cs::db::quotedName(name)).toUtf8();
+    const bool ok = sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) == SQLITE_OK;
+    sqlite3_finalize(st);
+    return ok;
+}
+
+bool exists(sqlite3* h, const Object& o)
+{
+    sqlite3_stmt* st = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(h, "SELECT 1 FROM main.sqlite_master WHERE type = ?1 AND lower(name) = lower(?2)", -1, &st,
+                           nullptr) == SQLITE_OK) {
+        const QByteArray type = o.type.toUtf8(), name = o.name.toUtf8();
+        sqlite3_bind_text(st, 1, type.constData(), int(type.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        found = sqlite3_step(st) == SQLITE_ROW;
+    }
+    sqlite3_finalize(st);
+    return found;
+}
+
+UpgradeBlocked blockedBy(const QString& type, const QString& name, const QString& why)
+{
+    return UpgradeBlocked(QStringLiteral("数据库中的%1“%2”%3，升级没有进行。请先用数据库工具删除“%2”再试；"
+                                         "需要保留它时，请先另存一份数据库副本，在副本中继续使用。")
+                              .arg(kindText(type), name, why));
+}
+
+// A change that the engine refused because of an object of the file: one that takes a name the
+// change gives a new object of this system, or one of the user's that the engine names.
+std::optional<UpgradeBlocked> blockedByFailure(const QString& engineText, const std::vector<Object>& all,
+                                               const std::vector<Object>& users)
+{
+    static const QRegularExpression taken(QStringLiteral("^\\w+ (?:main\\.)?\"?([^\" ]+)\"? already exists"));
+    if (const QRegularExpressionMatch m = taken.match(engineText); m.hasMatch()) {
+        for (const Object& o : all)
+            if (o.name.compare(m.captured(1), Qt::CaseInsensitive) == 0)
+                return blockedBy(o.type, o.name, QStringLiteral("与升级要建立的本系统对象同名"));
+    }
+    for (const Object& o : users) {
+        const QRegularExpression named(QStringLiteral("(?<![\\w$])%1(?![\\w$])").arg(QRegularExpression::escape(o.name)),
+                                       QRegularExpression::CaseInsensitiveOption
+                                           | QRegularExpression::UseUnicodePropertiesOption);
+        if (named.match(engineText).hasMatch())
+            return blockedBy(o.type, o.name, QStringLiteral("是用户自建的，它妨碍了升级"));
+    }
+    return std::nullopt;
+}
+
+// What the user's own objects need after the changes: an index of theirs on a table that a change
+// rebuilt went with the old table and is made again on the new one; a view of theirs that could
+// be read before must still be read. Throws UpgradeBlocked naming the first one that cannot.
+void keepUsersObjects(sqlite3* h, const std::vector<Object>& users, const QSet<QString>& viewsReadBefore)
+{
+    for (const Object& o : users) {
+        if (o.type != QLatin1String("index") || exists(h, o))
+            continue;
+        try {
+            run(h, cs::db::createIndexIn(QStringLiteral("main"), o.sql));
+        } catch (const cs::db::DbError&) {
+            throw blockedBy(o.type, o.name, QStringLiteral("是用户自建的，它所在的数据表“%1”在升级中改变了，升级后不能再建立它")
+                                                .arg(o.table));
+        }
+    }
+    for (const Object& o : users)
+        if (o.type == QLatin1String("view") && viewsReadBefore.contains(o.name) && !viewReads(h, o.name))
+            throw blockedBy(o.type, o.name, QStringLiteral("是用户自建的，它用到的本系统的视图或数据表在升级中改变了，升级后不能再读取它"));
+}
+
+// Safety copies cut short by an upgrade that was stopped (the program ended, the machine went
+// off), with their journals: Chengsui.db.v1-20260105-093000.bak.part beside Chengsui.db. Only
+// names of exactly that form go.
+void removeStoppedSafetyCopies(const QString& databaseFile)
+{
+    const QFileInfo info(databaseFile);
+    const QRegularExpression form(QStringLiteral("^%1\\.v\\d+-\\d{8}-\\d{6}(-\\d+)?\\.bak\\.part(-journal)?$")
+                                      .arg(QRegularExpression::escape(info.fileName())));
+    const QDir dir = info.absoluteDir();
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (form.match(name).hasMatch())
+            QFile::remove(dir.filePath(name));
+}
 
 bool failsForTest(UpgradeStep step) { return upgradeFailStepForTest == step; }
 
 } // namespace
 
+UpgradeBlocked::UpgradeBlocked(const QString& text) : cs::db::DbError(text) {}
+
 bool schemaMatches(sqlite3* h)
 {
-    const std::optional<Schema> s = schemaOf(h);
-    return s && !expectedSchema().isEmpty() && *s == expectedSchema();
+    const std::optional<Sorted> s = sortedObjectsOf(h);
+    return s && !expectedSchema().isEmpty() && s->system == expectedSchema() && s->reserved.isEmpty()
+        && s->triggers.isEmpty();
 }
 
 bool isSystemDatabase(const QString& path)
@@ -183,24 +413,59 @@ bool hasSystemSchema(const QString& path)
     return schemaMatches(db.h);
 }
 
+Strangers strangersIn(const QString& path)
+{
+    Strangers out;
+    if (!QFileInfo(path).isFile())
+        return out;
+    RawDb db(path, SQLITE_OPEN_READONLY);
+    if (const std::optional<Sorted> s = sortedObjectsOf(db.h)) {
+        out.triggers = s->triggers;
+        out.reserved = s->reserved;
+    }
+    return out;
+}
+
+bool dropTriggers(const QString& path)
+{
+    RawDb db(path, SQLITE_OPEN_READWRITE);
+    const std::optional<Sorted> s = sortedObjectsOf(db.h);
+    if (!s)
+        return false;
+    try {
+        for (const QString& name : s->triggers)
+            run(db.h, QStringLiteral("DROP TRIGGER main.") + cs::db::quotedName(name));
+    } catch (const cs::db::DbError&) {
+        return false;
+    }
+    return true;
+}
+
+bool useRollbackJournal(const QString& path)
+{
+    RawDb db(path, SQLITE_OPEN_READWRITE);
+    return db.h && db.text("PRAGMA main.journal_mode = DELETE").compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0;
+}
+
 bool backupConnectedDatabase(const QString& target) { return copyDatabase(connectedHandle(), target); }
 
 int schemaVersion(sqlite3* h)
 {
     sqlite3_stmt* st = nullptr;
-    int recorded = -1;
+    int recorded = 0;
     if (h && sqlite3_prepare_v2(h, "PRAGMA main.user_version", -1, &st, nullptr) == SQLITE_OK
         && sqlite3_step(st) == SQLITE_ROW)
         recorded = sqlite3_column_int(st, 0);
     sqlite3_finalize(st);
-    if (recorded != 0)
-        return recorded < 0 ? 0 : recorded;
-    const std::optional<Schema> s = schemaOf(h);
+    if (recorded > 0)
+        return recorded;
+    // No version recorded: known by this system's objects alone, the user's own aside.
+    const std::optional<Sorted> s = sortedObjectsOf(h);
     if (!s)
         return 0;
-    if (fingerprint(*s) == kVersion1Fingerprint)
+    if (fingerprint(s->system) == kVersion1Fingerprint)
         return 1;
-    if (*s == expectedSchema())
+    if (s->system == expectedSchema())
         return cs::schema::kVersion;
     return 0;
 }
@@ -244,17 +509,21 @@ void upgradeDatabase(sqlite3* h, int from, const QString& safetyCopy, std::span<
 {
     if (!h)
         throw cs::db::DbError(QStringLiteral("数据库未连接。"));
+    const QString databaseFile = QString::fromUtf8(sqlite3_db_filename(h, "main"));
     // Waits for another program's lock like every save, then holds every other writer off until
     // the upgrade has landed or rolled back.
     run(h, "BEGIN IMMEDIATE");
     bool copied = false;
     try {
         if (!safetyCopy.isEmpty()) {
+            // Under the lock no other program is in the middle of its own upgrade: a part copy
+            // now is what a stopped one left.
+            removeStoppedSafetyCopies(databaseFile);
             // Written beside its name first: a copy cut short never looks like a good one. SQLite
             // copies nothing from a connection in a write transaction, so a second one reads the
             // file; the lock held here keeps every other writer out meanwhile.
             const QString part = safetyCopy + QStringLiteral(".part");
-            RawDb source(QString::fromUtf8(sqlite3_db_filename(h, "main")), SQLITE_OPEN_READONLY);
+            RawDb source(databaseFile, SQLITE_OPEN_READONLY);
             copied = !failsForTest(UpgradeStep::SafetyCopy) && copyDatabase(source.h, part)
                 && isWhole(part, Check::Pages) && renameNoReplace(part, safetyCopy);
             QFile::remove(part);
@@ -264,18 +533,43 @@ void upgradeDatabase(sqlite3* h, int from, const QString& safetyCopy, std::span<
         }
         if (upgradeRunningForTest)
             upgradeRunningForTest();
-        for (const cs::schema::Change& c : changes)
-            if (c.version > from)
-                run(h, c.sql);
-        run(h, QStringLiteral("PRAGMA main.user_version = %1").arg(cs::schema::kVersion).toUtf8().constData());
+        const std::optional<std::vector<Object>> before = objectsOf(h);
+        const std::optional<Sorted> sorted = sortedObjectsOf(h);
+        if (!before || !sorted)
+            throw cs::db::DbError(cs::db::DbFault::Other, cs::db::DbAction::Read, QString::fromUtf8(sqlite3_errmsg(h)));
+        QSet<QString> viewsRead;
+        for (const Object& o : sorted->users)
+            if (o.type == QLatin1String("view") && viewReads(h, o.name))
+                viewsRead.insert(o.name);
+        try {
+            for (const cs::schema::Change& c : changes)
+                if (c.version > from)
+                    run(h, c.sql);
+        } catch (const cs::db::DbError& e) {
+            if (std::optional<UpgradeBlocked> blocked = blockedByFailure(e.text(), *before, sorted->users))
+                throw *blocked;
+            throw;
+        }
+        keepUsersObjects(h, sorted->users, viewsRead);
+        run(h, QStringLiteral("PRAGMA main.user_version = %1").arg(cs::schema::kVersion));
         if (failsForTest(UpgradeStep::Changes))
             throw cs::db::DbError(QStringLiteral("upgrade stopped for a test"));
-        if (!schemaMatches(h))
-            throw cs::db::DbError(QStringLiteral("升级后的数据库结构与本程序的不符。"));
+        // Only this system's objects are compared: the user's own stay as they are.
+        const std::optional<Sorted> after = sortedObjectsOf(h);
+        if (!after || after->system != expectedSchema()) {
+            const QString which = after ? firstDifference(after->system) : QString();
+            throw cs::db::DbError(which.isEmpty() ? QStringLiteral("升级后的数据库结构与本程序的不符。")
+                                                  : QStringLiteral("升级后的数据库结构与本程序的不符（%1）。").arg(which));
+        }
         if (failsForTest(UpgradeStep::Commit))
             throw cs::db::DbError(QStringLiteral("commit refused for a test"));
+        // Still under the lock, so no other program's copy in the making is taken for one left.
+        if (!safetyCopy.isEmpty())
+            removeStoppedSafetyCopies(databaseFile);
         run(h, "COMMIT");
     } catch (...) {
+        if (!safetyCopy.isEmpty())
+            removeStoppedSafetyCopies(databaseFile);
         sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
         // The file is as it was: a copy of it would only be in the clerk's way.
         if (copied)

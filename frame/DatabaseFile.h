@@ -3,8 +3,10 @@
 // one, which version of the schema it has, whole copies, and bringing an earlier version up to
 // the current schema.
 #include "frame/schema/Versions.h"
+#include "platform/db/Database.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <span>
@@ -30,11 +32,25 @@ sqlite3* connectedHandle();
 
 // The tables every database of this system has; a file without them is not one of ours.
 bool isSystemDatabase(const QString& path);
-// A file whose schema is exactly the one the program is built for: every table with its columns
-// and rules, every view and index, and nothing more (no trigger, no other program's table). Only
-// such a file may replace the database.
+// A database is known by this system's own objects: every table, view and index under one of this
+// system's names is there exactly as the program defines it. Tables, views and indexes under
+// other names are the user's own (a note table, a faster search, a view for a report tool) and are
+// kept. A file that carries this system's schema so, and no trigger (a trigger would run inside the
+// program's saves, whatever its name) and nothing under a name SQLite keeps for itself besides
+// SQLite's own counter and statistics tables, may replace the database.
 bool hasSystemSchema(const QString& path);
 bool schemaMatches(sqlite3* h);
+// What keeps a file of this system's schema from replacing the database.
+struct Strangers {
+    QStringList triggers;  // every trigger, whatever its name
+    QStringList reserved;  // objects under names SQLite keeps for itself that are not SQLite's own
+};
+Strangers strangersIn(const QString& path);
+// Drops every trigger of a file (a copy being made); false when one cannot be dropped.
+bool dropTriggers(const QString& path);
+// Puts a file (a copy being made) in the rollback-journal mode the program works in, out of
+// write-ahead-log mode; false when it stays otherwise.
+bool useRollbackJournal(const QString& path);
 // Writes a consistent copy of the connected database into a new file at target (SQLite's online
 // backup, so a write in progress never leaves a torn copy). False, with nothing left at target,
 // when it fails.
@@ -48,8 +64,9 @@ enum class Check { Pages, Full };
 bool isWhole(const QString& path, Check check);
 
 // The schema version of a database of this system: what it records, or for a file that records
-// none (0) version 1 when its schema is exactly that version's, the current version when it is
-// exactly the current one, and 0 (unknown) otherwise.
+// none (0, or a number below 0) version 1 when this system's objects in it are exactly that
+// version's, the current version when they are exactly the current ones, and 0 (unknown)
+// otherwise.
 int schemaVersion(sqlite3* h);
 int schemaVersion(const QString& path);
 
@@ -66,11 +83,23 @@ inline std::optional<UpgradeStep> upgradeFailStepForTest;
 // crash) would meet in the middle of an upgrade.
 inline std::function<void()> upgradeRunningForTest;
 
+// An upgrade that an object of the user's own stands in the way of (a view of theirs that the
+// changes would leave unreadable, an index of theirs that cannot be made again on a rebuilt table,
+// an object under a name the changes give a new object of this system). message() names it and
+// says what to do.
+class UpgradeBlocked : public cs::db::DbError {
+public:
+    explicit UpgradeBlocked(const QString& text);
+};
+
 // Brings the database open on h from version from to the current schema: the entries of changes
-// above from, then the version number, checked to give exactly the program's schema, all in one
-// transaction. When safetyCopy is given, a whole copy of the database as it was is written there
-// first, under the same lock, so no other program writes in between. Throws cs::db::DbError with
-// everything rolled back (and no safety copy left) when any step fails.
+// above from, then the version number, checked to give exactly the program's objects, all in one
+// transaction. The user's own tables, views and indexes are kept (an index of theirs on a table a
+// change rebuilds is made again). When safetyCopy is given, a whole copy of the database as it was
+// is written there first, under the same lock, so no other program writes in between, and copies
+// left by an upgrade stopped half-way beside the database are removed. Throws cs::db::DbError
+// (UpgradeBlocked when an object of the user's is in the way) with everything rolled back (and no
+// safety copy left) when any step fails.
 void upgradeDatabase(sqlite3* h, int from, const QString& safetyCopy = {},
                      std::span<const cs::schema::Change> changes = cs::schema::kChanges);
 

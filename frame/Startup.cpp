@@ -6,6 +6,7 @@
 #include "frame/MainBoard.h"
 #include "frame/PassCheck.h"
 #include "frame/StartScreen.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/report/PrinterSetup.h"
 #include "platform/shell/SingleInstance.h"
@@ -76,6 +77,9 @@ bool UpgradeDatabaseFile(const QString& path, const std::function<void(const QSt
                                    e.detail());
         return false;
     }
+    // The connection's private twins of the work tables and of the views over them were made from
+    // the schema as it was: this session must read the new ones.
+    cs::db::makePrivateWorkTables(cs::db::database());
     cs::ui::Messages::information(
         QStringLiteral("数据库已从%1升级到%2，其中的数据都已保留。\n升级前的数据库保存为“%3”。")
             .arg(from, to, QDir::toNativeSeparators(copy)));

@@ -16,6 +16,10 @@ namespace cs::db {
 // the main schema on an open connection (twins made before are replaced). Throws DbError.
 void makePrivateWorkTables(const QSqlDatabase& db);
 
+// A CREATE [UNIQUE] INDEX statement as SQLite keeps it in its schema, made to create the index in
+// the named schema ("main", "temp") whatever schema an unqualified name would find first.
+QString createIndexIn(const QString& schema, const QString& sql);
+
 // Routes database(), and with it every statement, dataset and new transaction, to another open
 // connection while it lives; the previous one is used again after. Tests drive two programs'
 // windows on one file this way.

@@ -595,19 +595,26 @@ QString inTempSchema(const QString& type, const QString& sql)
                                           QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression view(QStringLiteral("^\\s*CREATE\\s+VIEW\\s+"),
                                          QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression index(QStringLiteral("^\\s*CREATE\\s+(UNIQUE\\s+)?INDEX\\s+"),
-                                          QRegularExpression::CaseInsensitiveOption);
+    if (type == QLatin1String("index"))
+        return createIndexIn(QStringLiteral("temp"), sql);
     QString out = sql;
     if (type == QLatin1String("table"))
         out.replace(table, QStringLiteral("CREATE TEMP TABLE "));
     else if (type == QLatin1String("view"))
         out.replace(view, QStringLiteral("CREATE TEMP VIEW "));
-    else
-        out.replace(index, QStringLiteral("CREATE \\1INDEX temp."));
     return out;
 }
 
 } // namespace
+
+QString createIndexIn(const QString& schema, const QString& sql)
+{
+    static const QRegularExpression index(QStringLiteral("^\\s*CREATE\\s+(UNIQUE\\s+)?INDEX\\s+"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QString out = sql;
+    out.replace(index, QStringLiteral("CREATE \\1INDEX %1.").arg(schema));
+    return out;
+}
 
 void makePrivateWorkTables(const QSqlDatabase& db)
 {

@@ -30,6 +30,12 @@ const QString kRestoreAsk = QStringLiteral("找到备份，你确认恢复数据
 const QString kRestoreDone = QStringLiteral("恢复完成。");
 const QString kRestoreFailed = QStringLiteral("恢复失败。");
 const QString kForeign = QStringLiteral("所选的备份文件不是本系统的数据库，不能恢复。");
+QString triggerRefused(const QString& name)
+{
+    return QStringLiteral("所选的备份文件中有触发器“%1”，不能恢复：触发器会在本程序保存数据时自行运行，备份中的触发器一概不接受。"
+                          "请先用数据库工具删除它再恢复。")
+        .arg(name);
+}
 
 // The company name marks which copy of the database is in use.
 void setMark(const TestDb& db, const QString& mark)
@@ -243,20 +249,29 @@ TEST_F(BackupTest, RestoreRefusesADatabaseWhoseSchemaIsNotThisSystems)
     QStringList foreignTables;
     for (const QString& t : tables)
         foreignTables << "CREATE TABLE \"" + t + "\" (ID INTEGER PRIMARY KEY, Note TEXT)";
-    const struct { const char* name; bool fromBackup; QString sql; } cases[] = {
+    const struct { const char* name; bool fromBackup; QString sql; QString said = kForeign; } cases[] = {
         {"a backup without its views", true, dropViews.join(';')},
         {"another program's tables of the same names", false, foreignTables.join(';')},
         {"a trigger that empties the customers", true,
-         "CREATE TRIGGER Wipe AFTER INSERT ON sale_Contract BEGIN DELETE FROM sale_Customer; END"},
-        {"an extra index", true, "CREATE INDEX Extra ON sale_Customer (Title)"},
+         "CREATE TRIGGER Wipe AFTER INSERT ON sale_Contract BEGIN DELETE FROM sale_Customer; END", triggerRefused("Wipe")},
+        {"one of this system's indexes changed", true,
+         "DROP INDEX sale_Area_AreaID; CREATE INDEX sale_Area_AreaID ON sale_Area (Name)"},
         // SQLite refuses these names unless its schema is written by hand; they count all the same.
         {"a trigger named like SQLite's own", true,
          "PRAGMA writable_schema = ON; "
-         "CREATE TRIGGER sqlite_x AFTER INSERT ON sale_Area BEGIN DELETE FROM sale_Customer; END"},
+         "CREATE TRIGGER sqlite_x AFTER INSERT ON sale_Area BEGIN DELETE FROM sale_Customer; END",
+         triggerRefused("sqlite_x")},
         {"a view named like SQLite's own", true,
          "PRAGMA writable_schema = ON; CREATE VIEW sqlite_v AS SELECT * FROM sale_Customer"},
         {"an index named like SQLite's own", true,
          "PRAGMA writable_schema = ON; CREATE INDEX sqlite_autoindex_x ON sale_Customer (Title)"},
+        // Only SQLite's own statistics tables, as SQLite makes them, are passed over.
+        {"a table named like SQLite's statistics", true,
+         "PRAGMA writable_schema = ON; CREATE TABLE sqlite_stat9 (tbl, idx, stat)"},
+        {"another table named like SQLite's statistics", true,
+         "PRAGMA writable_schema = ON; CREATE TABLE sqlite_statx (Note TEXT)"},
+        {"SQLite's statistics table with columns of its own", true,
+         "PRAGMA writable_schema = ON; CREATE TABLE sqlite_stat1 (tbl, idx, stat, Note TEXT)"},
         {"a column's width rule widened", true,
          "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = replace(sql, 'length(Name) <= 50', "
          "'length(Name) <= 5000') WHERE name = 'sale_Company'"},
@@ -273,7 +288,7 @@ TEST_F(BackupTest, RestoreRefusesADatabaseWhoseSchemaIsNotThisSystems)
         pick(folder.path());
         MessageScript msgs;  // refused before the question
         restore();
-        EXPECT_EQ(msgs.texts(), QStringList{kForeign}) << c.name;
+        EXPECT_EQ(msgs.texts(), QStringList{c.said}) << c.name;
         EXPECT_EQ(mark(), "A") << c.name;
         EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_Customer").toInt(), customers) << c.name;
         EXPECT_EQ(db.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'").toInt(), 0) << c.name;
@@ -281,6 +296,78 @@ TEST_F(BackupTest, RestoreRefusesADatabaseWhoseSchemaIsNotThisSystems)
     }
     // The unchanged copy is accepted.
     EXPECT_TRUE(cs::frame::hasSystemSchema(copy()));
+}
+
+TEST_F(BackupTest, SQLitesOwnStatisticsAreTakenWithTheBackup)
+{
+    backupToTarget();
+    setMark(db, "old");
+    execIn(copy(), "ANALYZE");
+    ASSERT_FALSE(columnIn(copy(), "SELECT name FROM sqlite_master WHERE name = 'sqlite_stat1'").isEmpty());
+    pick(dated());
+    MessageScript msgs;
+    msgs.answer(Answer::Yes);
+    restore();
+    EXPECT_EQ(msgs.texts(), QStringList({kRestoreAsk, kRestoreDone}));
+    EXPECT_EQ(mark(), "A");
+}
+
+TEST_F(BackupTest, ABackupInWriteAheadLogModeIsRestoredInTheProgramsOwnMode)
+{
+    backupToTarget();
+    setMark(db, "old");
+    execIn(copy(), "PRAGMA journal_mode = WAL; UPDATE sale_Company SET Name = 'W'");
+    {
+        // Read without SQLite, which would leave its log files beside it.
+        QFile f(copy());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        ASSERT_EQ(f.read(20).mid(18, 2), QByteArray("\x02\x02", 2));  // write-ahead log
+    }
+    ASSERT_EQ(QDir(dated()).entryList(QDir::Files), QStringList{"Chengsui.db"});
+    pick(dated());
+    MessageScript msgs;
+    msgs.answer(Answer::Yes);
+    restore();
+    EXPECT_EQ(msgs.texts(), QStringList({kRestoreAsk, kRestoreDone}));
+    EXPECT_EQ(mark(), "W");
+    EXPECT_EQ(cs::db::scalar("PRAGMA journal_mode").toString(), "delete");
+    const QDir home = QFileInfo(db.path()).absoluteDir();
+    EXPECT_EQ(home.entryList(QDir::Files), QStringList{"Chengsui.db"});
+    // The file picked is only read: nothing is left beside it either.
+    EXPECT_EQ(QDir(dated()).entryList(QDir::Files), QStringList{"Chengsui.db"});
+    expectNoLeftovers();
+}
+
+TEST_F(BackupTest, ABackupLeavesTheDatabasesTriggersOutSaysSoAndRestores)
+{
+    db.exec("CREATE TRIGGER KeepTitle AFTER UPDATE ON sale_Customer BEGIN SELECT 1; END");
+    pick(target.path());
+    {
+        MessageScript msgs;
+        backup();
+        EXPECT_EQ(msgs.texts(),
+                  QStringList{kBackupDone + QStringLiteral("\n数据库中的触发器“KeepTitle”没有备份：恢复时不接受触发器。")});
+    }
+    EXPECT_TRUE(objectsIn(copy(), "trigger").isEmpty());
+    EXPECT_EQ(markIn(copy()), "A");
+    setMark(db, "old");
+    pick(dated());
+    MessageScript msgs;
+    msgs.answer(Answer::Yes);
+    restore();
+    EXPECT_EQ(msgs.texts(), QStringList({kRestoreAsk, kRestoreDone}));
+    EXPECT_EQ(mark(), "A");
+}
+
+TEST_F(BackupTest, ADatabaseWhoseBackupCouldNotBeRestoredIsNotReportedBackedUp)
+{
+    db.exec("PRAGMA writable_schema = ON; CREATE TABLE sqlite_stat9 (tbl, idx, stat); PRAGMA writable_schema = OFF");
+    pick(target.path());
+    MessageScript msgs;
+    backup();
+    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral(
+                                "备份失败。数据库的结构与本系统的不符，本程序不能用这样的备份恢复，没有保存备份。")});
+    EXPECT_TRUE(QDir(dated()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(BackupTest, AtEveryStepOfARestoreAWholeDatabaseStandsUnderItsName)

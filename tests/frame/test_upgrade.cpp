@@ -10,6 +10,7 @@
 #include "frame/StartScreen.h"
 #include "frame/Startup.h"
 #include "platform/db/Clock.h"
+#include "platform/format/DateFormat.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -19,6 +20,7 @@
 #include <QMap>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
@@ -116,6 +118,29 @@ void buildVersion1WithRows(const QString& path)
            "INSERT INTO sale_ReckonCenter (SalesID, CustomerID, ConsigID, SendAmount, Payment, Arrearage) VALUES ('S1', 'C1', '20240106-001', 10, 6, 4);");
     for (const QString& t : f.rows("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'").split('\n'))
         f.exec("INSERT INTO \"" + t + "\" DEFAULT VALUES; INSERT INTO \"" + t + "\" DEFAULT VALUES;");
+}
+
+// A version 2 database with the same rows: version 1 and the first change, as version 2 left it.
+void buildVersion2WithRows(const QString& path)
+{
+    buildVersion1WithRows(path);
+    File f(path);
+    f.exec(QString::fromUtf8(cs::schema::kChanges[0].sql));
+    f.exec("PRAGMA user_version = 2");
+}
+
+// What an office adds to its database: a table of its notes, an index for a search, a view for a
+// report tool.
+const QString kUsersObjects = QStringLiteral(
+    "CREATE TABLE Notes (Id INTEGER PRIMARY KEY, Text TEXT);"
+    "INSERT INTO Notes (Text) VALUES ('月底对账');"
+    "CREATE INDEX CustomerByTitle ON sale_Customer (Title);"
+    "CREATE VIEW ContractValue AS SELECT ContractID, total(Num * Price) AS Amount FROM sale_ContractList "
+    "GROUP BY ContractID;");
+QString usersObjectsIn(const QString& path)
+{
+    return File(path).rows("SELECT type, name, sql FROM sqlite_master "
+                           "WHERE name IN ('Notes', 'CustomerByTitle', 'ContractValue') ORDER BY name");
 }
 
 QByteArray digestOf(const QString& path)
@@ -321,20 +346,237 @@ TEST(SchemaUpgrade, AFailureInTheMiddleLeavesTheFileAsItWas)
     EXPECT_TRUE(othersIn(dir.path()).isEmpty()) << othersIn(dir.path()).join(' ').toStdString();
 }
 
+TEST(SchemaUpgrade, TheUsersOwnTablesIndexesAndViewsAreKeptThroughTheUpgradeAndTheBackup)
+{
+    cs::Clock::setToday(QDate(2025, 2, 3));
+    const struct {
+        const char* name;
+        int version;
+        std::function<void(const QString&)> build;
+    } cases[] = {
+        {"version 1", 1, buildVersion1WithRows},
+        {"version 1 recording a version below 0", 1,
+         [](const QString& p) {
+             buildVersion1WithRows(p);
+             File(p).exec("PRAGMA user_version = -3");
+         }},
+        {"version 2", 2, buildVersion2WithRows},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir, asItWas, target;
+        const QString path = dir.filePath("Chengsui.db");
+        c.build(path);
+        File(path).exec(kUsersObjects);
+        ASSERT_TRUE(QFile::copy(path, asItWas.filePath("Chengsui.db")));
+        const QMap<QString, QString> rows = File(path).contents();
+        const QString mine = usersObjectsIn(path);
+        ASSERT_EQ(mine.count('\n'), 2);
+        ASSERT_EQ(cs::frame::schemaVersion(path), c.version);
+
+        QString amount;
+        const StartResult r = startOn(path, [&] {
+            amount = cs::db::scalar("SELECT Amount FROM ContractValue WHERE ContractID = '20240105-001'").toString();
+        });
+        EXPECT_TRUE(r.started);
+        ASSERT_EQ(r.messages.size(), 1u);
+        EXPECT_TRUE(r.messages[0].text.startsWith(
+            QStringLiteral("数据库已从%1升级到%2").arg(v(c.version), v(cs::schema::kVersion))))
+            << r.messages[0].text.toStdString();
+        EXPECT_EQ(amount, "25");
+        EXPECT_EQ(File(path).version(), cs::schema::kVersion);
+        EXPECT_TRUE(cs::frame::hasSystemSchema(path));
+        EXPECT_EQ(File(path).contents(), rows);
+        EXPECT_EQ(usersObjectsIn(path), mine);
+
+        // The upgraded database's backup restores with them.
+        cs::db::openConnection(path);
+        {
+            auto* window = new TDatabaseBackup;
+            window->setSelectedFolder(target.path());
+            MessageScript msgs;
+            find<QPushButton>(window, "BitBtn1")->click();
+            delete window;
+            EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("备份完成。")});
+        }
+        cs::db::closeConnection();
+        const QString ask = QStringLiteral("找到备份，你确认恢复数据吗？");
+        {
+            cs::test::TestDb db;
+            EXPECT_EQ(restoreFrom(QDir(target.path()).filePath(cs::fmt::formatDate(cs::Clock::today()))),
+                      QStringList({ask, QStringLiteral("恢复完成。")}));
+            EXPECT_EQ(File(db.path()).contents(), rows);
+            EXPECT_EQ(usersObjectsIn(db.path()), mine);
+        }
+        // So does the database as it was, as a backup of its version.
+        {
+            cs::test::TestDb db;
+            EXPECT_EQ(restoreFrom(asItWas.path()),
+                      QStringList({ask, QStringLiteral("恢复完成。\n备份来自本系统的%1，已升级为%2。")
+                                            .arg(v(c.version), v(cs::schema::kVersion))}));
+            EXPECT_EQ(File(db.path()).contents(), rows);
+            EXPECT_EQ(usersObjectsIn(db.path()), mine);
+            EXPECT_TRUE(cs::frame::hasSystemSchema(db.path()));
+        }
+    }
+    cs::Clock::setToday({});
+}
+
+TEST(SchemaUpgrade, AUsersObjectInTheWayStopsTheUpgradeNamingItAndTheFileStaysAsItWas)
+{
+    const struct {
+        const char* name;
+        void (*build)(const QString&);
+        const char* sql;
+        QString object;
+    } cases[] = {
+        {"a view of the user's over an export view the upgrade rewrites", buildVersion1WithRows,
+         "CREATE VIEW MonthBySalesman AS SELECT Name, Title FROM View_ExcelMonthOne", "MonthBySalesman"},
+        {"an index under the name of one the upgrade adds", buildVersion2WithRows,
+         "CREATE INDEX sale_Customer_SalesCustomer ON sale_Customer (Title)", "sale_Customer_SalesCustomer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Chengsui.db");
+        c.build(path);
+        File(path).exec(c.sql);
+        const QByteArray original = digestOf(path);
+
+        const StartResult r = startOn(path);
+        EXPECT_FALSE(r.started);
+        ASSERT_EQ(r.messages.size(), 1u);
+        EXPECT_EQ(r.messages[0].kind, cs::ui::MsgKind::Critical);
+        const QString text = r.messages[0].text;
+        EXPECT_TRUE(text.contains(QStringLiteral("升级到%1失败，数据库文件没有改变").arg(v(cs::schema::kVersion))))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("“%1”").arg(c.object))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("删除“%1”").arg(c.object))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("副本"))) << text.toStdString();
+        EXPECT_EQ(digestOf(path), original);
+        EXPECT_TRUE(othersIn(dir.path()).isEmpty()) << othersIn(dir.path()).join(' ').toStdString();
+
+        // As a backup it is refused the same way, and the database in use stays.
+        cs::test::TestDb db;
+        db.exec("DELETE FROM sale_Company; INSERT INTO sale_Company (Name) VALUES ('现在')");
+        const QStringList said = restoreFrom(dir.path());
+        ASSERT_EQ(said.size(), 2);
+        EXPECT_TRUE(said[1].startsWith(QStringLiteral("恢复失败。"))) << said[1].toStdString();
+        EXPECT_TRUE(said[1].contains(QStringLiteral("“%1”").arg(c.object))) << said[1].toStdString();
+        EXPECT_EQ(cs::db::scalar("SELECT Name FROM sale_Company").toString(), "现在");
+        EXPECT_EQ(digestOf(path), original);
+        EXPECT_TRUE(othersIn(QFileInfo(db.path()).absolutePath()).isEmpty());
+    }
+}
+
+TEST(SchemaUpgrade, AUsersIndexOnATableAChangeRebuildsIsMadeAgain)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Chengsui.db");
+    cs::test::buildDatabaseFile(path);
+    File f(path);
+    // A change that rebuilds a table drops every index on it with the old table.
+    const QString table = f.rows("SELECT sql FROM sqlite_master WHERE name = 'sale_Area'");
+    const QString indexes = f.rows("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'sale_Area' "
+                                   "AND sql IS NOT NULL");
+    ASSERT_FALSE(indexes.isEmpty());
+    const QByteArray rebuild = (QStringLiteral("CREATE TABLE Area_Keep AS SELECT * FROM sale_Area; DROP TABLE sale_Area; ")
+                                + table + "; INSERT INTO sale_Area SELECT * FROM Area_Keep; DROP TABLE Area_Keep; "
+                                + QString(indexes).replace('\n', ';') + ";")
+                                   .toUtf8();
+    const cs::schema::Change changes[] = {{cs::schema::kVersion, rebuild.constData()}};
+    f.exec("INSERT INTO sale_Area (AreaID, Name) VALUES ('A1', '华东'), ('A2', '华北');"
+           "CREATE UNIQUE INDEX AreaByName ON sale_Area (Name);"
+           "CREATE VIEW AreaNames AS SELECT Name FROM sale_Area");
+    cs::frame::upgradeDatabase(f.h, cs::schema::kVersion - 1, {}, changes);
+    EXPECT_EQ(f.rows("SELECT sql FROM sqlite_master WHERE name = 'AreaByName'"),
+              "CREATE UNIQUE INDEX AreaByName ON sale_Area (Name)");
+    EXPECT_EQ(f.rows("SELECT Name FROM AreaNames ORDER BY Name"), QStringLiteral("华东\n华北"));
+    EXPECT_EQ(f.rows("SELECT count(*) FROM sqlite_master WHERE name = 'Area_Keep'"), "0");
+    EXPECT_TRUE(cs::frame::hasSystemSchema(path));
+}
+
+TEST(SchemaUpgrade, CopiesLeftHalfWrittenByAStoppedUpgradeAreRemovedByTheNext)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Chengsui.db");
+    buildVersion1WithRows(path);
+    const QStringList leftovers = {"Chengsui.db.v1-20250101-093000.bak.part",
+                                   "Chengsui.db.v1-20250101-093000.bak.part-journal",
+                                   "Chengsui.db.v1-20250102-101500-2.bak.part"};
+    // Near names, a whole safety copy among them, are not the upgrade's to remove.
+    const QStringList others = {"Chengsui.db.v1-20250101-093000.bak", "Chengsui.db.v1-2025010-093000.bak.part",
+                                "Other.db.v1-20250101-093000.bak.part", "Chengsui.db.v1-20250101-093000.bak.part.txt",
+                                "xChengsui.db.v1-20250101-093000.bak.part", "Chengsui.db.v1-20250101-093000.bak.partial"};
+    for (const QString& name : leftovers + others) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("cut short");
+    }
+    const StartResult r = startOn(path);
+    EXPECT_TRUE(r.started);
+    QStringList left = othersIn(dir.path());
+    const QStringList copies = left.filter(QRegularExpression("^Chengsui\\.db\\.v1-\\d{8}-\\d{6}\\.bak$"));
+    EXPECT_EQ(copies.size(), 2) << left.join(' ').toStdString();  // the one planted and the new one
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(left.contains(name)) << name.toStdString();
+    for (const QString& name : others)
+        EXPECT_TRUE(left.contains(name)) << name.toStdString();
+}
+
+TEST(SchemaUpgrade, TheSessionThatUpgradesReadsTheViewsOverTheWorkTablesAsUpgraded)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Chengsui.db");
+    buildVersion1WithRows(path);
+    QStringList firstColumns;
+    QString row;
+    const StartResult r = startOn(path, [&] {
+        for (const char* view : {"View_CollageMonthSal", "View_ExcelCompart", "View_ExcelMonthOne", "View_ExcelMonthTwo"}) {
+            cs::db::Query q(QStringLiteral("SELECT * FROM %1").arg(view));
+            q.exec();
+            firstColumns << q.raw().record().fieldName(0);
+        }
+        // Still this connection's own: what it writes to the work table it reads through the view.
+        cs::db::execute("INSERT INTO Report_MonthColTot (Name, Title, SendAmount) VALUES ('张三', '老客户', 12)");
+        cs::db::Query q("SELECT 销售员, 销售总金额 FROM View_ExcelMonthOne WHERE 客户名称 = '老客户'");
+        q.exec();
+        if (q.next())
+            row = q.value(0).toString() + '/' + q.value(1).toString();
+    });
+    EXPECT_TRUE(r.started);
+    EXPECT_EQ(firstColumns, QStringList({"销售员", "销售员", "销售员", "销售员"}));
+    EXPECT_EQ(row, QStringLiteral("张三/12"));
+    EXPECT_EQ(File(path).rows("SELECT count(*) FROM Report_MonthColTot WHERE Title = '老客户'"), "0");
+}
+
 TEST(SchemaUpgrade, AnEarlierVersionsBackupWithSomethingForeignIsRefused)
 {
     cs::test::TestDb db;
     db.exec("DELETE FROM sale_Company; INSERT INTO sale_Company (Name) VALUES ('现在')");
+    const QString foreign = QStringLiteral("所选的备份文件不是本系统的数据库，不能恢复。");
+    auto trigger = [](const QString& name) {
+        return QStringLiteral("所选的备份文件中有触发器“%1”，不能恢复：触发器会在本程序保存数据时自行运行，备份中的触发器一概不接受。"
+                              "请先用数据库工具删除它再恢复。")
+            .arg(name);
+    };
     const struct {
         const char* name;
         const char* sql;
+        QString said;
     } cases[] = {
-        // Recording no version, it is version 1 only when exactly so.
-        {"version 1 with a trigger", "PRAGMA writable_schema = ON; "
-                                     "CREATE TRIGGER sqlite_x AFTER INSERT ON sale_Area BEGIN DELETE FROM sale_Customer; END"},
+        // A trigger never comes in with a backup, whatever its name: the refusal names it.
+        {"version 1 with a trigger",
+         "PRAGMA writable_schema = ON; "
+         "CREATE TRIGGER sqlite_x AFTER INSERT ON sale_Area BEGIN DELETE FROM sale_Customer; END",
+         trigger("sqlite_x")},
         {"recorded version 1 with a trigger",
-         "PRAGMA user_version = 1; CREATE TRIGGER Wipe AFTER INSERT ON sale_Area BEGIN DELETE FROM sale_Customer; END"},
-        {"recorded version 1 with a table of another program", "PRAGMA user_version = 1; CREATE TABLE Orders (Id INTEGER)"},
+         "PRAGMA user_version = 1; CREATE TRIGGER Wipe AFTER INSERT ON sale_Area BEGIN DELETE FROM sale_Customer; END",
+         trigger("Wipe")},
+        {"recorded version 1 with a table under a name SQLite keeps for its statistics",
+         "PRAGMA user_version = 1; PRAGMA writable_schema = ON; CREATE TABLE sqlite_stat9 (tbl, idx, stat)", foreign},
+        {"version 1 with one of its views changed",
+         "DROP VIEW View_ExcelMonthOne; CREATE VIEW View_ExcelMonthOne AS SELECT * FROM sale_Customer", foreign},
     };
     for (const auto& c : cases) {
         QTemporaryDir folder;
@@ -343,7 +585,7 @@ TEST(SchemaUpgrade, AnEarlierVersionsBackupWithSomethingForeignIsRefused)
         File(backup).exec(c.sql);
         const QStringList said = restoreFrom(folder.path());
         ASSERT_FALSE(said.isEmpty()) << c.name;
-        EXPECT_EQ(said.last(), QStringLiteral("所选的备份文件不是本系统的数据库，不能恢复。")) << c.name;
+        EXPECT_EQ(said.last(), c.said) << c.name;
         ASSERT_TRUE(cs::db::isOpen()) << c.name;
         EXPECT_EQ(cs::db::scalar("SELECT Name FROM sale_Company").toString(), "现在") << c.name;
         EXPECT_EQ(cs::db::scalar("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'").toInt(), 0) << c.name;
