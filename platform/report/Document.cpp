@@ -243,6 +243,24 @@ public:
         return m_lastRich;
     }
 
+    // Rich text that also lays out within bounds at its width, checked once for all the pages
+    // a long text continues on.
+    void checkLayout(const Primitive& p)
+    {
+        if (!ok())
+            return;
+        const double width = p.rect.width();
+        if (p.text.isSharedWith(m_lastFitting) && p.font == m_lastFittingFont && width == m_lastFittingWidth)
+            return;
+        if (!richTextFits(p.text, p.font, width)) {
+            fail();
+            return;
+        }
+        m_lastFitting = p.text;
+        m_lastFittingFont = p.font;
+        m_lastFittingWidth = width;
+    }
+
     std::shared_ptr<const Drawing> drawing()
     {
         auto d = std::make_shared<Drawing>();
@@ -361,6 +379,9 @@ private:
     QHash<QByteArray, std::shared_ptr<const QImage>> m_images;
     qint64 m_pixels = 0;
     QString m_lastRich;
+    QString m_lastFitting;
+    FontSpec m_lastFittingFont;
+    double m_lastFittingWidth = 0;
 };
 
 } // namespace
@@ -471,6 +492,7 @@ bool Document::fromBytes(const QByteArray& bytes, QString* error)
                 p.text = r.richText();
                 p.font = r.font();
                 p.offset = r.real();
+                r.checkLayout(p);
                 break;
             case Primitive::Line:
             case Primitive::Box:

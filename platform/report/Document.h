@@ -3,6 +3,7 @@
 // preview paints, what the printer receives and what a saved report (*.qrp) holds; a report
 // viewer needs nothing else.
 #include "platform/report/Drawing.h"
+#include "platform/report/Fonts.h"
 
 #include <QColor>
 #include <QImage>
@@ -14,16 +15,6 @@
 #include <vector>
 
 namespace cs::report {
-
-// The font of a text run, independent of any paint device.
-struct FontSpec {
-    QString family;
-    double pointSize = 10;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool operator==(const FontSpec&) const = default;
-};
 
 // One thing drawn on a page. Rectangles are in millimetres from the paper's top-left corner.
 struct Primitive {

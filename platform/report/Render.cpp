@@ -19,30 +19,10 @@
 namespace cs::report {
 namespace {
 
-// Text is measured and rich text laid out on a fine reference device, then scaled to the target,
-// so the preview at any zoom, the printer and the layout agree on where lines break.
-constexpr double kRefDpi = 720;
-constexpr double kRefPxPerMm = kRefDpi / 25.4;
-
-QPaintDevice* referenceDevice()
-{
-    static QImage* img = [] {
-        auto* i = new QImage(4, 4, QImage::Format_RGB32);
-        const int dpm = qRound(kRefDpi / 0.0254);
-        i->setDotsPerMeterX(dpm);
-        i->setDotsPerMeterY(dpm);
-        return i;
-    }();
-    return img;
-}
-
 void setupRichText(ReportTextDocument& doc, const QString& text, const FontSpec& font, double widthMm)
 {
-    doc.documentLayout()->setPaintDevice(referenceDevice());
-    doc.setDocumentMargin(0);
-    doc.setDefaultFont(toQFont(font, kRefPxPerMm, kRefDpi));
-    doc.setContent(text);
-    doc.setTextWidth(widthMm * kRefPxPerMm);
+    doc.setReportContent(text, font);
+    doc.layOutAt(widthMm);
 }
 
 // A text longer than a page goes on as a slice on every following page, each slice carrying the
@@ -91,52 +71,6 @@ QPageLayout pageLayoutFor(const QSizeF& mm)
 }
 
 } // namespace
-
-QString songFamily() { return QStringLiteral("AR PL UMing CN"); }
-QString heiFamily() { return QStringLiteral("WenQuanYi Zen Hei"); }
-
-QStringList printFamilies(const QString& family)
-{
-    static const QStringList songNames{QStringLiteral("宋体"), QStringLiteral("新宋体"), QStringLiteral("SimSun"),
-                                       QStringLiteral("NSimSun"), QStringLiteral("Noto Serif CJK"),
-                                       QStringLiteral("Source Han Serif"), QStringLiteral("AR PL UMing")};
-    static const QStringList heiNames{QStringLiteral("黑体"), QStringLiteral("SimHei"), QStringLiteral("微软雅黑"),
-                                      QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK"),
-                                      QStringLiteral("Source Han Sans"), QStringLiteral("WenQuanYi")};
-    auto named = [&](const QStringList& names) {
-        for (const QString& n : names)
-            if (family.startsWith(n, Qt::CaseInsensitive))
-                return true;
-        return false;
-    };
-    // The OpenType faces stay last: pages still look right where the TrueType faces are missing.
-    const QStringList last{QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")};
-    if (family.trimmed().isEmpty() || named(songNames))
-        return QStringList{songFamily(), heiFamily()} + last;
-    if (named(heiNames))
-        return QStringList{heiFamily(), songFamily()} + last;
-    return QStringList{family, songFamily(), heiFamily()} + last;
-}
-
-QFont printFont(const QFont& font)
-{
-    QFont f = font;
-    f.setFamilies(printFamilies(font.family()));
-    return f;
-}
-
-QFont toQFont(const FontSpec& spec, double pxPerMm, double deviceDpi)
-{
-    QFont f;
-    f.setFamilies(printFamilies(spec.family));
-    const double pt = spec.pointSize > 0 ? spec.pointSize : 10;
-    f.setPointSizeF(qMax(0.5, pt * pxPerMm * 25.4 / (deviceDpi > 0 ? deviceDpi : 96)));
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
-    f.setHintingPreference(QFont::PreferNoHinting);
-    return f;
-}
 
 namespace {
 // Columns measure every row with the same few fonts: keep the metrics of the last one.

@@ -2,6 +2,7 @@
 // Painting prepared pages: on the preview, on a printer (or PDF), anywhere a QPainter goes.
 // Page primitives are in millimetres; a painter is told how many device pixels make a millimetre.
 #include "platform/report/Document.h"
+#include "platform/report/Fonts.h"
 
 #include <QFont>
 #include <QPointF>
@@ -11,22 +12,6 @@ class QPainter;
 class QPrinter;
 
 namespace cs::report {
-
-// The faces of printed text. Qt's PDF writer keeps a usable text map (copying, searching) only
-// for TrueType faces, so every print uses TrueType CJK faces: a Song (Ming) face where a form
-// says 宋体 and a Hei face for sans-serif text. A face that is not installed falls back to the next.
-QString songFamily();
-QString heiFamily();
-// The families to ask for, in order, for text whose font names family: a Song name (宋体, SimSun,
-// the Noto Serif CJK faces that reports of earlier versions name, or none) gives the Song face
-// first, a Hei name the Hei face first; any other family comes first itself, then both faces.
-QStringList printFamilies(const QString& family);
-// The font as printed: the same size and style on the print faces.
-QFont printFont(const QFont& font);
-
-// A font for drawing on a device with dpi logical dots per inch, at pxPerMm device pixels per
-// millimetre (so a 10 pt run keeps its size relative to the page at every zoom).
-QFont toQFont(const FontSpec& spec, double pxPerMm, double deviceDpi);
 
 // Paints one page with the paper's top-left corner at originPx.
 void paintPage(QPainter& painter, const Page& page, double pxPerMm, const QPointF& originPx = {});

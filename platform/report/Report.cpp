@@ -314,9 +314,10 @@ private:
         }
         // Rich text from the rows or the definition prints only what it carries itself.
         case Element::RichField:
-            return row ? selfContainedRichText(row->at(x.column).toString()) : QString();
+            return row ? printableRichText(row->at(x.column).toString(), fontOf(e), textArea(e, e.m_rect).width())
+                       : QString();
         case Element::RichText:
-            return selfContainedRichText(e.m_text);
+            return printableRichText(e.m_text, fontOf(e), textArea(e, e.m_rect).width());
         default:
             return {};
         }

@@ -1,8 +1,12 @@
 #include "platform/report/RichText.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <algorithm>
 #include <QImageReader>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
+#include <QTextTable>
 #include <QTextFormat>
 #include <QTextFrame>
 #include <QTextLength>
@@ -86,6 +90,24 @@ bool markupWithinBounds(const QString& text)
         return false;
     };
     auto is = [](QStringView a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; };
+    // Qt builds every table as a full grid, its columns as many as the widest row spans, and
+    // lays a table inside a cell out again for each pass over the table around it: the grids,
+    // weighted by the tables around them, are counted while the tags go by.
+    struct Grid {
+        double weight;
+        double rows = 0, columns = 0, rowColumns = 0, rowSpan = 0;
+    };
+    std::vector<Grid> grids;
+    double tableWork = 0;
+    auto settleGrids = [&] {
+        const auto tables = std::count_if(open.begin(), open.end(), [&](QStringView o) { return is(o, "table"); });
+        while (qsizetype(grids.size()) > tables) {
+            const Grid& g = grids.back();
+            tableWork += (g.rows + g.rowSpan) * qMax(1.0, g.columns) * g.weight;
+            grids.pop_back();
+        }
+        return tableWork <= kMaxRichTextTableWork;
+    };
     for (qsizetype i = 0; i < n; ++i) {
         if (t[i] != QLatin1Char('<'))
             continue;
@@ -112,6 +134,7 @@ bool markupWithinBounds(const QString& text)
         }
         // The attributes, up to the tag's end outside quotes.
         bool selfClosing = false;
+        int colSpan = 1, rowSpan = 1;
         while (j < n && t[j] != QLatin1Char('>')) {
             if (t[j].isSpace() || t[j] == QLatin1Char('/')) {
                 selfClosing = t[j] == QLatin1Char('/');
@@ -147,11 +170,15 @@ bool markupWithinBounds(const QString& text)
                 const int span = t.mid(valueStart, valueEnd - valueStart).trimmed().toInt(&ok);
                 if (ok && span > kMaxRichTextSpan)
                     return false;
+                if (ok && span > 1)
+                    (is(attr, "colspan") ? colSpan : rowSpan) = span;
             }
         }
         i = j;
         if (closing) {
             popTo([&](QStringView o) { return o.compare(name, Qt::CaseInsensitive) == 0; });
+            if (!settleGrids())
+                return false;
             continue;
         }
         if (selfClosing || isVoidElement(name))
@@ -171,11 +198,26 @@ bool markupWithinBounds(const QString& text)
         } else if (is(name, "tr")) {
             popAbove([&](QStringView o) { return is(o, "table") || is(o, "thead") || is(o, "tbody") || is(o, "tfoot"); });
         }
+        if (!settleGrids())
+            return false;
+        if (is(name, "table")) {
+            grids.push_back({grids.empty() ? 1.0 : grids.back().weight * 3});
+        } else if (!grids.empty() && is(name, "tr")) {
+            Grid& g = grids.back();
+            g.rows += 1;
+            g.rowColumns = 0;
+        } else if (!grids.empty() && (is(name, "td") || is(name, "th"))) {
+            Grid& g = grids.back();
+            g.rowColumns += colSpan;
+            g.columns = qMax(g.columns, g.rowColumns);
+            g.rowSpan = qMax(g.rowSpan, double(rowSpan));
+        }
         open.push_back(name);
         if (int(open.size()) > kMaxRichTextElementDepth)
             return false;
     }
-    return true;
+    open.clear();
+    return settleGrids();
 }
 
 // The words of a text whose markup is not to be read by Qt (too long or too deep): what lies
@@ -333,33 +375,173 @@ bool richTextIsSelfContained(const QString& text)
     return !doc.reachesOutside() && doc.nesting() <= kMaxRichTextNesting && doc.lengthsWithinBounds();
 }
 
+namespace {
+// The words of a text as plain text, without its markup and images.
+QString richTextWords(const QString& text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    if (text.size() <= kMaxRichTextLength && markupWithinBounds(text)) {
+        ReportTextDocument doc;
+        doc.setContent(text);
+        return doc.toPlainText().remove(QChar::ObjectReplacementCharacter);
+    }
+    return wordsOutsideTags(text);
+}
+
+// Words as HTML again, so text that only looks like markup stays text; cut to the length bound.
+QString wordsAsRichText(QString words)
+{
+    QString out = Qt::convertFromPlainText(words);
+    while (out.size() > kMaxRichTextLength) {
+        words.truncate(qsizetype(double(words.size()) * kMaxRichTextLength / out.size() * 0.9));
+        out = Qt::convertFromPlainText(words + QStringLiteral("……"));
+    }
+    return out;
+}
+} // namespace
+
 QString selfContainedRichText(const QString& text)
 {
     // Layout asks for the same text several times (height, breaks, drawing).
     thread_local QString lastIn, lastOut;
     if (text.isSharedWith(lastIn) || text == lastIn)
         return lastOut;
-    QString out = text;
-    if (!richTextIsSelfContained(text)) {
-        QString words;
-        if (!Qt::mightBeRichText(text)) {
-            words = text;
-        } else if (text.size() <= kMaxRichTextLength && markupWithinBounds(text)) {
-            ReportTextDocument doc;
-            doc.setContent(text);
-            words = doc.toPlainText().remove(QChar::ObjectReplacementCharacter);
-        } else {
-            words = wordsOutsideTags(text);
-        }
-        // As HTML again, so text that only looks like markup stays text.
-        out = Qt::convertFromPlainText(words);
-        while (out.size() > kMaxRichTextLength) {
-            words.truncate(qsizetype(double(words.size()) * kMaxRichTextLength / out.size() * 0.9));
-            out = Qt::convertFromPlainText(words + QStringLiteral("……"));
-        }
-    }
+    const QString out = richTextIsSelfContained(text) ? text : wordsAsRichText(richTextWords(text));
     lastIn = text;
     lastOut = out;
+    return out;
+}
+
+void ReportTextDocument::setReportContent(const QString& text, const FontSpec& font)
+{
+    // No page yet: Qt would lay the text out, unbounded and unwrapped, as it is read.
+    setPageSize(QSizeF(0, 0));
+    documentLayout()->setPaintDevice(referenceDevice());
+    setDocumentMargin(0);
+    setDefaultFont(toQFont(font, kRefPxPerMm, kRefDpi));
+    setContent(text);
+}
+
+void ReportTextDocument::layOutAt(double widthMm)
+{
+    // Without a page height Qt's layout crawls once a text passes some three hundred metres;
+    // a page twice as tall as any text allowed keeps it quick for the check that refuses
+    // longer texts, and changes nothing for the others.
+    constexpr double kPageHeightPx = 2 * kMaxRichTextHeightMm * kRefPxPerMm;
+    setPageSize(QSizeF(qMax(1.0, widthMm * kRefPxPerMm), kPageHeightPx));
+}
+
+bool ReportTextDocument::layoutWorkWithinBounds(double widthMm) const
+{
+    // Sizes in pixels of 96 a inch; the default font is in points on the reference device.
+    const QFont base = defaultFont();
+    const double basePx = base.pixelSize() > 0 ? base.pixelSize() * 96 / kRefDpi : base.pointSizeF() * 96 / 72;
+    double area = 0;
+    const double widthPx = qMax(1.0, widthMm * kRefPxPerMm);
+    double runWork = 0;
+    for (QTextBlock b = begin(); b.isValid(); b = b.next()) {
+        double lineWidth = 0, largestPx = 0;
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const QTextCharFormat cf = f.charFormat();
+            double px = basePx;
+            if (cf.hasProperty(QTextFormat::FontPixelSize))
+                px = cf.doubleProperty(QTextFormat::FontPixelSize);
+            else if (cf.hasProperty(QTextFormat::FontPointSize))
+                px = cf.doubleProperty(QTextFormat::FontPointSize) * 96 / 72;
+            // <font size=7>, <big>: a few steps up
+            if (cf.hasProperty(QTextFormat::FontSizeAdjustment))
+                px *= std::pow(1.5, qBound(0, cf.intProperty(QTextFormat::FontSizeAdjustment), 4));
+            area += double(f.length()) * px * px;
+            largestPx = qMax(largestPx, px);
+            // Lines that may not wrap (white-space: pre, nowrap) are as wide as what they hold:
+            // at least a quarter of the size a character.
+            if (b.blockFormat().nonBreakableLines()) {
+                const QString t = f.text();
+                for (qsizetype from = 0; from < t.size();) {
+                    qsizetype end = t.indexOf(QChar::LineSeparator, from);
+                    if (end < 0)
+                        end = t.size();
+                    lineWidth += double(end - from) * px / 4;
+                    if (lineWidth * kRefDpi / 96 > kMaxRichTextWidthMm * kRefPxPerMm)
+                        return false;
+                    if (end < t.size())
+                        lineWidth = 0;
+                    from = end + 1;
+                }
+            }
+        }
+        if (area > kMaxRichTextGlyphArea)
+            return false;
+        // A run of characters with no place to break between them (letters, no-break spaces)
+        // is broken anywhere, and Qt reads the rest of the run again for every line it breaks:
+        // the work grows with the square of the run. Characters are taken as wide as their size.
+        const double perLine = qMax(1.0, std::floor(widthPx / (qMax(largestPx, 1.0) * kRefDpi / 96)));
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, b.text());
+        for (qsizetype from = 0, to = breaks.toNextBoundary(); to > 0; from = to, to = breaks.toNextBoundary()) {
+            const double run = double(to - from);
+            if (run > perLine)
+                runWork += run * std::ceil(run / perLine);
+        }
+        if (runWork > kMaxRichTextRunWork)
+            return false;
+    }
+    double tableWork = 0;
+    std::vector<std::pair<QTextFrame*, double>> pending{{rootFrame(), 1}};
+    while (!pending.empty()) {
+        auto [frame, weight] = pending.back();
+        pending.pop_back();
+        if (auto* table = qobject_cast<QTextTable*>(frame)) {
+            tableWork += double(table->rows()) * table->columns() * weight;
+            weight *= 3;
+        }
+        for (QTextFrame* child : frame->childFrames())
+            pending.push_back({child, weight});
+    }
+    return tableWork <= kMaxRichTextTableWork;
+}
+
+bool richTextFits(const QString& text, const FontSpec& font, double widthMm)
+{
+    if (!richTextIsSelfContained(text))
+        return false;
+    ReportTextDocument doc;
+    doc.setReportContent(text, font);
+    if (!doc.layoutWorkWithinBounds(widthMm))
+        return false;
+    doc.layOutAt(widthMm);
+    const QSizeF size = doc.size();
+    return size.height() <= kMaxRichTextHeightMm * kRefPxPerMm && size.width() <= kMaxRichTextWidthMm * kRefPxPerMm;
+}
+
+QString printableRichText(const QString& text, const FontSpec& font, double widthMm)
+{
+    // Layout asks for the same text several times (height, breaks, drawing).
+    struct Last {
+        QString in;
+        FontSpec font;
+        double widthMm = -1;
+        QString out;
+    };
+    thread_local Last last;
+    if ((text.isSharedWith(last.in) || text == last.in) && font == last.font && widthMm == last.widthMm)
+        return last.out;
+    QString out = selfContainedRichText(text);
+    if (!richTextFits(out, font, widthMm)) {
+        // The words alone, and of them as many as fit.
+        QString words = richTextWords(text);
+        out = wordsAsRichText(words);
+        while (!richTextFits(out, font, widthMm)) {
+            if (words.isEmpty()) {
+                out.clear();
+                break;
+            }
+            words.truncate(words.size() / 2);
+            out = wordsAsRichText(words + QStringLiteral("……"));
+        }
+    }
+    last = {text, font, widthMm, out};
     return out;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/report/RichText.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QChart>
 #include <QDataStream>
@@ -24,6 +25,7 @@
 #include <QTextTable>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <sys/stat.h>
 
 using namespace cs::report;
@@ -450,6 +452,118 @@ TEST(SavedReport, RichTextThatWouldFreezeThePageIsRefused)
     // The 159 bytes as they were found: a table with a padding of a billion.
     expectRefused(dir, withRichText("<table cellpadding=1000000000><tr><td>x</td></tr></table>").toBytes(),
                   invalidFileMessage());
+}
+
+namespace {
+// Texts that keep every bound on its own and still add up to more than a page can show: each
+// once took from seconds to minutes to paint.
+std::vector<std::pair<const char*, QString>> textsAddingUpTooMuch()
+{
+    const QString png = QString::fromLatin1(pngOf(4, 4).toBase64());
+    std::function<QString(int)> nested = [&](int depth) -> QString {
+        if (depth == 0)
+            return QStringLiteral("条款");
+        const QString inner = nested(depth - 1);
+        QString h = "<table border=1999 cellspacing=1999 width=1999><tr>";
+        for (int c = 0; c < 8; ++c)
+            h += "<td colspan=99 rowspan=99 width=1999>" + inner + "</td>";
+        return h + "</tr></table>";
+    };
+    return {
+        {"800 images of 1999 pixels",
+         "<p>" + QStringLiteral("<img width=1999 height=1999 src=\"data:image/png;base64,%1\">").arg(png).repeated(800) + "</p>"},
+        {"50000 characters at 499 points", "<p style=\"font-size:499pt\">" + QString(50'000, QChar('x')) + "</p>"},
+        {"tables in every cell, four deep, spanning 99", nested(4)},
+        {"250000 tabs that may not wrap", "<p style=\"white-space:pre\">" + QString(250'000, QChar('\t')) + "</p>"},
+    };
+}
+
+// A contract clause as offices write them: headings in larger type, paragraphs, a priced table
+// with a merged total row, a stamp.
+QString contractClause()
+{
+    QString h = "<p align=center style=\"font-size:16pt\"><b>购销合同</b></p>";
+    for (int k = 1; k <= 3; ++k) {
+        h += QStringLiteral("<p style=\"font-size:12pt\"><b>第%1条</b> 交货与验收</p>").arg(k);
+        h += "<p>" + QString("买方应于货到后七日内验收，逾期视为验收合格。").repeated(3) + "</p>";
+        h += "<table border=1 cellspacing=0 cellpadding=3 width=\"100%\"><tr><th>品名</th><th>数量</th><th>金额</th></tr>";
+        for (int r = 0; r < 4; ++r)
+            h += QStringLiteral("<tr><td>产品%1</td><td align=right>%2</td><td align=right>1250.00</td></tr>").arg(r).arg(100 + r);
+        h += "<tr><td colspan=2>合计</td><td align=right>5000.00</td></tr></table>";
+    }
+    return h + "<p>甲方（盖章）<img width=60 height=60 src=\"data:image/png;base64,"
+        + QString::fromLatin1(pngOf(16, 16).toBase64()) + "\"></p>";
+}
+
+QImage painted(const Page& page)
+{
+    QImage canvas(400, 300, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    paintPage(painter, page, 3);
+    return canvas;
+}
+} // namespace
+
+// What the bounds add up to is bounded too: such a saved report is refused when it is opened,
+// and a report printing such a text from the database prints its words instead.
+TEST(SavedReport, RichTextAddingUpToMoreThanAPageShowsIsRefused)
+{
+    QTemporaryDir dir;
+    for (const auto& [what, html] : textsAddingUpTooMuch()) {
+        SCOPED_TRACE(what);
+        expectRefused(dir, withRichText(html).toBytes(), invalidFileMessage());
+
+        Report rep;
+        DataSet ds({"Memo"});
+        ds.addRow({html});
+        rep.setData(ds);
+        rep.detail().setHeight(10);
+        rep.detail().richField("Memo", {0, 0, 100, 10}).stretch();
+        const Document doc = rep.prepare();
+        ASSERT_GE(doc.pageCount(), 1);
+        for (const Page& page : doc.pages)
+            for (const Primitive& p : page.items)
+                if (p.kind == Primitive::RichText) {
+                    EXPECT_FALSE(p.text.contains("<img") || p.text.contains("<table") || p.text.contains("499pt"));
+                    EXPECT_TRUE(richTextFits(p.text, p.font, p.rect.width()));
+                }
+        Document back;
+        EXPECT_TRUE(back.fromBytes(doc.toBytes()));
+    }
+}
+
+// A contract clause with tables, an image and larger type still opens and paints as Qt lays it
+// out unbounded; so does a long clause at the most a saved report may hold.
+TEST(SavedReport, OrdinaryRichTextStillOpensAndPaintsAsBefore)
+{
+    const QString clause = contractClause();
+    Document doc;
+    ASSERT_TRUE(doc.fromBytes(withRichText(clause).toBytes()));
+    // The same text laid out on the reference device without a page height, as it always was.
+    QImage expected(400, 300, QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    {
+        ReportTextDocument plain;
+        plain.documentLayout()->setPaintDevice(referenceDevice());
+        plain.setDocumentMargin(0);
+        plain.setDefaultFont(toQFont(FontSpec{}, kRefPxPerMm, kRefDpi));
+        plain.setContent(clause);
+        plain.setTextWidth(100 * kRefPxPerMm);
+        QPainter painter(&expected);
+        painter.translate(10 * 3, 10 * 3);
+        const double s = 3 / kRefPxPerMm;
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.scale(s, s);
+        plain.drawContents(&painter, QRectF(0, 0, 100 * 3 / s, 50 * 3 / s));
+    }
+    EXPECT_TRUE(painted(doc.pages[0]) == expected);
+    EXPECT_EQ(printableRichText(clause, FontSpec{}, 100), clause);
+
+    const QString longClause = "<p>" + QString("买方应于货到后七日内验收，逾期视为验收合格。").repeated(200'000 / 22) + "</p>";
+    EXPECT_TRUE(doc.fromBytes(withRichText(longClause).toBytes()));
 }
 
 // Rich text as the program's own editor writes it keeps within the bounds: paragraphs, lists,
