@@ -246,6 +246,7 @@ TEST(GridPrinter, CellTextsKeepAnInnerMarginToTheirBoxes)
     font.setPixelSize(13);
     cs::db::Dataset ds;
     ds.setSql("SELECT ContractID, Bail, RecordDate, Title FROM sale_Contract");
+    ds.field("Bail").displayFormat = QStringLiteral("#,###.00");   // as the query windows show amounts
     cs::ui::DbGrid grid;
     grid.setFont(font);
     grid.setDataset(&ds);
@@ -278,9 +279,9 @@ TEST(GridPrinter, CellTextsKeepAnInnerMarginToTheirBoxes)
             continue;
         found << w.text;
         EXPECT_GE(w.xMin, edges[size_t(cell)] + margin)
-            << w.text.toStdString() << " starts at " << w.xMin << " pt, its box at " << edges[size_t(cell)];
+            << w.text.toStdString() << " at " << w.xMin << ".." << w.xMax << " pt, its box from " << edges[size_t(cell)];
         EXPECT_LE(w.xMax, edges[size_t(cell) + 1] - margin)
-            << w.text.toStdString() << " ends at " << w.xMax << " pt, its box at " << edges[size_t(cell) + 1];
+            << w.text.toStdString() << " at " << w.xMin << ".." << w.xMax << " pt, its box to " << edges[size_t(cell) + 1];
     }
     // Every value came back as a word of its own: none ran into its neighbour.
     EXPECT_EQ(found, row);
