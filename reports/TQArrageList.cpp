@@ -1,5 +1,6 @@
 #include "reports/TQArrageList.h"
 #include "reports/Openers.h"
+#include "reports/SalesmanCodes.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/format/NumberFormat.h"
@@ -90,17 +91,18 @@ const std::vector<QueryPage>& arragePages()
 const std::vector<QueryPage>& lessPages()
 {
     static const std::vector<QueryPage> list{
-        // Salesmen, their customers, their contracts and the contracts' lines are walked in the
-        // order the list shows (CROSS JOIN fixes the walk, the indexes give the order), so neither
-        // its first page nor the full copy a filter reads sorts every line.
+        // Salesman codes, their customers, the salesman rows of the code, the customers'
+        // contracts and the contracts' lines are walked in the order the list shows (CROSS JOIN
+        // fixes the walk, the indexes give the order), so neither its first page nor the full copy
+        // a filter reads sorts every line.
         {"合同余量明细(&L)", "DBGridList", "Query_List",
          "SELECT s.Name AS saleName, cu.Title, c.ContractID, c.RecordDate, l.Name, l.Model, l.Spec, l.Num,"
          " l.HaveSend, l.Num - l.HaveSend AS Unless, l.Price, l.Num * l.Price AS Amount"
-         " FROM sale_Sales AS s CROSS JOIN sale_Customer AS cu CROSS JOIN sale_Contract AS c"
+         " FROM sale_Sales AS d CROSS JOIN sale_Customer AS cu CROSS JOIN sale_Sales AS s CROSS JOIN sale_Contract AS c"
          " CROSS JOIN sale_ContractList AS l"
-         " WHERE cu.SalesID = s.SalesID AND c.CustomerID = cu.CustomerID AND l.ContractID = c.ContractID"
-         " AND round(l.Num - l.HaveSend, 4) > 0",
-         "s.SalesID, s.rowid, cu.CustomerID, cu.UniqueID, c.ContractID, c.RecordDate, c.UniqueID, l.UniqueID",
+         " WHERE " CS_EACH_SALESMAN_CODE " AND cu.SalesID = d.SalesID AND s.SalesID = d.SalesID"
+         " AND c.CustomerID = cu.CustomerID AND l.ContractID = c.ContractID AND round(l.Num - l.HaveSend, 4) > 0",
+         "d.SalesID, d.rowid, cu.CustomerID, cu.UniqueID, s.rowid, c.ContractID, c.RecordDate, c.UniqueID, l.UniqueID",
          {{"saleName", "销售员", false}, {"CalCustomer", "客户名称", false}, {"CalContractID", "合同号", false},
           {"CalContractDate", "订货日期", false}, {"Name", "品名", false}, {"Model", "型号", false},
           {"Spec", "规格", false}, {"Num", "订单数量", true}, {"HaveSend", "已发数量", true}, {"Unless", "余量", true}},
