@@ -7,6 +7,7 @@
 #include "data/BenchDb.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Database.h"
+#include "platform/db/PlannerStatistics.h"
 #include "platform/db/Dataset.h"
 #include "reports/Analyze.h"
 #include "reports/Distribution.h"
@@ -37,7 +38,8 @@ void addReceiptsFeesAndAgeing()
                     "OverDue120 = CASE WHEN UniqueID % 6 = 4 THEN Arrearage ELSE 0 END, "
                     "OverDueUp = CASE WHEN UniqueID % 6 = 5 THEN Arrearage ELSE 0 END");
     t.commit();
-    cs::db::execute("ANALYZE");
+    // The statistics the program keeps from its start on, and no more.
+    cs::db::keepPlannerStatistics();
 }
 
 double bestMs(const std::function<void()>& fn)

@@ -10,6 +10,7 @@
 #include "masterdata/TfCustomer_View.h"
 #include "masterdata/TNark_CustomerList.h"
 #include "platform/db/Database.h"
+#include "platform/db/PlannerStatistics.h"
 #include "platform/db/Dataset.h"
 
 #include <QAbstractButton>
@@ -46,7 +47,8 @@ void fill(int customers, int shipments)
     cs::db::execute("INSERT INTO sale_ConsignmentList (ConsigID, UniqueConsigID, SalesID, CustomerID, Num, Price) "
                     "SELECT ConsigID, UniqueID * 2 + 1, SalesID, CustomerID, 5, 100 FROM sale_ReckonCenter WHERE ConsigID LIKE 'X%'");
     t.commit();
-    cs::db::execute("ANALYZE");
+    // The statistics the program keeps from its start on, and no more.
+    cs::db::keepPlannerStatistics();
 }
 
 template <typename Fn>

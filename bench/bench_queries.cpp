@@ -4,8 +4,14 @@
 // transport costs and 50,000 expenses.
 // Times opening each window and its refreshes and filters, then printing (to a PDF file) and
 // exporting 100,000 rows, with the memory before and after.
-//   bench_queries [database]   (a database made by an earlier run; a path that does not exist yet
-//                               is generated there and kept; default: a fresh one, thrown away)
+//   bench_queries [database [contracts [lines]]]
+//       database: made by an earlier run; a path that does not exist yet is generated there (at the
+//       scale given, default 100,000 contracts and three lines each) and kept; default: a fresh
+//       one, thrown away.
+//   CHENGSUI_BENCH_RUNS=n times each action n times in the process (default 5);
+//   CHENGSUI_BENCH_WINDOWS_ONLY=1 leaves out printing and export (for the largest files).
+// The file is measured as the program leaves it: no statistics but those the program keeps itself
+// (its start step is timed first; its close keeps them for the next run).
 // Targets: daily information for today opens in under 0.3 s; every other opening or refresh
 // under 1 s; a print or export of 100,000 rows under 15 s with flat memory.
 #include "bench/PrintBench.h"
@@ -14,6 +20,7 @@
 #include "common/GridPrinter.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Database.h"
+#include "platform/db/PlannerStatistics.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Render.h"
 #include "platform/ui/DataControls.h"
@@ -30,13 +37,42 @@
 #include <QPrinter>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
+#include <QSqlDriver>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <sqlite3.h>
 
 namespace {
 
-constexpr int kRuns = 5;
+const int kRuns = qEnvironmentVariableIsSet("CHENGSUI_BENCH_RUNS") ? qMax(1, qEnvironmentVariableIntValue("CHENGSUI_BENCH_RUNS")) : 5;
+
+// CHENGSUI_BENCH_TRACE=file writes every statement the program runs there, with its values, under
+// the name of the action that ran it: the reference reads the same statements in the sqlite3 shell.
+FILE* g_trace = nullptr;
+
+void traceTo(const QByteArray& file)
+{
+    if (file.isEmpty() || !(g_trace = std::fopen(file.constData(), "w")))
+        return;
+    const QVariant v = cs::db::database().driver()->handle();
+    sqlite3* h = *static_cast<sqlite3* const*>(v.constData());
+    sqlite3_trace_v2(h, SQLITE_TRACE_STMT, [](unsigned, void*, void* p, void* x) {
+        const char* text = static_cast<const char*>(x);
+        if (text && text[0] == '-' && text[1] == '-')
+            return 0;  // a trigger's own statement
+        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
+        std::fprintf(g_trace, "%s;\n", sql ? sql : text);
+        sqlite3_free(sql);
+        return 0;
+    }, nullptr);
+}
+
+void traceMark(const char* kind, const char* what)
+{
+    if (g_trace)
+        std::fprintf(g_trace, "-- %s: %s\n", kind, what);
+}
 
 long statusKb(const char* key)
 {
@@ -63,8 +99,10 @@ void measure(const char* what, const std::function<void()>& action, const std::f
 {
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
+        traceMark("prepare", what);
         if (prepare)
             prepare();
+        traceMark("action", what);
         QElapsedTimer t;
         t.start();
         action();
@@ -113,8 +151,7 @@ void addQueryRows()
         "INSERT INTO sale_FeeManager (SalesID, CustomerID, ContractID, FeeID, RecordDate, FeeFund, ScaleCompany, ScaleSales)"
         " SELECT SalesID, CustomerID, ContractID, 'F01', RecordDate, 200, 50, 50 FROM sale_Contract WHERE UniqueID % 2 = 0"
         " ORDER BY UniqueID;"
-        "COMMIT;"
-        "ANALYZE;"));
+        "COMMIT;"));
 }
 
 template <class W>
@@ -155,7 +192,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     QString path;
-    const cs::bench::Scale scale;
+    const cs::bench::Scale scale = cs::bench::scaleFromArgs(argc - 1, argv + 1);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.filePath("bench.db");
     if (QFileInfo(path).isFile()) {
@@ -168,6 +205,16 @@ int main(int argc, char** argv)
         cs::db::openConnection(path);
         addQueryRows();
         std::printf("  %-60s %9.1f s\n", "whole database", t.elapsed() / 1000.0);
+    }
+    traceTo(qgetenv("CHENGSUI_BENCH_TRACE"));
+    traceMark("action", "start: the planner's statistics kept");
+    {
+        const bool had = cs::db::exists(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE name = 'sqlite_stat1'"));
+        QElapsedTimer t;
+        t.start();
+        cs::db::keepPlannerStatistics();
+        std::printf("  %-60s %9.1f ms  (%s)\n", "start: the planner's statistics kept", t.nsecsElapsed() / 1e6,
+                    had ? "the file had statistics" : "the file had none");
     }
     // Today is the last day of the generated years.
     const QDate today = scale.firstDay.addDays(scale.days - 1);
@@ -237,6 +284,12 @@ int main(int argc, char** argv)
     const int remainderRows = QContractLess->findChild<cs::ui::DbGrid*>("DBGridList")->dataset()->recordCount();
     std::printf("  (%d lines with a remainder)\n", remainderRows);
     closeWindow(QContractLess);
+
+    traceMark("prepare", "print and export");
+    if (qEnvironmentVariableIntValue("CHENGSUI_BENCH_WINDOWS_ONLY") == 1) {
+        cs::db::closeConnection();
+        return 0;
+    }
 
     // 100,000 rows: the shipments page of the receivables window over as many shipments.
     constexpr int kPrintRows = 100000;

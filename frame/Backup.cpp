@@ -3,6 +3,7 @@
 #include "frame/DataModule.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Database.h"
+#include "platform/db/PlannerStatistics.h"
 #include "platform/format/DateFormat.h"
 #include "platform/ui/Messages.h"
 
@@ -53,6 +54,7 @@ void connectDatabase(const QString& path)
         DataModuleConnection->Connect();
     else
         cs::db::openConnection(path);
+    cs::db::keepPlannerStatistics();
 }
 
 bool failsForTest(TDatabaseBackup::RestoreStep step)

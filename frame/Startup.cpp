@@ -8,6 +8,7 @@
 #include "frame/StartScreen.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
+#include "platform/db/PlannerStatistics.h"
 #include "platform/report/PrinterSetup.h"
 #include "platform/shell/SingleInstance.h"
 #include "platform/ui/Messages.h"
@@ -107,6 +108,8 @@ bool StartChengsui(TDataModuleConnection& dataModule)
                                        QApplication::processEvents();
                                    })
             && CheckStartupPassword();
+        if (goOn)
+            cs::db::keepPlannerStatistics();
     } catch (const cs::db::DbError& e) {
         splash.reset();
         dataModule.Disconnect();

@@ -1,5 +1,6 @@
 #include "reports/TQArrageList.h"
 #include "reports/Openers.h"
+#include "reports/SalesmanCodes.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/format/NumberFormat.h"
@@ -19,31 +20,47 @@ namespace {
 
 // What is owed counts to the cent: a row whose arrears were settled down to the rounding dust of
 // its payments is paid. "x >= 0.005" reads "x rounds half-up to a cent or more".
+//
+// The customer and salesman pages sum the ledger per customer (and the row's salesman) first, off
+// the index that holds those columns in that order, so that only those sums are joined and grouped
+// again: no sort of every ledger row. Each row still counts once for every customer and salesman
+// row it is listed with.
+#define CS_LEDGER_SUMS(keys)                                                                                    \
+    "SELECT " keys ", Sum(SendNum) AS NumSum, Sum(SendAmount) AS Amount, Sum(Payment) AS PaymentSum,"           \
+    " Sum(Arrearage) AS Arrage, Sum(OverDue) AS OverDueSum, Sum(OverDue30) AS OverDue30Sum,"                    \
+    " Sum(OverDue60) AS OverDue60Sum, Sum(OverDue90) AS OverDue90Sum, Sum(OverDue120) AS OverDue120Sum,"        \
+    " Sum(OverDueUp) AS OverDueUpSum FROM sale_ReckonCenter GROUP BY " keys
 const std::vector<QueryPage>& arragePages()
 {
     static const std::vector<QueryPage> list{
         // The ORDER BY keeps the instalments of one shipment together and in due order, so the
-        // shipment block is shown once per shipment.
+        // shipment block is shown once per shipment. Salesman codes, their customers, the
+        // customers' open instalments off the index that holds them in this order with every
+        // column shown, then the salesman rows of the code: no sort and no row read but the index's,
+        // whatever statistics the file has (CROSS JOIN fixes the walk). CustomerID is unique.
         {"应收帐款明细(&L)", "DBGrid_List", "Query_List",
          "SELECT s.Name AS SalesName, cu.Title, s.SalesID, cu.CustomerID, r.ContractID, r.ConsigID,"
          " r.SendDate AS RecordDate, r.ContractNum, r.ContractAmount, r.Arrearage, r.ReceDate, r.ReceAmount"
-         " FROM sale_ReckonReceivable AS r JOIN sale_Customer AS cu ON cu.CustomerID = r.CustomerID"
-         " JOIN sale_Sales AS s ON s.SalesID = cu.SalesID"
-         " WHERE r.Arrearage >= 0.005",
-         "s.SalesID, cu.CustomerID, r.ContractID, r.ConsigID, r.ReceDate, r.UniqueID, s.rowid",
+         " FROM sale_Sales AS d CROSS JOIN sale_Customer AS cu CROSS JOIN sale_ReckonReceivable AS r"
+         " CROSS JOIN sale_Sales AS s"
+         " WHERE " CS_EACH_SALESMAN_CODE " AND cu.SalesID = d.SalesID AND r.CustomerID = cu.CustomerID"
+         " AND s.SalesID = d.SalesID AND r.Arrearage >= 0.005",
+         "d.SalesID, d.rowid, cu.CustomerID, cu.UniqueID, r.ContractID, r.ConsigID, r.ReceDate, r.UniqueID, s.rowid",
          {{"CalSales", "销售员", false}, {"CalCustomer", "客户名称", false}, {"CalContractID", "合同号", false},
           {"CalConsigID", "发货单号", false}, {"CalSendDate", "发货日期", false}, {"CalSendNum", "发货数量", true},
           {"CalSendAmount", "发货金额", true}, {"ReceDate", "应收日期", false}, {"ReceAmount", "应收金额", true},
           {"Arrearage", "欠款金额", true}},
          false, nullptr},
+        // Walked as the instalment list is, off the index of the rows still owed.
         {"汇总到发货单(&R)", "DBGrid_Consig", "Query_Consig",
          "SELECT s.Name, cu.Title, s.SalesID, cu.CustomerID, r.ConsigID, r.SendDate AS RecordDate,"
          " r.SendNum AS NumSum, r.SendAmount AS Amount, r.Payment AS PaymentSum, r.Arrearage AS Arrage,"
          " r.OverDue, r.OverDue30, r.OverDue60, r.OverDue90, r.OverDue120, r.OverDueUp"
-         " FROM sale_ReckonCenter AS r JOIN sale_Customer AS cu ON cu.CustomerID = r.CustomerID"
-         " JOIN sale_Sales AS s ON s.SalesID = cu.SalesID"
-         " WHERE r.Arrearage >= 0.005",
-         "s.SalesID, cu.CustomerID, r.ConsigID, r.UniqueID, s.rowid",
+         " FROM sale_Sales AS d CROSS JOIN sale_Customer AS cu CROSS JOIN sale_ReckonCenter AS r"
+         " CROSS JOIN sale_Sales AS s"
+         " WHERE " CS_EACH_SALESMAN_CODE " AND cu.SalesID = d.SalesID AND r.CustomerID = cu.CustomerID"
+         " AND s.SalesID = d.SalesID AND r.Arrearage >= 0.005",
+         "d.SalesID, d.rowid, cu.CustomerID, cu.UniqueID, r.ConsigID, r.UniqueID, s.rowid",
          {{"Name", "销售员", false}, {"Title", "客户名称", false}, {"ConsigID", "发货单号", false},
           {"RecordDate", "发货日期", false}, {"NumSum", "发货总数量", true}, {"Amount", "发货金额", true},
           {"PaymentSum", "到帐金额", true}, {"Arrage", "欠款金额", true}, {"OverDue", "逾期金额", true},
@@ -51,13 +68,13 @@ const std::vector<QueryPage>& arragePages()
           {"OverDue120", "逾期120天", true}, {"OverDueUp", "超过120天", true}},
          false, nullptr},
         {"汇总到客户(&C)", "DBGrid_Customer", "Query_Customer",
-         "SELECT s.Name, cu.Title, s.SalesID, cu.CustomerID, Sum(r.SendNum) AS NumSum, Sum(r.SendAmount) AS Amount,"
-         " Sum(r.Payment) AS PaymentSum, Sum(r.Arrearage) AS Arrage, Sum(r.OverDue) AS OverDueSum,"
-         " Sum(r.OverDue30) AS OverDue30Sum, Sum(r.OverDue60) AS OverDue60Sum, Sum(r.OverDue90) AS OverDue90Sum,"
-         " Sum(r.OverDue120) AS OverDue120Sum, Sum(r.OverDueUp) AS OverDueUpSum"
-         " FROM sale_ReckonCenter AS r JOIN sale_Customer AS cu ON cu.CustomerID = r.CustomerID"
+         "SELECT s.Name, cu.Title, s.SalesID, cu.CustomerID, Sum(r.NumSum) AS NumSum, Sum(r.Amount) AS Amount,"
+         " Sum(r.PaymentSum) AS PaymentSum, Sum(r.Arrage) AS Arrage, Sum(r.OverDueSum) AS OverDueSum,"
+         " Sum(r.OverDue30Sum) AS OverDue30Sum, Sum(r.OverDue60Sum) AS OverDue60Sum, Sum(r.OverDue90Sum) AS OverDue90Sum,"
+         " Sum(r.OverDue120Sum) AS OverDue120Sum, Sum(r.OverDueUpSum) AS OverDueUpSum"
+         " FROM (" CS_LEDGER_SUMS("CustomerID") ") AS r JOIN sale_Customer AS cu ON cu.CustomerID = r.CustomerID"
          " JOIN sale_Sales AS s ON s.SalesID = cu.SalesID"
-         " GROUP BY s.Name, cu.Title, s.SalesID, cu.CustomerID HAVING Sum(r.Arrearage) >= 0.005",
+         " GROUP BY s.Name, cu.Title, s.SalesID, cu.CustomerID HAVING Sum(r.Arrage) >= 0.005",
          "s.SalesID, cu.CustomerID, s.Name",
          {{"Name", "销售员", false}, {"Title", "客户名称", false}, {"NumSum", "发货总数量", true},
           {"Amount", "发货金额", true}, {"PaymentSum", "到帐金额", true}, {"Arrage", "欠款金额", true},
@@ -67,12 +84,12 @@ const std::vector<QueryPage>& arragePages()
          false, "双击可显示客户完整资料"},
         // The salesman of each ledger row itself, not the customer's current one.
         {"汇总到销售员(&S)", "DBGrid_Sales", "Query_Sale",
-         "SELECT s.Name, s.SalesID, Sum(r.SendNum) AS NumSum, Sum(r.SendAmount) AS Amount,"
-         " Sum(r.Payment) AS PaymentSum, Sum(r.Arrearage) AS Arrage, Sum(r.OverDue) AS OverDueSum,"
-         " Sum(r.OverDue30) AS OverDue30Sum, Sum(r.OverDue60) AS OverDue60Sum, Sum(r.OverDue90) AS OverDue90Sum,"
-         " Sum(r.OverDue120) AS OverDue120Sum, Sum(r.OverDueUp) AS OverDueUpSum"
-         " FROM sale_ReckonCenter AS r JOIN sale_Sales AS s ON s.SalesID = r.SalesID"
-         " GROUP BY s.Name, s.SalesID HAVING Sum(r.Arrearage) >= 0.005",
+         "SELECT s.Name, s.SalesID, Sum(r.NumSum) AS NumSum, Sum(r.Amount) AS Amount,"
+         " Sum(r.PaymentSum) AS PaymentSum, Sum(r.Arrage) AS Arrage, Sum(r.OverDueSum) AS OverDueSum,"
+         " Sum(r.OverDue30Sum) AS OverDue30Sum, Sum(r.OverDue60Sum) AS OverDue60Sum, Sum(r.OverDue90Sum) AS OverDue90Sum,"
+         " Sum(r.OverDue120Sum) AS OverDue120Sum, Sum(r.OverDueUpSum) AS OverDueUpSum"
+         " FROM (" CS_LEDGER_SUMS("CustomerID, SalesID") ") AS r JOIN sale_Sales AS s ON s.SalesID = r.SalesID"
+         " GROUP BY s.Name, s.SalesID HAVING Sum(r.Arrage) >= 0.005",
          "s.SalesID, s.Name",
          {{"Name", "销售员", false}, {"NumSum", "发货总数量", true}, {"Amount", "发货金额", true},
           {"PaymentSum", "到帐金额", true}, {"Arrage", "欠款金额", true}, {"OverDueSum", "逾期金额", true},
@@ -90,25 +107,28 @@ const std::vector<QueryPage>& arragePages()
 const std::vector<QueryPage>& lessPages()
 {
     static const std::vector<QueryPage> list{
-        // Salesmen, their customers, their contracts and the contracts' lines are walked in the
-        // order the list shows (CROSS JOIN fixes the walk, the indexes give the order), so neither
-        // its first page nor the full copy a filter reads sorts every line.
+        // Salesman codes, their customers, the salesman rows of the code, the customers'
+        // contracts and the contracts' lines are walked in the order the list shows (CROSS JOIN
+        // fixes the walk, the indexes give the order), so neither its first page nor the full copy
+        // a filter reads sorts every line.
         {"合同余量明细(&L)", "DBGridList", "Query_List",
          "SELECT s.Name AS saleName, cu.Title, c.ContractID, c.RecordDate, l.Name, l.Model, l.Spec, l.Num,"
          " l.HaveSend, l.Num - l.HaveSend AS Unless, l.Price, l.Num * l.Price AS Amount"
-         " FROM sale_Sales AS s CROSS JOIN sale_Customer AS cu CROSS JOIN sale_Contract AS c"
+         " FROM sale_Sales AS d CROSS JOIN sale_Customer AS cu CROSS JOIN sale_Sales AS s CROSS JOIN sale_Contract AS c"
          " CROSS JOIN sale_ContractList AS l"
-         " WHERE cu.SalesID = s.SalesID AND c.CustomerID = cu.CustomerID AND l.ContractID = c.ContractID"
-         " AND round(l.Num - l.HaveSend, 4) > 0",
-         "s.SalesID, s.rowid, cu.CustomerID, cu.UniqueID, c.ContractID, c.RecordDate, c.UniqueID, l.UniqueID",
+         " WHERE " CS_EACH_SALESMAN_CODE " AND cu.SalesID = d.SalesID AND s.SalesID = d.SalesID"
+         " AND c.CustomerID = cu.CustomerID AND l.ContractID = c.ContractID AND round(l.Num - l.HaveSend, 4) > 0",
+         "d.SalesID, d.rowid, cu.CustomerID, cu.UniqueID, s.rowid, c.ContractID, c.RecordDate, c.UniqueID, l.UniqueID",
          {{"saleName", "销售员", false}, {"CalCustomer", "客户名称", false}, {"CalContractID", "合同号", false},
           {"CalContractDate", "订货日期", false}, {"Name", "品名", false}, {"Model", "型号", false},
           {"Spec", "规格", false}, {"Num", "订单数量", true}, {"HaveSend", "已发数量", true}, {"Unless", "余量", true}},
          false, "双击可显示合同信息"},
+        // The lines by product off the index that holds them so with their quantities: grouped as
+        // they are read, no sort of every line.
         {"汇总到产品(&P)", "DBGridProduct", "Query_Product",
          "SELECT l.Name, l.Model, Sum(l.Num) AS NumSum, Sum(l.HaveSend) AS HaveSendSum,"
          " Sum(l.Num - l.HaveSend) AS Unless"
-         " FROM sale_Contract AS c JOIN sale_ContractList AS l ON l.ContractID = c.ContractID"
+         " FROM sale_ContractList AS l CROSS JOIN sale_Contract AS c WHERE c.ContractID = l.ContractID"
          " GROUP BY l.Name, l.Model HAVING round(Sum(l.Num - l.HaveSend), 4) > 0",
          "l.Name, l.Model",
          {{"Name", "产品名称", false}, {"Model", "型号", false}, {"NumSum", "订单数量", true},

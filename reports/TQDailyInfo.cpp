@@ -1,5 +1,6 @@
 #include "reports/TQDailyInfo.h"
 #include "reports/Openers.h"
+#include "reports/SalesmanCodes.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -22,12 +23,12 @@ namespace cs::reports {
 namespace {
 
 // Movements of a table with its customer and that customer's salesman where they are on file
-// (LEFT JOINs in effect), by salesman and customer: rows whose salesman or customer is missing
-// first, as NULLs sort. Read as four parts, each in that order off its indexes, that the engine
-// merges: the first page of a long period then comes without sorting the whole period. The parts:
-// salesman and customer on file; customer on file, salesman not; a customer code that is not on
-// file (the codes walked one by one off the index, so the lines of known customers are not each
-// looked up); no customer code. The Sort columns carry the order and are not shown.
+// (LEFT JOINs in effect), by salesman code and customer: rows whose salesman or customer is
+// missing first, as NULLs sort. Read as four parts, each in that order off its indexes, that the
+// engine merges: the first page of a long period then comes without sorting the whole period. The
+// parts: salesman and customer on file; customer on file, salesman not; a customer code that is
+// not on file (the codes walked one by one off the index, so the lines of known customers are not
+// each looked up); no customer code. The Sort columns carry the order and are not shown.
 QByteArray withCustomerAndSalesman(const char* salesName, const char* table, const char* columns)
 {
     const QByteArray cols(columns), t(table);
@@ -36,28 +37,32 @@ QByteArray withCustomerAndSalesman(const char* salesName, const char* table, con
            " UNION ALL SELECT (SELECT min(CustomerID) FROM " + t + " WHERE CustomerID > codes.id)"
            " FROM codes WHERE codes.id IS NOT NULL)"
            " SELECT s.Name AS " + salesName + ", cu.Title, " + cols +
-           ", s.SalesID AS SortSalesID, s.rowid AS SortSalesRow, cu.CustomerID AS SortCustomerID,"
-           " cu.UniqueID AS SortCustomerRow, x.RecordDate AS SortDate, x.UniqueID AS SortRow"
-           " FROM sale_Sales AS s CROSS JOIN sale_Customer AS cu CROSS JOIN " + t + " AS x"
-           " WHERE cu.SalesID = s.SalesID AND x.CustomerID = cu.CustomerID" + period +
-           " UNION ALL SELECT NULL, cu.Title, " + cols + ", NULL, NULL, cu.CustomerID, cu.UniqueID, x.RecordDate, x.UniqueID"
+           ", d.SalesID AS SortSalesID, d.rowid AS SortCodeRow, cu.CustomerID AS SortCustomerID,"
+           " cu.UniqueID AS SortCustomerRow,"
+           " s.rowid AS SortSalesRow, x.RecordDate AS SortDate, x.UniqueID AS SortRow"
+           " FROM sale_Sales AS d CROSS JOIN sale_Customer AS cu CROSS JOIN sale_Sales AS s CROSS JOIN " + t + " AS x"
+           " WHERE " CS_EACH_SALESMAN_CODE " AND cu.SalesID = d.SalesID AND s.SalesID = d.SalesID"
+           " AND x.CustomerID = cu.CustomerID" + period +
+           " UNION ALL SELECT NULL, cu.Title, " + cols + ", NULL, NULL, cu.CustomerID, cu.UniqueID, NULL, x.RecordDate, x.UniqueID"
            " FROM sale_Customer AS cu CROSS JOIN " + t + " AS x"
            " WHERE NOT EXISTS (SELECT 1 FROM sale_Sales AS s WHERE s.SalesID = cu.SalesID)"
            " AND x.CustomerID = cu.CustomerID" + period +
-           " UNION ALL SELECT NULL, NULL, " + cols + ", NULL, NULL, NULL, NULL, x.RecordDate, x.UniqueID"
+           " UNION ALL SELECT NULL, NULL, " + cols + ", NULL, NULL, NULL, NULL, NULL, x.RecordDate, x.UniqueID"
            " FROM codes CROSS JOIN " + t + " AS x"
            " WHERE NOT EXISTS (SELECT 1 FROM sale_Customer AS cu WHERE cu.CustomerID = codes.id)"
            " AND x.CustomerID = codes.id" + period +
-           " UNION ALL SELECT NULL, NULL, " + cols + ", NULL, NULL, NULL, NULL, x.RecordDate, x.UniqueID"
+           " UNION ALL SELECT NULL, NULL, " + cols + ", NULL, NULL, NULL, NULL, NULL, x.RecordDate, x.UniqueID"
            " FROM " + t + " AS x WHERE x.CustomerID IS NULL" + period;
 }
-const char* const kByCustomerAndSalesman = "SortSalesID, SortSalesRow, SortCustomerID, SortCustomerRow, SortDate, SortRow";
+const char* const kByCustomerAndSalesman = "SortSalesID, SortCodeRow, SortCustomerID, SortCustomerRow, SortSalesRow, SortDate, SortRow";
 
 // Dates are stored as 'YYYY-MM-DD' and bound in that form, so BETWEEN takes both end days.
-// The pages grouped by salesman or customer are ordered by that grouping, then by the row ids of
-// the salesman and customer rows (two salesmen may share a code), then the contract number (order
-// page) or the date, then entry order: the order their indexes give as they are walked (CROSS JOIN
-// fixes the walk), so no page sorts a long period to show its first rows.
+// The pages grouped by salesman or customer are ordered by that grouping: salesman code, then
+// customer code, whatever the rows on file; two salesman rows may share a code, and then each
+// customer's rows are listed under each of them in turn before the next customer comes (the row
+// ids settle those ties). Then the contract number (order page) or the date, then entry order:
+// the order their indexes give as they are walked (CROSS JOIN fixes the walk), so no page sorts
+// a long period to show its first rows.
 const std::vector<QueryPage>& pages()
 {
     static const QByteArray send = withCustomerAndSalesman(
@@ -69,10 +74,11 @@ const std::vector<QueryPage>& pages()
         {"订货信息(&O)", "DBGridOrder", "Query_Order",
          "SELECT s.Name AS SalesName, cu.Title, c.ContractID, c.RecordDate, l.Name, l.Model, l.Spec, l.Num, l.Price,"
          " l.Num * l.Price AS Amount"
-         " FROM sale_Sales AS s CROSS JOIN sale_Customer AS cu CROSS JOIN sale_Contract AS c"
+         " FROM sale_Sales AS d CROSS JOIN sale_Customer AS cu CROSS JOIN sale_Sales AS s CROSS JOIN sale_Contract AS c"
          " LEFT JOIN sale_ContractList AS l ON l.ContractID = c.ContractID"
-         " WHERE cu.SalesID = s.SalesID AND c.CustomerID = cu.CustomerID AND c.RecordDate BETWEEN :Bdate AND :Edate",
-         "s.SalesID, s.rowid, cu.CustomerID, cu.UniqueID, c.ContractID, c.RecordDate, c.UniqueID, l.UniqueID",
+         " WHERE " CS_EACH_SALESMAN_CODE " AND cu.SalesID = d.SalesID AND s.SalesID = d.SalesID"
+         " AND c.CustomerID = cu.CustomerID AND c.RecordDate BETWEEN :Bdate AND :Edate",
+         "d.SalesID, d.rowid, cu.CustomerID, cu.UniqueID, s.rowid, c.ContractID, c.RecordDate, c.UniqueID, l.UniqueID",
          {{"SalesName", "销售员", false}, {"Title", "客户名称", false}, {"ContractID", "合同号", false},
           {"RecordDate", "订货日期", false}, {"Name", "品名", false}, {"Model", "型号", false},
           {"Spec", "规格", false}, {"Num", "数量", true}, {"Price", "单价", true}, {"Amount", "金额", true}},

@@ -1,6 +1,7 @@
 #include "sales/Receivables.h"
 #include "common/OpeningKey.h"
 #include "platform/db/Database.h"
+#include "platform/db/PlannerStatistics.h"
 
 #include <cmath>
 
@@ -168,6 +169,7 @@ void computeReceivables(const QDate& today)
         "       FROM sale_ReckonReceivable GROUP BY ConsigID) AS s"
         " WHERE sale_ReckonCenter.ConsigID = s.ConsigID"));
     t.commit();
+    cs::db::keepPlannerStatistics();
 }
 
 bool monthSnapshotExists(int year, int month)

@@ -60,6 +60,10 @@ CREATE TABLE sale_ContractList (
 CREATE INDEX sale_ContractList_ContractID ON sale_ContractList (ContractID);
 CREATE INDEX sale_ContractList_UniqueOrderID ON sale_ContractList (UniqueOrderID);
 CREATE INDEX sale_ContractList_ContractAmount ON sale_ContractList (ContractID, Num, Price);
+-- The lines of a contract in entry order with what the remainder pages show, and the lines by
+-- product with their quantities: read from the indexes alone, in the order the pages want.
+CREATE INDEX sale_ContractList_ContractLines ON sale_ContractList (ContractID, UniqueID, Name, Model, Spec, Num, HaveSend, Price);
+CREATE INDEX sale_ContractList_Product ON sale_ContractList (Name, Model, ContractID, Num, HaveSend);
 
 -- The contract's own payment terms (instalments).
 CREATE TABLE sale_ContractPay_1 (
@@ -252,6 +256,10 @@ CREATE INDEX sale_ReckonCenter_ConsigID ON sale_ReckonCenter (ConsigID);
 CREATE INDEX sale_ReckonCenter_SendDate ON sale_ReckonCenter (SendDate);
 -- Covers each salesman's arrears in the customer centre.
 CREATE INDEX sale_ReckonCenter_SalesArrearage ON sale_ReckonCenter (SalesID, Arrearage);
+-- What is still owed, by customer and shipment, and every row's sums by customer and salesman:
+-- the receivables pages read these indexes alone, in order.
+CREATE INDEX sale_ReckonCenter_OpenByCustomer ON sale_ReckonCenter (CustomerID, ConsigID, UniqueID, SendDate, SendNum, SendAmount, Payment, Arrearage, OverDue, OverDue30, OverDue60, OverDue90, OverDue120, OverDueUp) WHERE Arrearage >= 0.005;
+CREATE INDEX sale_ReckonCenter_CustomerSums ON sale_ReckonCenter (CustomerID, SalesID, SendNum, SendAmount, Payment, Arrearage, OverDue, OverDue30, OverDue60, OverDue90, OverDue120, OverDueUp);
 
 -- Settlements: which receipt paid how much of which ledger row.
 CREATE TABLE sale_ReckonCollection (
@@ -291,6 +299,8 @@ CREATE TABLE sale_ReckonReceivable (
 CREATE INDEX sale_ReckonReceivable_ConsigID ON sale_ReckonReceivable (ConsigID);
 CREATE INDEX sale_ReckonReceivable_CustomerID ON sale_ReckonReceivable (CustomerID);
 CREATE INDEX sale_ReckonReceivable_ContractID ON sale_ReckonReceivable (ContractID);
+-- The open instalments in the order the receivables list shows them, read from the index alone.
+CREATE INDEX sale_ReckonReceivable_OpenByCustomer ON sale_ReckonReceivable (CustomerID, ContractID, ConsigID, ReceDate, UniqueID, SendDate, ContractNum, ContractAmount, ReceAmount, Arrearage) WHERE Arrearage >= 0.005;
 
 -- Per-shipment sums of the instalments' ageing; filled and emptied within one computation.
 CREATE TABLE sale_ReckonOverDue (
@@ -344,6 +354,8 @@ CREATE INDEX sale_TrafficList_ConsigID ON sale_TrafficList (ConsigID);
 CREATE INDEX sale_TrafficList_CustomerID ON sale_TrafficList (CustomerID, Fee);
 CREATE INDEX sale_TrafficList_RecordDate ON sale_TrafficList (RecordDate);
 CREATE INDEX sale_TrafficList_CustomerDate ON sale_TrafficList (CustomerID, RecordDate);
+-- A period's freight total read from the index alone.
+CREATE INDEX sale_TrafficList_DateFee ON sale_TrafficList (RecordDate, CustomerID, Fee);
 
 CREATE TABLE sale_FeeManager (
   UniqueID INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -197,6 +197,17 @@ CREATE INDEX sale_Payment_CustomerDate ON sale_Payment (CustomerID, RecordDate);
 CREATE INDEX sale_TrafficList_CustomerDate ON sale_TrafficList (CustomerID, RecordDate);
 CREATE INDEX sale_FeeManager_SalesDate ON sale_FeeManager (SalesID, RecordDate);
 )sql"},
+    // Indexes that hold every column a receivables page, the remainder pages and the freight total
+    // read, in the order they read them: the cost stays in proportion to the rows past the size
+    // of the page cache.
+    {4, R"sql(
+CREATE INDEX sale_ContractList_ContractLines ON sale_ContractList (ContractID, UniqueID, Name, Model, Spec, Num, HaveSend, Price);
+CREATE INDEX sale_ContractList_Product ON sale_ContractList (Name, Model, ContractID, Num, HaveSend);
+CREATE INDEX sale_ReckonCenter_OpenByCustomer ON sale_ReckonCenter (CustomerID, ConsigID, UniqueID, SendDate, SendNum, SendAmount, Payment, Arrearage, OverDue, OverDue30, OverDue60, OverDue90, OverDue120, OverDueUp) WHERE Arrearage >= 0.005;
+CREATE INDEX sale_ReckonCenter_CustomerSums ON sale_ReckonCenter (CustomerID, SalesID, SendNum, SendAmount, Payment, Arrearage, OverDue, OverDue30, OverDue60, OverDue90, OverDue120, OverDueUp);
+CREATE INDEX sale_ReckonReceivable_OpenByCustomer ON sale_ReckonReceivable (CustomerID, ContractID, ConsigID, ReceDate, UniqueID, SendDate, ContractNum, ContractAmount, ReceAmount, Arrearage) WHERE Arrearage >= 0.005;
+CREATE INDEX sale_TrafficList_DateFee ON sale_TrafficList (RecordDate, CustomerID, Fee);
+)sql"},
 };
 
 // The version of a database built from the *.sql files.

@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Connection.h"
+#include "platform/db/PlannerStatistics.h"
 #include "platform/format/NumberFormat.h"
 
 #include <QCoreApplication>
@@ -530,8 +531,70 @@ QSqlDatabase createDatabaseFile(const QString& path, const QString& connectionNa
     return openSqlite(path, connectionName, false);
 }
 
+namespace {
+
+// Rows of a statement's first column, as text; none when it fails.
+QStringList firstColumnOf(sqlite3* h, const char* sql)
+{
+    QStringList out;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return out;
+}
+
+// Rows read per index when statistics are gathered: a sample, so that a run costs milliseconds
+// whatever the size of the file.
+constexpr int kAnalysisLimit = 400;
+
+// The connections on a file the program has accepted: they keep the statistics as they close.
+QSet<QString>& keepingStatistics()
+{
+    static QSet<QString> names;
+    return names;
+}
+
+} // namespace
+
+void keepPlannerStatistics(const QString& connectionName)
+{
+    const QSqlDatabase db = connectionNamed(connectionName);
+    sqlite3* h = db.isValid() && db.isOpen() && !openedReadOnly(db) ? handleOf(db) : nullptr;
+    if (!h)
+        return;
+    keepingStatistics().insert(connectionName.isEmpty() ? currentName() : connectionName);
+    // Inside a transaction the statistics would hold the caller's write lock longer.
+    if (!sqlite3_get_autocommit(h))
+        return;
+    // Statistics only help: when another program holds the file, they wait for the next time.
+    sqlite3_busy_timeout(h, 0);
+    sqlite3_exec(h, QByteArray("PRAGMA analysis_limit = " + QByteArray::number(kAnalysisLimit)).constData(), nullptr,
+                 nullptr, nullptr);
+    // Tables holding rows whose indexes have no statistics yet: every table of a file that never
+    // had any, the tables of an index an upgrade added. PRAGMA optimize alone looks only at the
+    // tables this connection has read, so these are gathered here.
+    const QStringList tables = firstColumnOf(
+        h, !firstColumnOf(h, "SELECT 1 FROM main.sqlite_schema WHERE name = 'sqlite_stat1'").isEmpty()
+               ? "SELECT DISTINCT i.tbl_name FROM main.sqlite_schema AS i WHERE i.type = 'index'"
+                 " AND NOT EXISTS (SELECT 1 FROM main.sqlite_stat1 AS t WHERE t.idx = i.name)"
+               : "SELECT DISTINCT tbl_name FROM main.sqlite_schema WHERE type = 'index'");
+    for (const QString& table : tables) {
+        const QByteArray name = quotedName(table).toUtf8();
+        if (!firstColumnOf(h, QByteArray("SELECT 1 FROM main." + name + " LIMIT 1").constData()).isEmpty())
+            sqlite3_exec(h, QByteArray("ANALYZE main." + name).constData(), nullptr, nullptr, nullptr);
+    }
+    // The tables this connection read that grew past what their statistics say.
+    sqlite3_exec(h, "PRAGMA optimize", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(h, kBusyTimeoutMs);
+}
+
 void closeConnection(const QString& connectionName)
 {
+    if (keepingStatistics().contains(connectionName))
+        keepPlannerStatistics(connectionName);
+    keepingStatistics().remove(connectionName);
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
         if (db.isValid())

@@ -78,11 +78,14 @@ struct File {
         }
         return out;
     }
-    // The contents of every table, table by table.
+    // The contents of every table, table by table; the planner's statistics, which the program
+    // keeps for itself, are not the clerk's rows.
     QMap<QString, QString> contents() const
     {
         QMap<QString, QString> out;
-        for (const QString& t : rows("SELECT name FROM main.sqlite_master WHERE type = 'table' ORDER BY name").split('\n'))
+        for (const QString& t : rows("SELECT name FROM main.sqlite_master WHERE type = 'table'"
+                                     " AND name NOT LIKE 'sqlite\\_stat%' ESCAPE '\\' ORDER BY name")
+                                    .split('\n'))
             out.insert(t, rows("SELECT * FROM \"" + t + "\" ORDER BY rowid"));
         return out;
     }

@@ -350,6 +350,62 @@ TEST(QueryWindows, ContractRemaindersListLinesBySalesmanRowCustomerAndContract)
     delete w;
 }
 
+// Two salesman rows share the code S1, which has two customers, C1 and C6: the pages go by
+// salesman code, then customer code, so each customer's rows come under both salesman rows before
+// the next customer's, and the totals count them as often as they are listed.
+TEST(QueryWindows, SalesmanRowsSharingACodeListEachCustomerUnderBothBeforeTheNextCustomer)
+{
+    TestDb db;
+    seedCodesInEveryState(db);
+    db.exec("INSERT INTO sale_Customer (CustomerID, SalesID, Title) VALUES ('C6', 'S1', '己');"
+            "INSERT INTO sale_ConsignmentList (ConsigID, CustomerID, RecordDate, Num, Price) VALUES"
+            " ('D15', 'C6', '2024-06-04', 15, 1.5);"
+            "INSERT INTO sale_Payment (UniqueCollection, CustomerID, RecordDate, Amount) VALUES (8, 'C6', '2024-06-02', 128);"
+            "INSERT INTO sale_Contract (ContractID, CustomerID, RecordDate) VALUES ('K9', 'C6', '2024-06-02');"
+            "INSERT INTO sale_ContractList (ContractID, Name, Num, Price, HaveSend) VALUES ('K9', 'A', 9, 10, 0);");
+    cs::Clock::setToday(QDate(2024, 6, 30));
+    QPointer<TQDailyInfo> w = new TQDailyInfo;
+    w->PrepareForm();
+    for (const char* g : {"DBGridOrder", "DBGridSend", "DBGridPayment"})
+        listOf(w, g)->setPageSize(2);
+    find<QLineEdit>(w, "Bdate")->setText("2024-06-01");
+    find<QLineEdit>(w, "Edate")->setText("2024-06-30");
+    w->Query_RefreshClick();
+
+    const QString byCode = QStringLiteral(" ORDER BY s.SalesID, cu.CustomerID, cu.UniqueID, s.rowid, x.RecordDate, x.UniqueID");
+    const QString period = QStringLiteral(" x.RecordDate BETWEEN '2024-06-01' AND '2024-06-30'");
+    const QStringList send{"D08", "D07", "D09", "D10", "D05", "D06", "D03", "D02", "D03", "D02",
+                           "D15", "D15", "D13", "D01", "D14", "D04"};
+    EXPECT_EQ(values(listOf(w, "DBGridSend"), "ConsigID"), send);
+    EXPECT_EQ(firstColumn("SELECT x.ConsigID FROM sale_ConsignmentList AS x"
+                          " LEFT JOIN sale_Customer AS cu ON cu.CustomerID = x.CustomerID"
+                          " LEFT JOIN sale_Sales AS s ON s.SalesID = cu.SalesID WHERE" + period + byCode),
+              send);
+    EXPECT_EQ(values(listOf(w, "DBGridSend"), "SalesName").mid(6, 6),
+              QStringList({"张三", "张三", "张三二", "张三二", "张三", "张三二"}));
+    EXPECT_EQ(box(w, "SendNum"), "117.00");
+
+    EXPECT_EQ(values(listOf(w, "DBGridPayment"), "Amount"),
+              firstColumn("SELECT x.Amount FROM sale_Payment AS x LEFT JOIN sale_Customer AS cu ON cu.CustomerID = x.CustomerID"
+                          " LEFT JOIN sale_Sales AS s ON s.SalesID = cu.SalesID WHERE" + period + byCode));
+    EXPECT_EQ(values(listOf(w, "DBGridPayment"), "Title").mid(3, 6), QStringList({"甲", "甲", "甲", "甲", "己", "己"}));
+    EXPECT_EQ(box(w, "PaymentAmount"), "352.00");
+
+    EXPECT_EQ(values(listOf(w, "DBGridOrder"), "ContractID"),
+              QStringList({"K1", "K1", "K2", "K3", "K1", "K1", "K2", "K3", "K9", "K9", "K4", "K7"}));
+    EXPECT_EQ(box(w, "ContractNum"), "41.00");
+    delete w;
+    cs::Clock::setToday({});
+
+    QPointer<TQContractLess> less = new TQContractLess;
+    Dataset* list = listOf(less, "DBGridList");
+    list->setPageSize(2);
+    less->PrepareForm();
+    EXPECT_EQ(values(list, "ContractID"), QStringList({"K1", "K1", "K3", "K8", "K1", "K1", "K3", "K8", "K9", "K9", "K4"}));
+    EXPECT_EQ(values(list, "saleName").mid(7, 3), QStringList({"张三二", "张三", "张三二"}));
+    delete less;
+}
+
 TEST(QueryWindows, DailyInformationRefusesMissingOrWrongDatesAndKeepsWhatItShowed)
 {
     TestDb db;

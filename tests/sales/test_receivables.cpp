@@ -275,6 +275,21 @@ TEST_F(Receivables, RunningTwiceGivesTheSameLedger)
     EXPECT_EQ(withoutIds(snapshotOfAllTables()), withoutIds(first));
 }
 
+// The computation rewrites the instalments whole: the planner's statistics of the ledger are kept
+// after it, so the receivables window reads them by their indexes on a file that had none.
+TEST_F(Receivables, KeepsThePlannersStatisticsOfTheLedgerItWrote)
+{
+    const auto analysed = [] {
+        if (!cs::db::exists(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE name = 'sqlite_stat1'")))
+            return 0;
+        return cs::db::scalar(QStringLiteral("SELECT count(*) FROM sqlite_stat1 WHERE tbl = 'sale_ReckonReceivable'"))
+            .toInt();
+    };
+    ASSERT_EQ(analysed(), 0);
+    computeReceivables(cs::Clock::today());
+    EXPECT_GT(analysed(), 0);
+}
+
 TEST_F(Receivables, AFailureInTheMiddleLeavesEverythingAsItWas)
 {
     computeReceivables(QDate(2026, 1, 31));
