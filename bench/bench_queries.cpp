@@ -6,8 +6,8 @@
 // exporting 100,000 rows, with the memory before and after.
 //   bench_queries [database]   (a database made by an earlier run; a path that does not exist yet
 //                               is generated there and kept; default: a fresh one, thrown away)
-// Targets: daily information for today opens in under 0.3 s; every other opening or refresh
-// under 1 s; a print or export of 100,000 rows under 15 s with flat memory.
+// Targets: daily information for today opens in under 0.3 s; every other opening in under 0.6 s
+// (a page is read when first turned to); a refresh, or turning to every page, under 1 s; a print or export of 100,000 rows under 15 s with flat memory.
 #include "bench/data/BenchDb.h"
 #include "common/GridExport.h"
 #include "common/GridPrinter.h"
@@ -16,6 +16,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/report/Render.h"
 #include "platform/ui/DataControls.h"
+#include "reports/Report_MainBoard.h"
 #include "reports/TQArrageList.h"
 #include "reports/TQDailyInfo.h"
 
@@ -26,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QTabWidget>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -132,6 +134,17 @@ void closeWindow(QPointer<W>& var)
 }
 
 // Prints or exports the grid, with the time and the memory it took.
+// Turns to every page of a query window after the first, as a clerk looking at them all would.
+template <class W>
+void turnPages(QPointer<W>& var)
+{
+    auto* tabs = var->template findChild<QTabWidget*>("PageControl");
+    for (int p = 1; p < tabs->count(); ++p) {
+        tabs->setCurrentIndex(p);
+        QApplication::processEvents();
+    }
+}
+
 void heavy(const char* what, const std::function<void()>& action, double targetMs)
 {
     settle();
@@ -185,6 +198,14 @@ int main(int argc, char** argv)
     std::printf("\ndaily information (TQDailyInfo), today %s:\n", qPrintable(today.toString(Qt::ISODate)));
     measure("open for today (PrepareForm and show)", [] { openWindow(QDailyInfo); }, [] { closeWindow(QDailyInfo); },
             300);
+    measure("then turn to the five other pages (each read when first shown)", [] { turnPages(QDailyInfo); },
+            [] {
+                closeWindow(QDailyInfo);
+                openWindow(QDailyInfo);
+            },
+            1000);
+    // The refreshes below read the order page, the one shown, as a clerk's first refresh does.
+    QDailyInfo->findChild<QTabWidget*>("PageControl")->setCurrentIndex(0);
     const auto refresh = [](const QString& from, const QString& to) {
         return [=] {
             QDailyInfo->findChild<QLineEdit*>("Bdate")->setText(from);
@@ -200,8 +221,14 @@ int main(int argc, char** argv)
     closeWindow(QDailyInfo);
 
     std::printf("\nreceivables (TQArrageList):\n");
-    measure("open (total and four pages, PrepareForm and show)", [] { openWindow(QArrageList); },
-            [] { closeWindow(QArrageList); }, 1000);
+    measure("open (total and the page shown, PrepareForm and show)", [] { openWindow(QArrageList); },
+            [] { closeWindow(QArrageList); }, 600);
+    measure("then turn to the three other pages (each read when first shown)", [] { turnPages(QArrageList); },
+            [] {
+                closeWindow(QArrageList);
+                openWindow(QArrageList);
+            },
+            1000);
     measure("instalment list: scroll to the last row (Ctrl+End)",
             [] {
                 auto* g = QArrageList->findChild<cs::ui::DbGrid*>("DBGrid_List");
@@ -216,8 +243,14 @@ int main(int argc, char** argv)
             1000);
 
     std::printf("\ncontract remainders (TQContractLess):\n");
-    measure("open (three pages, PrepareForm and show)", [] { openWindow(QContractLess); },
-            [] { closeWindow(QContractLess); }, 1000);
+    measure("open (the page shown, PrepareForm and show)", [] { openWindow(QContractLess); },
+            [] { closeWindow(QContractLess); }, 600);
+    measure("then turn to the two other pages (each read when first shown)", [] { turnPages(QContractLess); },
+            [] {
+                closeWindow(QContractLess);
+                openWindow(QContractLess);
+            },
+            1000);
     const auto filter = [](const char* text) {
         return [=] {
             QContractLess->findChild<QLineEdit*>("Edit_Unless")->setText(QString::fromLatin1(text));
@@ -235,6 +268,9 @@ int main(int argc, char** argv)
     const int remainderRows = QContractLess->findChild<cs::ui::DbGrid*>("DBGridList")->dataset()->recordCount();
     std::printf("  (%d lines with a remainder)\n", remainderRows);
     closeWindow(QContractLess);
+
+    std::printf("\nreport board (TReport_Main):\n");
+    measure("open (PrepareForm and show)", [] { openWindow(Report_Main); }, [] { closeWindow(Report_Main); }, 600);
 
     // 100,000 rows: the shipments page of the receivables window.
     std::printf("\nprint and export 100,000 rows (应收帐款 by shipment, 14 columns):\n");
