@@ -4,6 +4,7 @@
 // transport costs and 50,000 expenses.
 // Times opening each window and its refreshes and filters, then printing (to a PDF file) and
 // exporting 100,000 rows, with the memory before and after.
+<<<<<<< HEAD
 //   bench_queries [database [contracts [lines]]]
 //       database: made by an earlier run; a path that does not exist yet is generated there (at the
 //       scale given, default 100,000 contracts and three lines each) and kept; default: a fresh
@@ -15,6 +16,12 @@
 // Targets: daily information for today opens in under 0.3 s; every other opening or refresh
 // under 1 s; a print or export of 100,000 rows under 15 s with flat memory.
 #include "bench/PrintBench.h"
+=======
+//   bench_queries [database]   (a database made by an earlier run; a path that does not exist yet
+//                               is generated there and kept; default: a fresh one, thrown away)
+// Targets: daily information for today opens in under 0.3 s; every other opening in under 0.6 s
+// (a page is read when first turned to); a refresh, or turning to every page, under 1 s; a print or export of 100,000 rows under 15 s with flat memory.
+>>>>>>> h28b
 #include "bench/data/BenchDb.h"
 #include "common/GridExport.h"
 #include "common/GridPrinter.h"
@@ -24,7 +31,11 @@
 #include "platform/db/Dataset.h"
 #include "platform/report/Render.h"
 #include "platform/ui/DataControls.h"
+<<<<<<< HEAD
 #include "platform/ui/Messages.h"
+=======
+#include "reports/Report_MainBoard.h"
+>>>>>>> h28b
 #include "reports/TQArrageList.h"
 #include "reports/TQDailyInfo.h"
 
@@ -35,6 +46,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QTabWidget>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QSqlDriver>
@@ -171,6 +183,17 @@ void closeWindow(QPointer<W>& var)
 }
 
 // Prints or exports the grid, with the time and the memory it took.
+// Turns to every page of a query window after the first, as a clerk looking at them all would.
+template <class W>
+void turnPages(QPointer<W>& var)
+{
+    auto* tabs = var->template findChild<QTabWidget*>("PageControl");
+    for (int p = 1; p < tabs->count(); ++p) {
+        tabs->setCurrentIndex(p);
+        QApplication::processEvents();
+    }
+}
+
 void heavy(const char* what, const std::function<void()>& action, double targetMs)
 {
     settle();
@@ -234,6 +257,14 @@ int main(int argc, char** argv)
     std::printf("\ndaily information (TQDailyInfo), today %s:\n", qPrintable(today.toString(Qt::ISODate)));
     measure("open for today (PrepareForm and show)", [] { openWindow(QDailyInfo); }, [] { closeWindow(QDailyInfo); },
             300);
+    measure("then turn to the five other pages (each read when first shown)", [] { turnPages(QDailyInfo); },
+            [] {
+                closeWindow(QDailyInfo);
+                openWindow(QDailyInfo);
+            },
+            1000);
+    // The refreshes below read the order page, the one shown, as a clerk's first refresh does.
+    QDailyInfo->findChild<QTabWidget*>("PageControl")->setCurrentIndex(0);
     const auto refresh = [](const QString& from, const QString& to) {
         return [=] {
             QDailyInfo->findChild<QLineEdit*>("Bdate")->setText(from);
@@ -249,8 +280,14 @@ int main(int argc, char** argv)
     closeWindow(QDailyInfo);
 
     std::printf("\nreceivables (TQArrageList):\n");
-    measure("open (total and four pages, PrepareForm and show)", [] { openWindow(QArrageList); },
-            [] { closeWindow(QArrageList); }, 1000);
+    measure("open (total and the page shown, PrepareForm and show)", [] { openWindow(QArrageList); },
+            [] { closeWindow(QArrageList); }, 600);
+    measure("then turn to the three other pages (each read when first shown)", [] { turnPages(QArrageList); },
+            [] {
+                closeWindow(QArrageList);
+                openWindow(QArrageList);
+            },
+            1000);
     measure("instalment list: scroll to the last row (Ctrl+End)",
             [] {
                 auto* g = QArrageList->findChild<cs::ui::DbGrid*>("DBGrid_List");
@@ -265,8 +302,14 @@ int main(int argc, char** argv)
             1000);
 
     std::printf("\ncontract remainders (TQContractLess):\n");
-    measure("open (three pages, PrepareForm and show)", [] { openWindow(QContractLess); },
-            [] { closeWindow(QContractLess); }, 1000);
+    measure("open (the page shown, PrepareForm and show)", [] { openWindow(QContractLess); },
+            [] { closeWindow(QContractLess); }, 600);
+    measure("then turn to the two other pages (each read when first shown)", [] { turnPages(QContractLess); },
+            [] {
+                closeWindow(QContractLess);
+                openWindow(QContractLess);
+            },
+            1000);
     const auto filter = [](const char* text) {
         return [=] {
             QContractLess->findChild<QLineEdit*>("Edit_Unless")->setText(QString::fromLatin1(text));
@@ -285,6 +328,7 @@ int main(int argc, char** argv)
     std::printf("  (%d lines with a remainder)\n", remainderRows);
     closeWindow(QContractLess);
 
+<<<<<<< HEAD
     traceMark("prepare", "print and export");
     if (qEnvironmentVariableIntValue("CHENGSUI_BENCH_WINDOWS_ONLY") == 1) {
         cs::db::closeConnection();
@@ -294,6 +338,13 @@ int main(int argc, char** argv)
     // 100,000 rows: the shipments page of the receivables window over as many shipments.
     constexpr int kPrintRows = 100000;
     std::printf("\nprint and export %d rows (应收帐款 by shipment, 14 columns):\n", kPrintRows);
+=======
+    std::printf("\nreport board (TReport_Main):\n");
+    measure("open (PrepareForm and show)", [] { openWindow(Report_Main); }, [] { closeWindow(Report_Main); }, 600);
+
+    // 100,000 rows: the shipments page of the receivables window.
+    std::printf("\nprint and export 100,000 rows (应收帐款 by shipment, 14 columns):\n");
+>>>>>>> h28b
     openWindow(QArrageList);
     cs::ui::DbGrid* consig = cs::bench::shipmentPageOver(*QArrageList, kPrintRows);
     const int printRows = consig->dataset()->recordCount();

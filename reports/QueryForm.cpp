@@ -33,10 +33,13 @@ TQueryForm::TQueryForm(QWidget* parent, const QString& objectName, const QString
         m_grids.push_back(g);
         m_queries.push_back(ds);
     }
-    // The grid of the page shown is the one a clerk means until a cell is clicked.
+    // The grid of the page shown is the one a clerk means until a cell is clicked. A page is
+    // read when it is first turned to.
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int page) {
-        if (page >= 0 && size_t(page) < m_grids.size())
-            CurrentGrid = m_grids[size_t(page)];
+        if (page < 0 || size_t(page) >= m_grids.size())
+            return;
+        CurrentGrid = m_grids[size_t(page)];
+        cs::ui::runAction([&] { m_queries[size_t(page)]->read(); });
     });
 }
 
@@ -48,8 +51,25 @@ cs::ui::DbGrid* TQueryForm::targetGrid() const
     return page >= 0 && size_t(page) < m_grids.size() ? m_grids[size_t(page)] : nullptr;
 }
 
+bool TQueryForm::readTargetPage()
+{
+    cs::ui::DbGrid* g = targetGrid();
+    if (!g || !g->dataset() || !g->dataset()->isDeferred())
+        return true;
+    bool read = false;
+    cs::ui::runAction([&] {
+        g->dataset()->read();
+        read = true;
+    });
+    return read;
+}
+
 void TQueryForm::printCurrentGrid(const QString& title)
 {
+    // A page never turned to is read first, so the print holds its rows and its columns are
+    // sized to them.
+    if (!readTargetPage())
+        return;
     cs::ui::runAction([&] {
         TDBGridPrinter printer;
         printer.SetUp(title, targetGrid(), false);
@@ -57,13 +77,24 @@ void TQueryForm::printCurrentGrid(const QString& title)
     });
 }
 
-void TQueryForm::exportCurrentGrid() { ExportGridToExcel(targetGrid()); }
+void TQueryForm::exportCurrentGrid()
+{
+    if (readTargetPage())
+        ExportGridToExcel(targetGrid());
+}
 
 void TQueryForm::reopenQueries()
 {
-    for (cs::db::Dataset* ds : m_queries) {
+    // The page shown is read now; the others when they are turned to, printed or exported
+    // (or their rows are otherwise asked for): each with the parameters as they are now.
+    const int shown = m_pages->currentIndex();
+    for (size_t p = 0; p < m_queries.size(); ++p) {
+        cs::db::Dataset* ds = m_queries[p];
         ds->close();
-        ds->open();
+        if (int(p) == shown)
+            ds->open();
+        else
+            ds->openDeferred();
     }
 }
 

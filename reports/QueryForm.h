@@ -50,7 +50,8 @@ protected:
     void printCurrentGrid(const QString& title);
     // Copies targetGrid() into a new workbook; nothing without a grid.
     void exportCurrentGrid();
-    // Closes and opens the queries, in page order; parameters as set.
+    // Closes and opens the queries with their parameters as set: the query of the page shown is
+    // read at once, the others when first turned to, printed or exported.
     void reopenQueries();
     // Opens the contract or customer analysis of the query's current row; nothing when the
     // query has no rows.
@@ -71,6 +72,10 @@ protected:
     QPointer<cs::ui::DbGrid> CurrentGrid;
 
 private:
+    // Reads targetGrid()'s page if it was not read yet; false when that read failed (said in
+    // a message box).
+    bool readTargetPage();
+
     QTabWidget* m_pages = nullptr;
     std::vector<cs::ui::DbGrid*> m_grids;
     std::vector<cs::db::Dataset*> m_queries;

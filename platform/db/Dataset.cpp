@@ -64,7 +64,8 @@ void Dataset::setRecordFilter(std::function<bool(const Dataset&)> keep)
     m_recordFilter = std::move(keep);
     m_filterField.clear();
     m_valueFilter = nullptr;
-    if (isActive())
+    // A dataset not read yet is filtered as it is read.
+    if (isActive() && !m_deferred)
         applyRecordFilter();
 }
 
@@ -77,7 +78,7 @@ void Dataset::setRecordFilter(const QString& fieldName, std::function<bool(const
     // Also the whole-record form of the same test, for a column that is not stored (a
     // calculated or lookup field) or a snapshot that cannot be read in one pass.
     m_recordFilter = [fieldName, keep = std::move(keep)](const Dataset& d) { return keep(d.value(fieldName)); };
-    if (isActive())
+    if (isActive() && !m_deferred)
         applyRecordFilter();
 }
 
@@ -564,7 +565,28 @@ void Dataset::removeRowAt(int at)
 
 // ---------------------------------------------------------------- open and fetch
 
-void Dataset::open()
+void Dataset::open() { openWith(nullptr); }
+
+void Dataset::openDeferred()
+{
+    if (isActive())
+        close();
+    m_stmt = buildStmt();
+    m_deferred = true;
+    m_state = DsState::Browse;
+}
+
+void Dataset::read()
+{
+    if (!m_deferred)
+        return;
+    const Stmt stmt = m_stmt;
+    m_deferred = false;
+    m_state = DsState::Inactive;
+    openWith(&stmt);
+}
+
+void Dataset::openWith(const Stmt* stmt)
 {
     if (isActive())
         close();
@@ -581,7 +603,7 @@ void Dataset::open()
     m_lookupCache.clear();
     bool more = false;
     try {
-        m_stmt = buildStmt();
+        m_stmt = stmt ? *stmt : buildStmt();
         // The first page, read from the statement itself and then let go: the rest comes from
         // one snapshot of the same statement when it is first needed. A table's order is total
         // (the row id settles ties), and so is the order given apart with a query, so its first
@@ -885,10 +907,15 @@ void Dataset::fetchMore(const QModelIndex& parent)
     }
 }
 
-void Dataset::fetchAll() { materialise(); }
+void Dataset::fetchAll()
+{
+    read();
+    materialise();
+}
 
 int Dataset::recordCount()
 {
+    read();
     if (!isActive())
         return 0;
     if (m_gap < 0)
@@ -896,7 +923,11 @@ int Dataset::recordCount()
     return aggregate({QStringLiteral("count(*)")}).value(0).toInt() + (m_state == DsState::Insert ? 1 : 0);
 }
 
-bool Dataset::isEmpty() const { return m_total == 0; }
+bool Dataset::isEmpty() const
+{
+    readDeferred();
+    return m_total == 0;
+}
 
 ColumnDecl Dataset::declaredColumn(const QString& name) const
 {
@@ -906,6 +937,7 @@ ColumnDecl Dataset::declaredColumn(const QString& name) const
 
 void Dataset::close()
 {
+    m_deferred = false;
     if (!isActive())
         return;
     if (beforeClose)
@@ -922,7 +954,7 @@ void Dataset::close()
 
 void Dataset::refresh()
 {
-    if (!isActive()) {
+    if (!isActive() || m_deferred) {
         open();
         return;
     }
@@ -993,6 +1025,7 @@ void Dataset::moveTo(int row, bool notify)
 
 bool Dataset::setRecNo(int row)
 {
+    read();
     // Views move their cursor while rows are inserted or removed: that is no scroll.
     if (!isActive() || m_restructuring)
         return row == m_cur;
@@ -1011,6 +1044,7 @@ bool Dataset::setRecNo(int row)
 
 void Dataset::last()
 {
+    read();
     materialise();
     if (m_total > 0)
         setRecNo(m_total - 1);
@@ -1018,6 +1052,7 @@ void Dataset::last()
 
 bool Dataset::next()
 {
+    read();
     if (!isActive() || m_total == 0) {
         m_eof = true;
         return false;
@@ -1043,6 +1078,7 @@ bool Dataset::prior()
 
 bool Dataset::locate(const QString& fieldName, const QVariant& value, bool caseInsensitive)
 {
+    read();
     if (!isActive())
         return false;
     auto matches = [&](const QVariant& v) {
@@ -1151,6 +1187,7 @@ QVariant Dataset::computed(int row, const Field& f) const
 
 QVariant Dataset::valueAt(int row, const QString& fieldName) const
 {
+    readDeferred();
     const int col = columnIndex(fieldName);
     if (col >= 0)
         return rawValue(row, col);
@@ -1159,7 +1196,11 @@ QVariant Dataset::valueAt(int row, const QString& fieldName) const
     return {};
 }
 
-QVariant Dataset::value(const QString& fieldName) const { return valueAt(m_cur, fieldName); }
+QVariant Dataset::value(const QString& fieldName) const
+{
+    readDeferred();   // the current record is known once read
+    return valueAt(m_cur, fieldName);
+}
 
 QString Dataset::displayText(const QVariant& v, const Field* f, bool editing) const
 {
@@ -1221,6 +1262,7 @@ void Dataset::setState(DsState s)
 
 bool Dataset::edit()
 {
+    read();
     if (!isActive() || isReadOnly())
         return false;
     if (isEditing())
@@ -1246,6 +1288,7 @@ bool Dataset::edit()
 
 bool Dataset::insert()
 {
+    read();
     if (!isActive() || isReadOnly())
         return false;
     if (isEditing() && !post())
@@ -1292,6 +1335,7 @@ bool Dataset::insert()
 
 bool Dataset::append()
 {
+    read();
     if (!isActive() || isReadOnly())
         return false;
     if (isEditing() && !post())
@@ -1448,6 +1492,7 @@ bool Dataset::cancel()
 
 bool Dataset::deleteRecord()
 {
+    read();
     if (!isActive() || m_cur < 0 || isReadOnly())
         return false;
     if (m_state == DsState::Insert)

@@ -111,6 +111,15 @@ public:
 
     // ---- open and close
     void open();      // throws DbError
+    // Opens without reading: the statement, with the parameters as they are now, runs when the
+    // rows are first asked for (a count, a value, a move or a walk; not a model's row count, so a
+    // view of it stays empty meanwhile) or by read(). A list a clerk may never look at costs
+    // nothing; totals from aggregate() need no read. The signals of opening come with the read.
+    void openDeferred();
+    // Reads a dataset opened deferred, as open() would have; nothing otherwise. Throws DbError;
+    // a read that fails leaves the dataset closed.
+    void read();
+    bool isDeferred() const { return m_deferred; }
     void close();
     void refresh();   // reopens and tries to stay on the same key
     bool isActive() const { return m_state != DsState::Inactive; }
@@ -207,6 +216,8 @@ private:
         Params params;
     };
     Stmt buildStmt() const;
+    void openWith(const Stmt* stmt);  // the statement given, else one built from the settings now
+    void readDeferred() const { if (m_deferred) const_cast<Dataset*>(this)->read(); }
     Params boundParams() const;
     void setState(DsState s);
     void moveTo(int row, bool notify = true);
@@ -286,6 +297,7 @@ private:
     int m_cur = -1;
     bool m_eof = true;
     DsState m_state = DsState::Inactive;
+    bool m_deferred = false;          // open, its statement not run yet
     Row m_edit;                       // the record being edited or inserted
     int m_editRow = -1;               // while a calculated field reads another row: the edited one
     int editRow() const { return m_editRow >= 0 ? m_editRow : m_cur; }

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QSqlRecord>
 #include <QTest>
 
@@ -821,6 +822,71 @@ TEST(Dataset, RecordFilterNarrowsTheRowsReadWithoutAskingTheDatabaseAgain)
     ds.open();
     EXPECT_EQ(ds.recordCount(), 2);
     EXPECT_EQ(ds.valueAt(1, "AreaID").toString(), "A500");
+}
+
+// Opened deferred, a query runs when its rows are first asked for, with the parameters it had
+// when it was opened; until then a view sees no rows and totals need no read.
+TEST(Dataset, OpenedDeferredReadsWhenItsRowsAreFirstAskedFor)
+{
+    TestDb db;
+    seedAreas(db, 300);
+    Dataset ds;
+    ds.setPageSize(50);
+    ds.setSql("SELECT AreaID, Name FROM sale_Area WHERE AreaID >= :from", "AreaID");
+    ds.setParam("from", "A101");
+    QSignalSpy resets(&ds, &QAbstractItemModel::modelReset);
+    ds.openDeferred();
+    EXPECT_TRUE(ds.isActive());
+    EXPECT_TRUE(ds.isDeferred());
+    EXPECT_EQ(resets.count(), 0);
+    ds.setParam("from", "A291");
+    EXPECT_EQ(ds.aggregate({"count(*)"}), QVariantList({200}));
+    EXPECT_EQ(ds.rowCount(), 0);
+    EXPECT_TRUE(ds.isDeferred());
+    // A record filter set meanwhile is applied to the rows as they are read.
+    ds.setRecordFilter([](const Dataset& d) { return d.value("AreaID").toString() != "A101"; });
+    EXPECT_TRUE(ds.isDeferred());
+
+    // Each way of asking for rows reads them once.
+    const std::vector<std::pair<const char*, std::function<void(Dataset&)>>> askers = {
+        {"isEmpty", [](Dataset& d) { EXPECT_FALSE(d.isEmpty()); }},
+        {"value", [](Dataset& d) { EXPECT_EQ(d.value("AreaID").toString(), "A102"); }},
+        {"recordCount", [](Dataset& d) { EXPECT_EQ(d.recordCount(), 199); }},
+        {"fetchAll", [](Dataset& d) { d.fetchAll(); }},
+        {"next", [](Dataset& d) { EXPECT_TRUE(d.next()); }},
+        {"locate", [](Dataset& d) { EXPECT_TRUE(d.locate("AreaID", "A300")); }},
+        {"read", [](Dataset& d) { d.read(); }},
+    };
+    for (const auto& [name, ask] : askers) {
+        SCOPED_TRACE(name);
+        ds.setParam("from", "A101");
+        ds.openDeferred();
+        ds.setParam("from", "A291");
+        resets.clear();
+        ask(ds);
+        EXPECT_FALSE(ds.isDeferred());
+        EXPECT_TRUE(ds.isActive());
+        EXPECT_GE(resets.count(), 1);
+        EXPECT_EQ(ds.rowCount(), ds.fetchedCount());
+        EXPECT_GT(ds.rowCount(), 0);
+        ds.fetchAll();
+        EXPECT_EQ(ds.valueAt(0, "AreaID").toString(), "A102");
+        EXPECT_EQ(ds.valueAt(198, "AreaID").toString(), "A300");
+    }
+
+    // Closed before it was read: nothing is read, and it stays closed.
+    ds.openDeferred();
+    ds.close();
+    EXPECT_FALSE(ds.isActive());
+    EXPECT_FALSE(ds.isDeferred());
+    EXPECT_TRUE(ds.isEmpty());
+
+    // A read that fails leaves it closed.
+    ds.setSql("SELECT AreaID FROM no_such_table", "AreaID");
+    ds.openDeferred();
+    EXPECT_THROW(ds.read(), cs::db::DbError);
+    EXPECT_FALSE(ds.isActive());
+    EXPECT_FALSE(ds.isDeferred());
 }
 
 // A filter on one column reads only that column, yet keeps what the whole-record form keeps: rows

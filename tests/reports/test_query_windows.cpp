@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QSqlDriver>
 #include <QPrinter>
 #include <QProcess>
 #include <QScrollBar>
@@ -18,6 +19,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sqlite3.h>
+#include <utility>
 
 using namespace cs::reports;
 using cs::db::Dataset;
@@ -106,6 +109,46 @@ struct PdfSink {
         return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC).simplified();
     }
 };
+
+// The statements the program's connection runs while the log lives, as written (parameters
+// unbound), in the order they start.
+class StatementLog {
+public:
+    StatementLog()
+    {
+        const QVariant h = cs::db::database().driver()->handle();
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+            m_handle = *static_cast<sqlite3* const*>(h.constData());
+        if (m_handle)
+            sqlite3_trace_v2(m_handle, SQLITE_TRACE_STMT, &StatementLog::traced, this);
+        else
+            ADD_FAILURE() << "no SQLite handle to trace";
+    }
+    ~StatementLog()
+    {
+        if (m_handle)
+            sqlite3_trace_v2(m_handle, 0, nullptr, nullptr);
+    }
+    // What ran since the last take.
+    QStringList take() { return std::exchange(m_statements, {}); }
+
+private:
+    static int traced(unsigned, void* self, void*, void* sql)
+    {
+        static_cast<StatementLog*>(self)->m_statements << QString::fromUtf8(static_cast<const char*>(sql));
+        return 0;
+    }
+    sqlite3* m_handle = nullptr;
+    QStringList m_statements;
+};
+
+// Something ran now, and none of it ran before: a page read now was not read then.
+void expectReadNowNotBefore(const QStringList& now, const QStringList& before)
+{
+    EXPECT_FALSE(now.isEmpty()) << "nothing read";
+    for (const QString& sql : now)
+        EXPECT_FALSE(before.contains(sql)) << "read before: " << sql.toStdString();
+}
 
 void seedPeople(const TestDb& db)
 {
@@ -198,6 +241,54 @@ TEST(QueryWindows, DailyInformationShowsTodayThenThePeriodWithBothEndDays)
         for (const char* g : {"DBGridOrder", "DBGridSend", "DBGridPayment", "DBGridInvoice", "DBGridTraffic", "DBGridFee"})
             EXPECT_TRUE(listOf(w, g)->isEmpty()) << g;
     }
+    delete w;
+    cs::Clock::setToday({});
+}
+
+// The totals of every page are shown at opening, each page's rows are read when it is first
+// turned to, and a refresh reads the page shown at once and the others again when turned to.
+TEST(QueryWindows, DailyInformationReadsAPageWhenTurnedToAndAgainAfterARefresh)
+{
+    TestDb db;
+    seedDay(db);
+    cs::Clock::setToday(QDate(2024, 6, 30));
+    StatementLog log;
+    QPointer<TQDailyInfo> w = new TQDailyInfo;
+    w->PrepareForm();
+    w->show();
+    cs::test::settle();
+    const QStringList opening = log.take();
+    EXPECT_EQ(box(w, "SendAmount"), ".25");
+    EXPECT_EQ(box(w, "PaymentAmount"), ".50");
+    EXPECT_EQ(box(w, "TrafficAmount"), ".00");
+    EXPECT_EQ(column(listOf(w, "DBGridOrder"), "ContractID"), QStringList({"K2"}));
+
+    auto* pages = find<QTabWidget>(w, "PageControl");
+    pages->setCurrentWidget(find<cs::ui::DbGrid>(w, "DBGridSend"));
+    const QStringList send = log.take();
+    expectReadNowNotBefore(send, opening);
+    EXPECT_EQ(column(listOf(w, "DBGridSend"), "ConsigID"), QStringList({"D2"}));
+
+    find<QLineEdit>(w, "Bdate")->setText("2024-06-01");
+    w->Query_RefreshClick();
+    const QStringList refreshed = log.take();
+    for (const QString& sql : send)
+        EXPECT_TRUE(refreshed.contains(sql)) << "not read again: " << sql.toStdString();
+    EXPECT_EQ(box(w, "SendAmount"), "422.25");
+    EXPECT_EQ(box(w, "TrafficAmount"), "80.40");
+    EXPECT_EQ(column(listOf(w, "DBGridSend"), "ConsigID"), QStringList({"D3", "D1", "D2"}));
+    EXPECT_EQ(log.take(), QStringList());
+    {
+        // After a refresh the order page is the one printed, read for it with the new period.
+        PdfSink pdf;
+        w->PrintDBClick();
+        expectReadNowNotBefore(log.take(), refreshed);
+        ASSERT_TRUE(pdf.printed());
+        EXPECT_TRUE(pdf.text().contains("1,005.00")) << pdf.text().toStdString();
+    }
+    pages->setCurrentWidget(find<cs::ui::DbGrid>(w, "DBGridTraffic"));
+    expectReadNowNotBefore(log.take(), refreshed);
+    EXPECT_EQ(column(listOf(w, "DBGridTraffic"), "ConsigID"), QStringList({"D1"}));
     delete w;
     cs::Clock::setToday({});
 }
@@ -703,6 +794,59 @@ TEST(QueryWindows, ExportsHoldTheAmountsTheGridsShowAndDatesAsDates)
     }
 }
 
+// Opening reads the total and the page shown; each other page is read when it is first turned
+// to, printed or exported, and then holds what is on file at that moment.
+TEST(QueryWindows, ReceivablesReadEachHiddenPageWhenTurnedToOrPrinted)
+{
+    TestDb db;
+    seedReceivables(db);
+    StatementLog log;
+    QPointer<TQArrageList> w = new TQArrageList;
+    w->PrepareForm();
+    w->show();
+    cs::test::settle();
+    const QStringList opening = log.take();
+    EXPECT_EQ(box(w, "TotalArrage"), "860.00");
+    EXPECT_EQ(column(listOf(w, "DBGrid_List"), "CalConsigID"), QStringList({"X", "", "", "Y", "X"}));
+
+    // A shipment of 乙公司 (salesman 李四) owing 30, stored after the window opened.
+    db.exec("INSERT INTO sale_ReckonCenter (SalesID, CustomerID, ConsigID, SendDate, SendNum, SendAmount, Arrearage)"
+            " VALUES ('S2', 'C2', 'V', '2024-03-10', 1, 30, 30)");
+    {
+        // The salesman page printed without being turned to: read for the print.
+        PdfSink pdf;
+        w->DBGrid_SalesCellClick();
+        w->Button1Click();
+        ASSERT_TRUE(pdf.printed());
+        const QString text = pdf.text();
+        EXPECT_TRUE(text.contains("李四") && text.contains("30.00")) << text.toStdString();
+        EXPECT_TRUE(text.contains("790.00")) << text.toStdString();
+    }
+    EXPECT_EQ(find<QTabWidget>(w, "PageControl")->currentIndex(), 0);
+    EXPECT_EQ(column(listOf(w, "DBGrid_Sales"), "Arrage"), QStringList({"790.00", "30.00"}));
+
+    const struct {
+        int page;
+        const char* grid;
+        const char* field;
+        QStringList rows;
+    } pages[] = {
+        {1, "DBGrid_Consig", "ConsigID", {"InitC1", "X", "Y", "V", "W"}},
+        {2, "DBGrid_Customer", "Arrage", {"750.00", "70.00"}},
+    };
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.grid);
+        find<QTabWidget>(w, "PageControl")->setCurrentIndex(p.page);
+        expectReadNowNotBefore(log.take(), opening);
+        EXPECT_EQ(w->currentGrid(), find<cs::ui::DbGrid>(w, p.grid));
+        EXPECT_EQ(column(listOf(w, p.grid), p.field), p.rows);
+    }
+    // Turning back reads nothing again.
+    find<QTabWidget>(w, "PageControl")->setCurrentIndex(1);
+    EXPECT_EQ(log.take(), QStringList());
+    delete w;
+}
+
 // The red total beside the page tabs stays inside the window, whole, at its size and maximised.
 TEST(QueryWindows, ReceivablesTotalStaysInsideTheWindow)
 {
@@ -859,6 +1003,51 @@ TEST(QueryWindows, ContractRemaindersFilterTheLinesReadByTheRemainderTyped)
     w->Filter_UnlessClick();
     w->DBGridListDblClick();    // nothing listed: nothing opens
     EXPECT_EQ(modal.shown().size(), 1);
+    delete w;
+}
+
+// The product and contract pages are read when first turned to or exported, not at opening; the
+// line filter narrows the lines and leaves them unread.
+TEST(QueryWindows, ContractRemaindersReadTheProductAndContractPagesWhenTurnedToOrExported)
+{
+    TestDb db;
+    seedRemainders(db);
+    StatementLog log;
+    QPointer<TQContractLess> w = new TQContractLess;
+    w->PrepareForm();
+    w->show();
+    cs::test::settle();
+    find<QLineEdit>(w, "Edit_Unless")->setText("5");
+    w->Filter_UnlessClick();
+    EXPECT_EQ(column(listOf(w, "DBGridList"), "Unless"), QStringList({"5.00", "3.00"}));
+    const QStringList opening = log.take();
+
+    // A line of K2 with 5 to ship, stored after the window opened.
+    db.exec("INSERT INTO sale_ContractList (ContractID, UniqueOrderID, Name, Model, Num, HaveSend, Price) VALUES"
+            " ('K2', 7, '电机', 'C', 6, 1, 1)");
+    {
+        // The contract page exported without being turned to: read for the export.
+        ExportSink sink;
+        w->DBGridContractCellClick();
+        w->BitBtn1Click();
+        expectReadNowNotBefore(log.take(), opening);
+        const XlsxSheet s = sink.sheet();
+        ASSERT_TRUE(s.ok) << s.error.toStdString();
+        EXPECT_EQ(s.cell(0, 6)->value, "未发数量");
+        EXPECT_EQ(s.cell(1, 2)->value, "K1");
+        EXPECT_EQ(s.cell(1, 6)->number(), 15);
+        EXPECT_EQ(s.cell(2, 2)->value, "K2");
+        EXPECT_EQ(s.cell(2, 6)->number(), 6);
+        EXPECT_EQ(s.cell(3, 0), nullptr);
+    }
+    EXPECT_EQ(find<QTabWidget>(w, "PageControl")->currentIndex(), 0);
+
+    find<QTabWidget>(w, "PageControl")->setCurrentIndex(1);
+    expectReadNowNotBefore(log.take(), opening);
+    EXPECT_EQ(w->currentGrid(), find<cs::ui::DbGrid>(w, "DBGridProduct"));
+    EXPECT_EQ(column(listOf(w, "DBGridProduct"), "Unless"), QStringList({"20.00", "5.00", "3.00"}));
+    // The lines keep their filter and the rows read at opening.
+    EXPECT_EQ(column(listOf(w, "DBGridList"), "Unless"), QStringList({"5.00", "3.00"}));
     delete w;
 }
 
