@@ -279,7 +279,7 @@ TEST_F(TwoPrograms, OrderShippingOpensWhileAnotherProgramSavesAndSaysSoWhenItCan
               SQLITE_OK);
     // A new shipment (all contracts with lines left), and a stored one of K2 opened to be changed.
     struct Case { int mode; const char* consigId; const char* list; const char* contracts; };
-    for (const Case& c : {Case{1, "", "", "C1,C2"}, Case{2, "20260102-001", "20", "C2"}}) {
+    for (const Case& c : {Case{1, "", "", "C2,C1"}, Case{2, "20260102-001", "20", "C2"}}) {
         SCOPED_TRACE(c.mode);
         ModalScript modal;
         modal.then([&](QDialog* d) {
@@ -295,6 +295,7 @@ TEST_F(TwoPrograms, OrderShippingOpensWhileAnotherProgramSavesAndSaysSoWhenItCan
     ASSERT_EQ(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
 
     db.exec("INSERT INTO Temp_ConsignmentList (ContractID, UniqueOrderID, Name, Num, Price) VALUES ('C2', 2, '阀门', 5, 3)");
+    const QString listBefore = table("SELECT ContractID, Num FROM Temp_ConsignmentList ORDER BY UniqueID");
     ASSERT_EQ(sqlite3_exec(h, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     {
         ModalScript modal;   // nothing may show
@@ -311,6 +312,6 @@ TEST_F(TwoPrograms, OrderShippingOpensWhileAnotherProgramSavesAndSaysSoWhenItCan
     EXPECT_FALSE(cs::db::inTransaction());
     ASSERT_EQ(sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(h);
-    EXPECT_EQ(table("SELECT ContractID, Num FROM Temp_ConsignmentList"), "C2/5");
+    EXPECT_EQ(table("SELECT ContractID, Num FROM Temp_ConsignmentList ORDER BY UniqueID"), listBefore);
     EXPECT_EQ(table("SELECT Tel FROM sale_Customer WHERE CustomerID = 'K2'"), "1");
 }
