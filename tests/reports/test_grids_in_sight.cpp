@@ -94,6 +94,7 @@ TEST(GridsInSight, AmountWindowsAtTheirDefaultSize)
          [] {
              auto* w = new cs::sales::TfConsigment_Manager;
              w->PrepareForm();
+             w->DBGrid_MonthCellClick();
              w->DBGrid_ConsigCellClick();
              return w;
          },
