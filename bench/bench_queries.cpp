@@ -4,7 +4,6 @@
 // transport costs and 50,000 expenses.
 // Times opening each window and its refreshes and filters, then printing (to a PDF file) and
 // exporting 100,000 rows, with the memory before and after.
-<<<<<<< HEAD
 //   bench_queries [database [contracts [lines]]]
 //       database: made by an earlier run; a path that does not exist yet is generated there (at the
 //       scale given, default 100,000 contracts and three lines each) and kept; default: a fresh
@@ -13,15 +12,10 @@
 //   CHENGSUI_BENCH_WINDOWS_ONLY=1 leaves out printing and export (for the largest files).
 // The file is measured as the program leaves it: no statistics but those the program keeps itself
 // (its start step is timed first; its close keeps them for the next run).
-// Targets: daily information for today opens in under 0.3 s; every other opening or refresh
-// under 1 s; a print or export of 100,000 rows under 15 s with flat memory.
-#include "bench/PrintBench.h"
-=======
-//   bench_queries [database]   (a database made by an earlier run; a path that does not exist yet
-//                               is generated there and kept; default: a fresh one, thrown away)
 // Targets: daily information for today opens in under 0.3 s; every other opening in under 0.6 s
-// (a page is read when first turned to); a refresh, or turning to every page, under 1 s; a print or export of 100,000 rows under 15 s with flat memory.
->>>>>>> h28b
+// (a page is read when first turned to); a refresh, or turning to every page, under 1 s; a print
+// of 100,000 rows under 10 s and their export under 2 s, with flat memory.
+#include "bench/PrintBench.h"
 #include "bench/data/BenchDb.h"
 #include "common/GridExport.h"
 #include "common/GridPrinter.h"
@@ -31,11 +25,8 @@
 #include "platform/db/Dataset.h"
 #include "platform/report/Render.h"
 #include "platform/ui/DataControls.h"
-<<<<<<< HEAD
 #include "platform/ui/Messages.h"
-=======
 #include "reports/Report_MainBoard.h"
->>>>>>> h28b
 #include "reports/TQArrageList.h"
 #include "reports/TQDailyInfo.h"
 
@@ -328,7 +319,9 @@ int main(int argc, char** argv)
     std::printf("  (%d lines with a remainder)\n", remainderRows);
     closeWindow(QContractLess);
 
-<<<<<<< HEAD
+    std::printf("\nreport board (TReport_Main):\n");
+    measure("open (PrepareForm and show)", [] { openWindow(Report_Main); }, [] { closeWindow(Report_Main); }, 600);
+
     traceMark("prepare", "print and export");
     if (qEnvironmentVariableIntValue("CHENGSUI_BENCH_WINDOWS_ONLY") == 1) {
         cs::db::closeConnection();
@@ -338,13 +331,6 @@ int main(int argc, char** argv)
     // 100,000 rows: the shipments page of the receivables window over as many shipments.
     constexpr int kPrintRows = 100000;
     std::printf("\nprint and export %d rows (应收帐款 by shipment, 14 columns):\n", kPrintRows);
-=======
-    std::printf("\nreport board (TReport_Main):\n");
-    measure("open (PrepareForm and show)", [] { openWindow(Report_Main); }, [] { closeWindow(Report_Main); }, 600);
-
-    // 100,000 rows: the shipments page of the receivables window.
-    std::printf("\nprint and export 100,000 rows (应收帐款 by shipment, 14 columns):\n");
->>>>>>> h28b
     openWindow(QArrageList);
     cs::ui::DbGrid* consig = cs::bench::shipmentPageOver(*QArrageList, kPrintRows);
     const int printRows = consig->dataset()->recordCount();
