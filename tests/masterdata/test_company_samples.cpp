@@ -215,7 +215,8 @@ TEST(ContractSamples, BrowsingAndTheFormattingBar)
     modal.then([](QDialog* d) {
         auto* dlg = qobject_cast<QFontDialog*>(d);
         ASSERT_TRUE(dlg);
-        QFont f = dlg->currentFont();
+        // The program's CJK face has no italic: a face that has one is chosen.
+        QFont f(QStringLiteral("DejaVu Sans"));
         f.setPointSize(20);
         f.setItalic(true);
         dlg->setCurrentFont(f);
