@@ -43,11 +43,17 @@ const char* kFixture =
     " (1, 'S1', 'K0001', '2027-02-20', 2000, 150, '电汇');";
 
 // Brings the page holding the widget forward, in every tab widget above it.
+// Turns to the page that holds the grid as a clerk would: through the tab, so a page that is
+// read when first shown is read.
 void bringForward(QWidget* w)
 {
     for (QWidget* child = w; child && child->parentWidget(); child = child->parentWidget())
-        if (auto* stack = qobject_cast<QStackedWidget*>(child->parentWidget()))
-            stack->setCurrentWidget(child);
+        if (auto* stack = qobject_cast<QStackedWidget*>(child->parentWidget())) {
+            if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+                tabs->setCurrentWidget(child);
+            else
+                stack->setCurrentWidget(child);
+        }
 }
 
 // The headings of the columns that show numbers (right-aligned in their first row).
