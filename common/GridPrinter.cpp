@@ -14,7 +14,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
-#include <QTextLayout>
 #include <cmath>
 #include <stdexcept>
 
@@ -123,58 +122,6 @@ int CountPages(int records, int firstRows, int laterRows)
         return 1;
     const int rest = records - firstRows;
     return 1 + rest / laterRows + (rest % laterRows ? 1 : 0);
-}
-
-// ---------------------------------------------------------------- TGridCellTexts
-
-TGridCellTexts::TGridCellTexts(const QFont& font, QPaintDevice* device) : m_font(font, device) {}
-
-TGridCellTexts::Laid TGridCellTexts::layOut(const QString& text) const
-{
-    // One line, as the cell shows it: line breaks in a value print as blanks.
-    QString line = text;
-    line.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-    // The font already belongs to the device: the layout finds its glyphs without looking the
-    // font up again.
-    auto layout = std::make_shared<QTextLayout>(line, m_font);
-    layout->setCacheEnabled(true);   // drawn from this shaping, not shaped again for the drawing
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout->setTextOption(option);
-    layout->beginLayout();
-    QTextLine l = layout->createLine();
-    l.setNumColumns(int(line.size()));
-    l.setPosition(QPointF(0, 0));
-    layout->endLayout();
-    Laid laid;
-    laid.width = l.naturalTextWidth();
-    laid.height = l.height();
-    laid.layout = std::move(layout);
-    return laid;
-}
-
-const TGridCellTexts::Laid& TGridCellTexts::get(const QString& text)
-{
-    // Enough for the names, dates and repeated amounts of a column.
-    constexpr int kKept = 1024;
-    // A column shows whether it repeats within its first texts: fewer than one in four again.
-    constexpr int kJudged = 256;
-    ++m_asked;
-    if (auto it = m_texts.constFind(text); it != m_texts.constEnd()) {
-        ++m_repeated;
-        return *it;
-    }
-    if (m_keeping && m_asked == kJudged && m_repeated * 4 < kJudged) {
-        m_keeping = false;
-        m_texts.clear();
-    }
-    if (!m_keeping) {
-        m_last = layOut(text);
-        return m_last;
-    }
-    if (m_texts.size() >= kKept)
-        m_texts.clear();
-    return *m_texts.insert(text, layOut(text));
 }
 
 // ---------------------------------------------------------------- TDBGridPrinter
@@ -434,7 +381,7 @@ void TDBGridPrinter::Print()
     PrintPages();
 }
 
-void TDBGridPrinter::DrawCell(QPainter& p, TGridCellTexts& texts, const QRect& r, bool boxed, int vAlign,
+void TDBGridPrinter::DrawCell(QPainter& p, const QFont& font, const QRect& r, bool boxed, int vAlign,
                               Qt::Alignment hAlign, const QString& text)
 {
     if (m_printer->printerState() == QPrinter::Aborted)
@@ -443,29 +390,23 @@ void TDBGridPrinter::DrawCell(QPainter& p, TGridCellTexts& texts, const QRect& r
         p.drawRect(r);
     if (text.isEmpty())
         return;
+    // Every font change, clip and saved state is written into the page: a hundred thousand rows
+    // set them only where they change anything.
+    if (p.font() != font)
+        p.setFont(font);
     const int hp = std::abs(toX(HPad)) + (boxed ? std::abs(toX(TextMargin)) : 0), vp = std::abs(toY(VPad));
-    const QRectF inner = QRectF(r).adjusted(hp, vp, -hp, -vp);
-    const TGridCellTexts::Laid& laid = texts.get(text);
-    qreal x = inner.left();
-    if (hAlign & Qt::AlignRight)
-        x = inner.right() - laid.width;
-    else if (hAlign & Qt::AlignHCenter)
-        x = inner.left() + (inner.width() - laid.width) / 2;
-    qreal y = inner.top();
-    if (vAlign == 1)
-        y = inner.bottom() - laid.height;
-    else if (vAlign == 2)
-        y = inner.top() + (inner.height() - laid.height) / 2;
-    // Every clip and saved state is written into the page: a hundred thousand rows set them only
-    // for a text that does not fit its cell.
-    const bool fits = laid.height <= inner.height() && laid.width < inner.width();
-    if (!fits) {
-        p.save();
-        p.setClipRect(inner);
+    const QRect inner = r.adjusted(hp, vp, -hp, -vp);
+    const Qt::Alignment v = vAlign == 0 ? Qt::AlignTop : vAlign == 1 ? Qt::AlignBottom : Qt::AlignVCenter;
+    const int flags = int(hAlign | v | Qt::TextSingleLine);
+    const QFontMetrics fm = p.fontMetrics();
+    if (fm.height() <= inner.height() && fm.horizontalAdvance(text) < inner.width()) {
+        p.drawText(inner, flags, text);
+        return;
     }
-    laid.layout->draw(&p, QPointF(x, y));
-    if (!fits)
-        p.restore();
+    p.save();
+    p.setClipRect(inner);
+    p.drawText(inner, flags, text);
+    p.restore();
 }
 
 void TDBGridPrinter::PrintPages()
@@ -484,15 +425,7 @@ void TDBGridPrinter::PrintPages()
         p.setBrush(Qt::NoBrush);
         const int left = toX(MarginLeft);
         const int right = toX(PageWidth - MarginRight);
-        // One store of laid-out texts per kind of cell and column: each has its own font.
-        TGridCellTexts titleTexts(Title.Font, m_printer), pageLineTexts(PageLine.Font, m_printer),
-            serialTitleTexts(SerialTitle.Font, m_printer), serialTexts(SerialCell.Font, m_printer);
-        std::vector<TGridCellTexts> headTexts, cellTexts;
-        for (int c = 0; c < ColumnWidths.size(); ++c) {
-            headTexts.emplace_back(TitleCells[c].Font, m_printer);
-            cellTexts.emplace_back(DataCells[c].Font, m_printer);
-        }
-        DrawCell(p, titleTexts, QRect(left, toY(MarginTop), right - left, toY(TitleHeight)), false, 2,
+        DrawCell(p, Title.Font, QRect(left, toY(MarginTop), right - left, toY(TitleHeight)), false, 2,
                  Title.Alignment, Title.Text);
         PrintedPages = 1;
 
@@ -521,16 +454,16 @@ void TDBGridPrinter::PrintPages()
             }
             if (onPage == 0) {
                 const QString line = QStringLiteral("第%1页 共%2页").arg(page).arg(PageCount);
-                DrawCell(p, pageLineTexts, QRect(left, y, right - left, toY(PageLineHeight)), false, 2,
+                DrawCell(p, PageLine.Font, QRect(left, y, right - left, toY(PageLineHeight)), false, 2,
                          PageLine.Alignment, line);
                 y += toY(PageLineHeight);
                 int x = left;
                 const int hh = toY(HeaderHeight);
-                DrawCell(p, serialTitleTexts, QRect(x, y, toX(SerialWidth), hh), true, 2,
+                DrawCell(p, SerialTitle.Font, QRect(x, y, toX(SerialWidth), hh), true, 2,
                          SerialTitle.Alignment, SerialTitle.Text);
                 x += toX(SerialWidth);
                 for (int c = 0; c < ColumnWidths.size(); ++c) {
-                    DrawCell(p, headTexts[size_t(c)], QRect(x, y, toX(ColumnWidths[c]), hh), true, 2,
+                    DrawCell(p, TitleCells[c].Font, QRect(x, y, toX(ColumnWidths[c]), hh), true, 2,
                              TitleCells[c].Alignment, TitleCells[c].Text);
                     x += toX(ColumnWidths[c]);
                 }
@@ -538,7 +471,7 @@ void TDBGridPrinter::PrintPages()
             }
             int x = left;
             const int rh = toY(RowHeight);
-            DrawCell(p, serialTexts, QRect(x, y, toX(SerialWidth), rh), true, 1, SerialCell.Alignment,
+            DrawCell(p, SerialCell.Font, QRect(x, y, toX(SerialWidth), rh), true, 1, SerialCell.Alignment,
                      QString::number(row + 1));
             x += toX(SerialWidth);
             for (int c = 0; c < ColumnWidths.size(); ++c) {
@@ -555,7 +488,7 @@ void TDBGridPrinter::PrintPages()
                     else
                         text = v.toString();
                 }
-                DrawCell(p, cellTexts[size_t(c)], QRect(x, y, toX(ColumnWidths[c]), rh), true, 1,
+                DrawCell(p, DataCells[c].Font, QRect(x, y, toX(ColumnWidths[c]), rh), true, 1,
                          DataCells[c].Alignment, text);
                 x += toX(ColumnWidths[c]);
             }

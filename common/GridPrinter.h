@@ -6,19 +6,15 @@
 #include "common/GridPage.h"
 
 #include <QFont>
-#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <climits>
-#include <memory>
 
-class QPaintDevice;
 class QPainter;
 class QPrinter;
 class QRect;
-class QTextLayout;
 
 namespace cs::ui { class DbGrid; }
 
@@ -28,33 +24,6 @@ struct TDBGridCell {
     QString Text;
     Qt::Alignment Alignment = Qt::AlignLeft;
     QFont Font;
-};
-
-// The texts one kind of cell prints in one font, each laid out once: its size for placing it in
-// the cell and its drawing come from the same layout. A column that repeats its texts (names,
-// dates, zero amounts) keeps their layouts and draws them again as often as they come; a column
-// of texts that hardly repeat (numbers, amounts) keeps none, so it allocates nothing for later.
-// What is kept is bounded: memory stays the same from the first row to the last.
-class TGridCellTexts {
-public:
-    struct Laid {
-        std::shared_ptr<QTextLayout> layout;   // one line, from the text's top-left corner
-        qreal width = 0;                       // advance of the whole text
-        qreal height = 0;                      // the line: ascent and descent
-    };
-    // The font as the device prints it, resolved once for all the texts of the store.
-    TGridCellTexts(const QFont& font, QPaintDevice* device);
-    // The text laid out; valid until the next call.
-    const Laid& get(const QString& text);
-
-private:
-    Laid layOut(const QString& text) const;
-
-    QFont m_font;
-    QHash<QString, Laid> m_texts;
-    Laid m_last;               // the text just laid out, when the store keeps none
-    int m_asked = 0, m_repeated = 0;
-    bool m_keeping = true;
 };
 
 // Pagination, shared by the announced page total and the printing so that both always agree.
@@ -113,8 +82,8 @@ private:
     void LoadColumns(int n);
     bool ShowSetupDialog();
     void PrintPages();
-    void DrawCell(QPainter& p, TGridCellTexts& texts, const QRect& r, bool boxed, int vAlign, Qt::Alignment hAlign,
-                  const QString& text);
+    void DrawCell(QPainter& p, const QFont& font, const QRect& r, bool boxed, int vAlign,
+                  Qt::Alignment hAlign, const QString& text);
     int toX(int px) const;
     int toY(int px) const;
     QStringList columnFields() const;
