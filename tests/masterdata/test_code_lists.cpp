@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "support/CellEditor.h"
 #include "masterdata/TInit_Area.h"
 #include "masterdata/TInit_ContractGroup.h"
 #include "masterdata/TInit_CustomerGroup.h"
@@ -399,11 +400,7 @@ TEST(CodeListWindows, EscAndEnterTypedInACellEditorAreTheGridKeys)
 
     // Enter in the editor takes what was typed: the next column, then on the last one the post.
     auto typeInCell = [&](const QString& text) {
-        static_cast<QAbstractItemView*>(g)->edit(g->currentIndex());
-        QLineEdit* e = nullptr;
-        for (QLineEdit* c : g->viewport()->findChildren<QLineEdit*>())
-            if (c->isVisible())
-                e = c;
+        QLineEdit* e = cs::test::openCellEditor(*g);
         ASSERT_TRUE(e);
         e->insert(text);
         QTest::keyClick(e, Qt::Key_Return);
@@ -539,11 +536,7 @@ TEST(CodeListWindows, ANameTypedIntoAnEmptyListShowsWhole)
             t->setValue("DepartID", "D1");
         t->setValue(l.code, "N1");
         g->setCurrentField(l.name);
-        static_cast<QAbstractItemView*>(g)->edit(g->currentIndex());
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* c : g->viewport()->findChildren<QLineEdit*>())
-            if (c->isVisible())
-                editor = c;
+        QLineEdit* editor = cs::test::openCellEditor(*g);
         ASSERT_TRUE(editor);
         editor->setText(QString::fromUtf8(l.typed));
         QTest::keyClick(editor, Qt::Key_Return);

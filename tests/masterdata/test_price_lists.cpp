@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "support/CellEditor.h"
 #include "masterdata/PriceLists.h"
 #include "masterdata/TInit_Price.h"
 #include "masterdata/TInit_PriceAdd.h"
@@ -352,11 +353,7 @@ TEST(PriceListWindow, TypedPricesShowWhole)
     grid->setFocus();
     grid->setCurrentField("Price");
     for (const char* typed : {"1250", "1850"}) {
-        static_cast<QAbstractItemView*>(grid)->edit(grid->currentIndex());
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* c : grid->viewport()->findChildren<QLineEdit*>())
-            if (c->isVisible())
-                editor = c;
+        QLineEdit* editor = cs::test::openCellEditor(*grid);
         ASSERT_TRUE(editor);
         editor->selectAll();
         QTest::keyClicks(editor, typed);

@@ -6,6 +6,7 @@
 #include "platform/ui/DataControls.h"
 #include "support/SecondProgram.h"
 #include "support/TestSupport.h"
+#include "support/CellEditor.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -443,11 +444,7 @@ TEST_F(DirectShipping, ALineAmountShowsWholeAndTheTotalsFollowIt)
     lines->setFocus();
     cs::test::settle();
     lines->setCurrentField("Num");
-    static_cast<QAbstractItemView*>(lines)->edit(lines->currentIndex());
-    QLineEdit* editor = nullptr;
-    for (QLineEdit* c : lines->viewport()->findChildren<QLineEdit*>())
-        if (c->isVisible())
-            editor = c;
+    QLineEdit* editor = cs::test::openCellEditor(*lines);
     ASSERT_TRUE(editor);
     editor->setText("3");
     QTest::keyClick(editor, Qt::Key_Return);

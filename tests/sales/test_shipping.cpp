@@ -6,6 +6,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataControls.h"
 #include "support/TestSupport.h"
+#include "support/CellEditor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -205,11 +206,7 @@ TEST_F(Shipping, TotalsFollowAQuantityTypedIntoALine)
     lines->setFocus();
     cs::test::settle();
     lines->setCurrentField("Num");
-    static_cast<QAbstractItemView*>(lines)->edit(lines->currentIndex());
-    QLineEdit* editor = nullptr;
-    for (QLineEdit* c : lines->viewport()->findChildren<QLineEdit*>())
-        if (c->isVisible())
-            editor = c;
+    QLineEdit* editor = cs::test::openCellEditor(*lines);
     ASSERT_TRUE(editor);
     editor->setText("5");
     QTest::keyClick(editor, Qt::Key_Return);
