@@ -4,11 +4,14 @@
 //   bench_gridprint <database> print|export [rows]   (default 100,000 rows)
 // Prints the time the print or the export took, its pages or its size and the memory before,
 // after and at its peak. Targets for 100,000 rows: print under 10 s, export under 2 s, memory flat.
+// CHENGSUI_BENCH_KEEP=1 keeps the PDF or the workbook in its temporary folder, to be looked at.
 #include "bench/PrintBench.h"
 #include "common/GridExport.h"
 #include "common/GridPrinter.h"
 #include "platform/db/Database.h"
 #include "platform/report/Render.h"
+#include "platform/shell/Memory.h"
+#include "platform/ui/Messages.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -35,6 +38,7 @@ long statusMb(const char* key)
 
 int main(int argc, char** argv)
 {
+    cs::shell::keepFreedMemoryForReuse();   // as the program does
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const QString what = argc > 2 ? QString::fromLatin1(argv[2]) : QString();
@@ -45,6 +49,8 @@ int main(int argc, char** argv)
     const int rows = argc > 3 ? std::atoi(argv[3]) : 100000;
     cs::db::openConnection(QString::fromLocal8Bit(argv[1]));
     QTemporaryDir dir;
+    if (qEnvironmentVariableIsSet("CHENGSUI_BENCH_KEEP"))
+        dir.setAutoRemove(false);
 
     auto* window = new cs::reports::TQArrageList;
     window->PrepareForm();
@@ -70,6 +76,8 @@ int main(int argc, char** argv)
     } else {
         cs::frame::setGridExportFolder(dir.filePath("exports"));
         cs::frame::setWorkbookOpener([](const QString&) { return true; });
+        // The export says where the workbook went; the bench answers for the clerk.
+        cs::ui::Messages::setHandler([](const cs::ui::MessageRecord&) { return cs::ui::Answer::Ok; });
         const QString book = ExportGridToExcel(grid);
         result = QStringLiteral("%1 MB").arg(QFileInfo(book).size() / 1048576.0, 0, 'f', 1);
     }

@@ -24,6 +24,7 @@
 #include "platform/db/PlannerStatistics.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Render.h"
+#include "platform/shell/Memory.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
 #include "reports/Report_MainBoard.h"
@@ -202,6 +203,7 @@ void heavy(const char* what, const std::function<void()>& action, double targetM
 
 int main(int argc, char** argv)
 {
+    cs::shell::keepFreedMemoryForReuse();   // as the program does
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QTemporaryDir dir;

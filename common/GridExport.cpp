@@ -59,6 +59,9 @@ void exportGrid(cs::ui::DbGrid* grid, QString* written)
     if (!model || !ds || !ds->isActive())
         return;
     const int columns = model->columnCount();
+    // Every row is written: reading them all at once spares counting them with a statement of
+    // their own first.
+    ds->fetchAll();
     const int rows = ds->recordCount();
 
     const QString path = reserveFileName();

@@ -14,6 +14,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
+#include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -396,16 +398,45 @@ void TDBGridPrinter::DrawCell(QPainter& p, const QFont& font, const QRect& r, bo
         p.setFont(font);
     const int hp = std::abs(toX(HPad)) + (boxed ? std::abs(toX(TextMargin)) : 0), vp = std::abs(toY(VPad));
     const QRect inner = r.adjusted(hp, vp, -hp, -vp);
-    const Qt::Alignment v = vAlign == 0 ? Qt::AlignTop : vAlign == 1 ? Qt::AlignBottom : Qt::AlignVCenter;
-    const int flags = int(hAlign | v | Qt::TextSingleLine);
+    // The text is laid out once, in the printer's own metrics: its width places it and tells
+    // whether it must be clipped, and the same glyphs are drawn. A hundred thousand rows are a
+    // million and a half cells: measuring and then drawing would shape each text twice.
+    // A cell is one line: the breaks of a stored text print as blanks, as on the screen's grid.
+    const auto isBreak = [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    };
+    QString oneLine = text;
+    if (std::any_of(text.cbegin(), text.cend(), isBreak))
+        std::replace_if(oneLine.begin(), oneLine.end(), isBreak, QChar(u' '));
+    QTextLayout layout(oneLine, p.font(), m_printer);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);   // else the glyphs are shaped again to be drawn
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(0x01000000);
+    layout.endLayout();
+    const qreal width = line.naturalTextWidth();
+    const qreal height = line.height();
+    qreal x = inner.x();
+    if (hAlign & Qt::AlignRight)
+        x += inner.width() - width;
+    else if (hAlign & Qt::AlignHCenter)
+        x += (inner.width() - width) / 2;
+    qreal y = inner.y();
+    if (vAlign == 1)
+        y += inner.height() - height;
+    else if (vAlign != 0)
+        y += (inner.height() - height) / 2;
     const QFontMetrics fm = p.fontMetrics();
-    if (fm.height() <= inner.height() && fm.horizontalAdvance(text) < inner.width()) {
-        p.drawText(inner, flags, text);
+    if (fm.height() <= inner.height() && width < inner.width()) {
+        layout.draw(&p, QPointF(x, y));
         return;
     }
     p.save();
     p.setClipRect(inner);
-    p.drawText(inner, flags, text);
+    layout.draw(&p, QPointF(x, y));
     p.restore();
 }
 
@@ -416,7 +447,7 @@ void TDBGridPrinter::PrintPages()
     if (m_printer->docName().isEmpty())
         m_printer->setDocName(m_titleText);
     QPainter p;
-    if (!p.begin(m_printer))
+    if (!cs::report::beginPrinting(p, *m_printer))
         throw std::runtime_error(QStringLiteral("打印机无法开始打印。").toStdString());
     try {
         QPen pen(Qt::black);

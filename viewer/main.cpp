@@ -1,11 +1,13 @@
 #include "viewer/ReportView.h"
 #include "platform/ui/Messages.h"
+#include "platform/shell/Memory.h"
 #include "platform/ui/QtTranslations.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    cs::shell::keepFreedMemoryForReuse();
     cs::ui::installQtTranslationsAtStart();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));

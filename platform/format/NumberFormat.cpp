@@ -1,9 +1,13 @@
 #include "platform/format/NumberFormat.h"
 #include "platform/format/NumberRange.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <charconv>
+#include <string>
+#include <string_view>
 #include <cmath>
 #include <limits>
 
@@ -12,13 +16,15 @@ namespace cs::fmt {
 namespace {
 
 // A non-negative value written out in decimal and rounded: integer digits without leading
-// zeros (empty for a zero integer part), then exactly `decimals` fraction digits.
+// zeros (empty for a zero integer part), then exactly `decimals` fraction digits. Every cell a
+// grid prints or exports passes through here, so the digits live in short strings that need no
+// allocation for ordinary amounts.
 struct Decimal {
-    QByteArray intDigits;
-    QByteArray fracDigits;
+    std::string intDigits;
+    std::string fracDigits;
     bool isZero() const
     {
-        if (!intDigits.isEmpty())
+        if (!intDigits.empty())
             return false;
         for (char c : fracDigits)
             if (c != '0')
@@ -34,73 +40,76 @@ Decimal decimalOf(double value, int decimals, bool halfEven = false)
 {
     Decimal d;
     const double magnitude = std::fabs(value);
-    QByteArray digits;     // 15 significant digits
+    char digits[15];       // 15 significant digits
     int pointPos = 1;      // how many of them stand before the point (may be <= 0 or > 15)
     if (magnitude == 0.0) {
-        digits = QByteArray(15, '0');
+        std::fill(std::begin(digits), std::end(digits), '0');
     } else {
         char buf[64];
-        const auto res = std::to_chars(buf, buf + sizeof buf, magnitude,
-                                       std::chars_format::scientific, 14);
-        const QByteArray text(buf, int(res.ptr - buf));       // d.dddddddddddddde+XX
-        const int e = int(text.indexOf('e'));
-        digits = text.left(1) + text.mid(2, e - 2);
-        pointPos = text.mid(e + 1).toInt() + 1;
+        const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 14);
+        // d.dddddddddddddde+XX
+        const char* e = std::find(static_cast<const char*>(buf), static_cast<const char*>(res.ptr), 'e');
+        digits[0] = buf[0];
+        std::copy(static_cast<const char*>(buf) + 2, e, digits + 1);
+        int exponent = 0;
+        std::from_chars(e + (e[1] == '+' ? 2 : 1), res.ptr, exponent);
+        pointPos = exponent + 1;
     }
+    const std::string_view all(digits, sizeof digits);
 
-    QByteArray intPart, fracPart;
+    std::string& intPart = d.intDigits;
+    std::string& fracPart = d.fracDigits;
     if (pointPos <= 0) {
-        fracPart = QByteArray(-pointPos, '0') + digits;
-    } else if (pointPos >= digits.size()) {
-        intPart = digits + QByteArray(pointPos - digits.size(), '0');
+        fracPart.assign(size_t(-pointPos), '0');
+        fracPart += all;
+    } else if (pointPos >= int(all.size())) {
+        intPart = all;
+        intPart.append(size_t(pointPos) - all.size(), '0');
     } else {
-        intPart = digits.left(pointPos);
-        fracPart = digits.mid(pointPos);
+        intPart = all.substr(0, size_t(pointPos));
+        fracPart = all.substr(size_t(pointPos));
     }
 
     bool roundUp = false;
-    if (fracPart.size() > decimals) {
-        roundUp = fracPart.at(decimals) >= '5';
-        if (halfEven && fracPart.at(decimals) == '5') {
+    if (int(fracPart.size()) > decimals) {
+        roundUp = fracPart[size_t(decimals)] >= '5';
+        if (halfEven && fracPart[size_t(decimals)] == '5') {
             bool exactHalf = true;
-            for (int i = decimals + 1; i < fracPart.size() && exactHalf; ++i)
-                exactHalf = fracPart.at(i) == '0';
+            for (size_t i = size_t(decimals) + 1; i < fracPart.size() && exactHalf; ++i)
+                exactHalf = fracPart[i] == '0';
             if (exactHalf) {
-                const char kept = decimals > 0 ? fracPart.at(decimals - 1)
-                                               : (intPart.isEmpty() ? '0' : intPart.at(intPart.size() - 1));
+                const char kept = decimals > 0 ? fracPart[size_t(decimals) - 1]
+                                               : (intPart.empty() ? '0' : intPart.back());
                 roundUp = (kept - '0') % 2 == 1;
             }
         }
-        fracPart.truncate(decimals);
+        fracPart.resize(size_t(decimals));
     } else {
-        fracPart.append(QByteArray(decimals - fracPart.size(), '0'));
+        fracPart.append(size_t(decimals) - fracPart.size(), '0');
     }
     if (roundUp) {
         bool carry = true;
         for (int i = int(fracPart.size()) - 1; carry && i >= 0; --i) {
-            if (fracPart[i] == '9') {
-                fracPart[i] = '0';
+            if (fracPart[size_t(i)] == '9') {
+                fracPart[size_t(i)] = '0';
             } else {
-                ++fracPart[i];
+                ++fracPart[size_t(i)];
                 carry = false;
             }
         }
         for (int i = int(intPart.size()) - 1; carry && i >= 0; --i) {
-            if (intPart[i] == '9') {
-                intPart[i] = '0';
+            if (intPart[size_t(i)] == '9') {
+                intPart[size_t(i)] = '0';
             } else {
-                ++intPart[i];
+                ++intPart[size_t(i)];
                 carry = false;
             }
         }
         if (carry)
-            intPart.prepend('1');
+            intPart.insert(intPart.begin(), '1');
     }
-    int lead = 0;
-    while (lead < intPart.size() && intPart.at(lead) == '0')
-        ++lead;
-    d.intDigits = intPart.mid(lead);
-    d.fracDigits = fracPart;
+    const size_t lead = std::min(intPart.find_first_not_of('0'), intPart.size());
+    intPart.erase(0, lead);
     return d;
 }
 
@@ -109,10 +118,13 @@ double numberOf(const Decimal& d, bool negative)
 {
     if (d.isZero())
         return 0.0;
-    QByteArray text = d.intDigits.isEmpty() ? QByteArray("0") : d.intDigits;
-    if (!d.fracDigits.isEmpty())
-        text += '.' + d.fracDigits;
-    const double magnitude = text.toDouble();
+    std::string text = d.intDigits.empty() ? std::string("0") : d.intDigits;
+    if (!d.fracDigits.empty()) {
+        text += '.';
+        text += d.fracDigits;
+    }
+    double magnitude = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), magnitude);
     return negative ? -magnitude : magnitude;
 }
 
@@ -186,16 +198,16 @@ Layout scan(const QString& section)
 QString render(const QString& section, const Layout& l, const Decimal& d, bool minus)
 {
     const int len = std::max(int(d.intDigits.size()), l.minInt);
-    const QByteArray digits = QByteArray(len - d.intDigits.size(), '0') + d.intDigits;
-    QByteArray decimals = d.fracDigits;
-    while (decimals.size() > l.minDec && decimals.endsWith('0'))
-        decimals.chop(1);
+    const std::string digits = std::string(size_t(len) - d.intDigits.size(), '0') + d.intDigits;
+    std::string decimals = d.fracDigits;
+    while (int(decimals.size()) > l.minDec && decimals.back() == '0')
+        decimals.pop_back();
 
     QString out;
     if (minus)
         out += u'-';
     auto putIntDigit = [&](int i) {
-        out += QChar::fromLatin1(digits.at(i));
+        out += QChar::fromLatin1(digits[size_t(i)]);
         const int place = len - i;
         if (l.grouping && place > 1 && (place - 1) % 3 == 0)
             out += u',';
@@ -227,8 +239,8 @@ QString render(const QString& section, const Layout& l, const Decimal& d, bool m
         } else if (c == u'#' || c == u'0') {
             if (afterPoint) {
                 ++decSeen;
-                if (decSeen <= decimals.size())
-                    out += QChar::fromLatin1(decimals.at(decSeen - 1));
+                if (decSeen <= int(decimals.size()))
+                    out += QChar::fromLatin1(decimals[size_t(decSeen) - 1]);
             } else {
                 putExtra();
                 const int place = l.intPlaces - intSeen++;
@@ -239,7 +251,7 @@ QString render(const QString& section, const Layout& l, const Decimal& d, bool m
             if (!afterPoint) {
                 afterPoint = true;
                 putExtra();
-                if (!decimals.isEmpty())
+                if (!decimals.empty())
                     out += u'.';
             }
         } else if (c != u',') {
@@ -272,35 +284,57 @@ struct Formatted {
     bool minus = false;
 };
 
+// A pattern read into its sections and their layouts. A grid's column keeps one pattern for all
+// its rows, so the last patterns read are kept at hand.
+struct Pattern {
+    QString sections[3];
+    Layout layouts[3];
+};
+
+const Pattern& patternOf(const QString& text)
+{
+    thread_local QHash<QString, Pattern> known;
+    if (const auto it = known.constFind(text); it != known.constEnd())
+        return *it;
+    if (known.size() >= 64)
+        known.clear();
+    Pattern p;
+    const QStringList sections = splitSections(text);
+    for (int i = 0; i < 3 && i < sections.size(); ++i) {
+        p.sections[i] = sections.at(i);
+        p.layouts[i] = scan(p.sections[i]);
+    }
+    return *known.insert(text, p);
+}
+
 Formatted formatted(const QString& pattern, double value)
 {
     Formatted f;
-    const QStringList sections = splitSections(pattern);
-    auto section = [&](int i) { return i < sections.size() ? sections.at(i) : QString(); };
-    if (section(0).isEmpty()) {
+    const Pattern& p = patternOf(pattern);
+    if (p.sections[0].isEmpty()) {
         f.general = true;
         return f;
     }
 
-    f.section = section(0);
+    int used = 0;
     if (value < 0) {
-        if (!section(1).isEmpty())
-            f.section = section(1);
+        if (!p.sections[1].isEmpty())
+            used = 1;
         else
             f.minus = true;
-    } else if (value == 0 && !section(2).isEmpty()) {
-        f.section = section(2);
+    } else if (value == 0 && !p.sections[2].isEmpty()) {
+        used = 2;
     }
 
-    f.layout = scan(f.section);
-    f.digits = decimalOf(value, f.layout.maxDec);
+    f.digits = decimalOf(value, p.layouts[used].maxDec);
     if (value != 0 && f.digits.isZero()) {
         // Rounded to nothing: show it as the zero it has become, never as "-.00".
-        f.section = section(2).isEmpty() ? section(0) : section(2);
+        used = p.sections[2].isEmpty() ? 0 : 2;
         f.minus = false;
-        f.layout = scan(f.section);
-        f.digits = decimalOf(0.0, f.layout.maxDec);
+        f.digits = decimalOf(0.0, p.layouts[used].maxDec);
     }
+    f.section = p.sections[used];
+    f.layout = p.layouts[used];
     f.general = f.digits.intDigits.size() > 18;
     return f;
 }
@@ -361,10 +395,12 @@ qint64 toCents(double value)
     if (std::isnan(value))
         return 0;
     const Decimal d = decimalOf(value, 2);
-    const QByteArray digits = d.intDigits + d.fracDigits;
+    const std::string digits = d.intDigits + d.fracDigits;
     qint64 cents = std::numeric_limits<qint64>::max();
-    if (digits.size() <= 18)
-        cents = digits.toLongLong();
+    if (digits.empty())
+        cents = 0;
+    else if (digits.size() <= 18)
+        std::from_chars(digits.data(), digits.data() + digits.size(), cents);
     return value < 0 ? -cents : cents;
 }
 

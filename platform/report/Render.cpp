@@ -268,6 +268,14 @@ QPrinter& readySharedPrinter()
     return printer;
 }
 
+bool beginPrinting(QPainter& painter, QPrinter& printer)
+{
+    if (!painter.begin(&printer))
+        return false;
+    painter.setWorldTransform(QTransform());
+    return true;
+}
+
 bool printDocument(const Document& doc, QPrinter& printer, QString* error, int fromPage, int toPage)
 {
     const int count = doc.pageCount();
@@ -283,7 +291,7 @@ bool printDocument(const Document& doc, QPrinter& printer, QString* error, int f
     QSizeF current = doc.pages[size_t(first - 1)].size;
     printer.setPageLayout(pageLayoutFor(current));
     QPainter painter;
-    if (!painter.begin(&printer)) {
+    if (!beginPrinting(painter, printer)) {
         if (error)
             *error = printsToFile(printer)
                 ? QStringLiteral("不能写入打印文件 %1。").arg(QDir::toNativeSeparators(printer.outputFileName()))

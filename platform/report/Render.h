@@ -39,6 +39,10 @@ bool sharedPrinterUsable();
 void setPrinterProbe(std::function<bool()> probe);
 // The shared printer, on the system's default printer when none was chosen and it writes no file.
 QPrinter& readySharedPrinter();
+// Begins a print job on the printer. The printer keeps the coordinates its last job drew in (a
+// window's picture scaled to the page, a report scaled to millimetres) until told others, so
+// every job starts by giving it the painter's own; else its first texts land off the paper.
+bool beginPrinting(QPainter& painter, QPrinter& printer);
 
 // Prints pages from..to (1-based, both included; 0 for the last) on the printer, each page on
 // paper of its own size. Returns false with a Chinese reason when the printer cannot start.

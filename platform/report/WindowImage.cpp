@@ -21,7 +21,7 @@ bool printWindowImage(QWidget* window)
     QPrinter& printer = readySharedPrinter();
     printer.setDocName(window->windowTitle());
     QPainter p;
-    if (!p.begin(&printer)) {
+    if (!beginPrinting(p, printer)) {
         cs::ui::Messages::warning(printsToFile(printer)
             ? QStringLiteral("不能写入打印文件 %1。").arg(QDir::toNativeSeparators(printer.outputFileName()))
             : noPrinter);

@@ -2,6 +2,8 @@
 #include "common/GridPage.h"
 #include "common/GridPrinter.h"
 #include "platform/db/Dataset.h"
+#include "platform/report/Render.h"
+#include "platform/report/WindowImage.h"
 #include "platform/ui/DataControls.h"
 
 #include <QComboBox>
@@ -221,6 +223,9 @@ TEST(GridPrinter, ThePdfsTextIsTheGridsTextCodePointForCodePoint)
     TestDb db;
     db.exec("INSERT INTO sale_Contract (ContractID, Title, RecordDate, Bail, PayExpress) "
             "VALUES ('Z41H-16C', '闸阀DN50日页门工金', '2024-03-05', 1234.5, 1)");
+    // A text stored with a line break prints whole on its one line.
+    db.exec("INSERT INTO sale_Contract (ContractID, Title, RecordDate, Bail, PayExpress) "
+            "VALUES ('Z41H-17C', '上行' || char(10) || '下行', '2024-03-06', 1, 1)");
     GridFixture g;
     PdfPrinter out;
     TDBGridPrinter printer(&out.printer);
@@ -229,7 +234,7 @@ TEST(GridPrinter, ThePdfsTextIsTheGridsTextCodePointForCodePoint)
     // Read as it is, without folding radical forms into the characters they look like.
     const QString text = cs::test::pdfText(out.pdf.path);
     for (const char* s : {"每日信息查询报表", "第1页 共1页", "序号", "合同编号", "合同名称", "Z41H-16C",
-                          "闸阀DN50日页门工金", "2024-03-05", "1,234.50"})
+                          "闸阀DN50日页门工金", "2024-03-05", "1,234.50", "上行 下行"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
 }
 
@@ -461,4 +466,29 @@ TEST(GridPrinter, MarginsInTheCurrentUnit)
     EXPECT_DOUBLE_EQ(printer.GetMarginRight(), 96);
     EXPECT_EQ(CmToPixels(2.54), 96);
     EXPECT_NEAR(PixelsToCm(96), 2.54, 1e-6);
+}
+
+// The chart windows print a picture of themselves on the program's printer; a grid printed on it
+// afterwards still carries its title, in its drawing and in the PDF's text.
+TEST(GridPrinter, AGridPrintedAfterAWindowsPictureKeepsItsTitle)
+{
+    TestDb db;
+    addContracts(db, 3);
+    GridFixture g;
+    QTemporaryDir dir;
+    QPrinter& shared = cs::report::sharedPrinter();
+    shared.setOutputFormat(QPrinter::PdfFormat);
+    shared.setOutputFileName(dir.filePath("picture.pdf"));
+    QWidget window;
+    window.resize(300, 200);
+    ASSERT_TRUE(cs::report::printWindowImage(&window));
+    const QString gridPdf = dir.filePath("grid.pdf");
+    shared.setOutputFileName(gridPdf);
+    TDBGridPrinter printer(&shared);
+    print(printer, g, QStringLiteral("每日信息查询报表"));
+    ASSERT_TRUE(QFile::exists(gridPdf));
+    const QString text = cs::test::pdfText(gridPdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("每日信息查询报表"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("合同编号"))) << text.toStdString();
+    shared.setOutputFileName(QString());
 }
