@@ -3,6 +3,7 @@
 #include "common/GridPrinter.h"
 #include "platform/db/Dataset.h"
 #include "platform/sheet/CellKind.h"
+#include "platform/sheet/RowPipe.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
@@ -95,16 +96,19 @@ void exportGrid(cs::ui::DbGrid* grid, QString* written)
             const cs::db::ColumnDecl decl = ds->declaredColumn(f);
             kinds.push_back(cs::sheet::cellKindOf(decl.type, decl.autoNumber));
         }
+        // The rows are read here while the ones before are written into the workbook.
+        cs::sheet::RowPipe pipe(columns, [&](int r, const QVariant* values) {
+            for (int c = 0; c < columns; ++c)
+                if (!values[c].isNull())   // an empty cell, as the grid shows it
+                    cs::sheet::writeTypedCell(book, r + 1, c, kinds[c], values[c], patterns[c]);
+        });
         for (int r = 0; r < rows; ++r) {
-            for (int c = 0; c < columns; ++c) {
-                if (fields[c].isEmpty())
-                    continue;
-                const QVariant v = ds->valueAt(r, fields[c]);
-                if (v.isNull())
-                    continue;   // an empty cell, as the grid shows it
-                cs::sheet::writeTypedCell(book, r + 1, c, kinds[c], v, patterns[c]);
-            }
+            QVariant* values = pipe.addRow();
+            for (int c = 0; c < columns; ++c)
+                if (!fields[c].isEmpty())
+                    values[c] = ds->valueAt(r, fields[c]);
         }
+        pipe.finish();
         book.save();
     } catch (...) {
         QFile::remove(path);

@@ -162,8 +162,10 @@ void fillContractTerms(const QSqlDatabase& db, const Scale&)
 Scale scaleFromArgs(int argc, char** argv)
 {
     Scale scale;
-    if (argc > 1)
+    if (argc > 1) {
         scale.contracts = QString::fromLocal8Bit(argv[1]).toInt();
+        scale.lines = 3 * scale.contracts;   // three lines a contract, unless told otherwise
+    }
     if (argc > 2)
         scale.lines = QString::fromLocal8Bit(argv[2]).toInt();
     return scale;

@@ -1,3 +1,4 @@
+#include "platform/sheet/RowPipe.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/XlsxReader.h"
 
@@ -6,7 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 using cs::sheet::SheetError;
 using cs::sheet::Workbook;
@@ -162,4 +166,54 @@ TEST(Sheet, RowsAreWrittenInOrderAndOverlongTextIsCut)
     EXPECT_EQ(s.text(3, 2), "c");
     EXPECT_FALSE(s.has(2, 0));
     EXPECT_EQ(s.text(5, 0).size(), Workbook::kMaxText);
+}
+
+// Rows read on one thread and written on another arrive whole and in order, past the few batches
+// that may wait; what the writer throws reaches the reader, and a reader that gives up leaves
+// no thread behind, however many rows were waiting.
+TEST(RowPipe, RowsArriveInOrderAndTheWritersErrorReachesTheReader)
+{
+    {
+        std::vector<QString> written;
+        cs::sheet::RowPipe pipe(2, [&](int row, const QVariant* v) {
+            EXPECT_EQ(row, int(written.size()));
+            written.push_back(v[0].toString() + v[1].toString());
+        });
+        for (int r = 0; r < 12345; ++r) {
+            QVariant* v = pipe.addRow();
+            v[0] = QString::number(r);
+            if (r % 2)
+                v[1] = QStringLiteral("x");
+        }
+        pipe.finish();
+        ASSERT_EQ(written.size(), 12345u);
+        EXPECT_EQ(written[0], "0");
+        EXPECT_EQ(written[12344], "12344");
+        EXPECT_EQ(written[777], "777x");
+    }
+    {
+        cs::sheet::RowPipe pipe(1, [](int row, const QVariant*) {
+            if (row == 1500)
+                throw cs::sheet::SheetError(QStringLiteral("磁盘已满"));
+        });
+        bool thrown = false;
+        try {
+            for (int r = 0; r < 1000000; ++r)
+                pipe.addRow()[0] = r;
+            pipe.finish();
+        } catch (const cs::sheet::SheetError& e) {
+            thrown = e.text().contains(QStringLiteral("磁盘已满"));
+        }
+        EXPECT_TRUE(thrown);
+    }
+    {
+        std::atomic<int> count{0};
+        cs::sheet::RowPipe pipe(1, [&](int, const QVariant*) {
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+            ++count;
+        });
+        for (int r = 0; r < 5000; ++r)
+            pipe.addRow()[0] = r;
+        // Left without finish, as when reading fails: the destructor stops the writer.
+    }
 }
