@@ -453,7 +453,8 @@ bool openedReadOnly(const QSqlDatabase& db)
 
 // How long a statement waits for another program's lock before it fails as busy.
 constexpr int kBusyTimeoutMs = 3000;
-constexpr int kCacheKb = 64 * 1024;
+constexpr int kCacheKb = 256 * 1024;       // the database file's pages
+constexpr int kTempCacheKb = 64 * 1024;    // the connection's temporary tables
 
 QSqlDatabase openSqlite(const QString& path, const QString& name, bool readOnly)
 {
@@ -475,10 +476,13 @@ QSqlDatabase openSqlite(const QString& path, const QString& name, bool readOnly)
     q.exec("PRAGMA foreign_keys = OFF");
     // Windows over a large database read the same tables and indexes again and again (a page,
     // its totals, the next page); SQLite's default 2 MB cache would read them from the file each
-    // time. 64 MB, bounded, keeps them. The same for the temporary tables: the full copy a long
-    // list is read from (a filter, a print) is written and read again there, not spilled to a file.
+    // time. The cache takes memory only as pages are read, up to its bound: 256 MB holds the
+    // indexes a list of every contract line seeks into at random, one contract after another,
+    // on a file of a million contracts (with 64 MB the same list took twice as long there, as
+    // every seek went to the file). The temporary tables get 64 MB: the full copy a long list is
+    // read from (a filter, a print) is written and read again there, not spilled to a file.
     q.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheKb));
-    q.exec(QStringLiteral("PRAGMA temp.cache_size = -%1").arg(kCacheKb));
+    q.exec(QStringLiteral("PRAGMA temp.cache_size = -%1").arg(kTempCacheKb));
     registerFunctions(db);
     return db;
 }
