@@ -134,8 +134,9 @@ enum { Order, Send, Payment, Invoice, Traffic, Fee };
 // receipts from their own tables (their customer and salesman are joined only where on file, so
 // every row of the period is listed once, or once under each salesman row where two salesman rows
 // share the customer's salesman code: counted as often as listed); invoice lines customer by
-// customer off an index that holds their quantities and prices; transport costs as the page joins
-// them.
+// customer off an index that holds their quantities and prices; transport costs off the index
+// that holds them by date with their fees, each joined to its customer as the page joins them (a
+// walk customer by customer read every cost's row from the table, at random on a large file).
 #define CS_LISTED_TIMES                                                                                        \
     " LEFT JOIN (SELECT cu.CustomerID, count(*) AS n FROM sale_Customer AS cu"                                 \
     " JOIN sale_Sales AS s ON s.SalesID = cu.SalesID GROUP BY cu.CustomerID HAVING count(*) > 1) AS m"        \
@@ -159,8 +160,8 @@ const PageSums kPageSums[] = {
      "sale_Customer AS cu CROSS JOIN sale_InvoiceList AS i"
      " WHERE i.CustomerID = cu.CustomerID AND i.RecordDate BETWEEN :Bdate AND :Edate"},
     {Traffic, nullptr, "t.Fee",
-     "sale_TrafficList AS t JOIN sale_Customer AS cu ON cu.CustomerID = t.CustomerID"
-     " WHERE t.RecordDate BETWEEN :Bdate AND :Edate"},
+     "sale_TrafficList AS t CROSS JOIN sale_Customer AS cu"
+     " WHERE cu.CustomerID = t.CustomerID AND t.RecordDate BETWEEN :Bdate AND :Edate"},
 };
 #undef CS_LISTED_TIMES
 
