@@ -39,6 +39,8 @@ CREATE INDEX sale_Contract_SalesID ON sale_Contract (SalesID);
 CREATE INDEX sale_Contract_RecordDate ON sale_Contract (RecordDate);
 CREATE INDEX sale_Contract_Title ON sale_Contract (Title);
 CREATE INDEX sale_Contract_CustomerContract ON sale_Contract (CustomerID, ContractID, RecordDate);
+-- Holds what a period's order total reads of each contract, in date order.
+CREATE INDEX sale_Contract_DateCustomer ON sale_Contract (RecordDate, CustomerID, ContractID);
 
 -- Order lines. UniqueOrderID is the running line number that shipment lines and delivery plans
 -- refer to; HaveSend is the quantity shipped so far.
@@ -157,6 +159,8 @@ CREATE INDEX sale_ConsignmentList_RecordDate ON sale_ConsignmentList (RecordDate
 -- Covers the sales of each customer group and area without reading the lines themselves.
 CREATE INDEX sale_ConsignmentList_CustomerAmount ON sale_ConsignmentList (CustomerID, Num, Price);
 CREATE INDEX sale_ConsignmentList_CustomerDate ON sale_ConsignmentList (CustomerID, RecordDate);
+-- Holds what a period's shipment total reads of each line, in date order.
+CREATE INDEX sale_ConsignmentList_DateAmount ON sale_ConsignmentList (RecordDate, CustomerID, Num, Price);
 
 CREATE TABLE sale_ConsignmentTools (
   UniqueID INTEGER PRIMARY KEY AUTOINCREMENT,

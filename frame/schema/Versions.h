@@ -208,6 +208,12 @@ CREATE INDEX sale_ReckonCenter_CustomerSums ON sale_ReckonCenter (CustomerID, Sa
 CREATE INDEX sale_ReckonReceivable_OpenByCustomer ON sale_ReckonReceivable (CustomerID, ContractID, ConsigID, ReceDate, UniqueID, SendDate, ContractNum, ContractAmount, ReceAmount, Arrearage) WHERE Arrearage >= 0.005;
 CREATE INDEX sale_TrafficList_DateFee ON sale_TrafficList (RecordDate, CustomerID, Fee);
 )sql"},
+    // Indexes that hold what daily information's order and shipment totals read of a period, in
+    // date order: the period's rows are not read one by one from their tables.
+    {5, R"sql(
+CREATE INDEX sale_Contract_DateCustomer ON sale_Contract (RecordDate, CustomerID, ContractID);
+CREATE INDEX sale_ConsignmentList_DateAmount ON sale_ConsignmentList (RecordDate, CustomerID, Num, Price);
+)sql"},
 };
 
 // The version of a database built from the *.sql files.
