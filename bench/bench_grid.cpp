@@ -7,6 +7,7 @@
 //   - the memory a grid costs after Ctrl+End and paging through the middle.
 // Usage: bench_grid [rows...]   (default 100000 1000000)
 #include "bench/data/BenchDb.h"
+#include "bench/data/BenchUtil.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataControls.h"
 
@@ -21,16 +22,7 @@
 #include <functional>
 
 namespace {
-long rssKb()
-{
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
+long rssKb() { return cs::bench::statusKb("VmRSS:"); }
 
 // One statement fills the table: 5,000 customers, 37 models, 11 specifications.
 void fill(int rows)

@@ -6,6 +6,7 @@
 // after and at its peak. Targets for 100,000 rows: print under 10 s, export under 2 s, memory flat.
 // CHENGSUI_BENCH_KEEP=1 keeps the PDF or the workbook in its temporary folder, to be looked at.
 #include "bench/PrintBench.h"
+#include "bench/data/BenchUtil.h"
 #include "common/GridExport.h"
 #include "common/GridPrinter.h"
 #include "platform/db/Database.h"
@@ -15,26 +16,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <cstdio>
-
-namespace {
-
-long statusMb(const char* key)
-{
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLong() / 1024;
-    return -1;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -60,7 +45,7 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     const int shown = grid->dataset()->recordCount();
 
-    const long before = statusMb("VmRSS:");
+    const long before = cs::bench::statusKb("VmRSS:") / 1024;
     QElapsedTimer t;
     t.start();
     QString result;
@@ -82,9 +67,10 @@ int main(int argc, char** argv)
         result = QStringLiteral("%1 MB").arg(QFileInfo(book).size() / 1048576.0, 0, 'f', 1);
     }
     const double ms = t.nsecsElapsed() / 1e6;
+    const long after = cs::bench::statusKb("VmRSS:") / 1024;
+    const long peak = cs::bench::statusKb("VmHWM:") / 1024;
     std::printf("%s %d rows: %.1f ms (%.1f us a row), %s; rss %ld -> %ld MB, peak %ld MB\n", qPrintable(what), shown,
-                ms, shown > 0 ? ms * 1000 / shown : 0.0, qPrintable(result), before, statusMb("VmRSS:"),
-                statusMb("VmHWM:"));
+                ms, shown > 0 ? ms * 1000 / shown : 0.0, qPrintable(result), before, after, peak);
     delete window;
     cs::db::closeConnection();
     return 0;

@@ -17,6 +17,7 @@
 // of 100,000 rows under 10 s and their export under 2 s, with flat memory.
 #include "bench/PrintBench.h"
 #include "bench/data/BenchDb.h"
+#include "bench/data/BenchUtil.h"
 #include "common/GridExport.h"
 #include "common/GridPrinter.h"
 #include "platform/db/Clock.h"
@@ -33,7 +34,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -42,7 +42,6 @@
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QSqlDriver>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <sqlite3.h>
@@ -78,17 +77,6 @@ void traceMark(const char* kind, const char* what)
         std::fprintf(g_trace, "-- %s: %s\n", kind, what);
 }
 
-long statusKb(const char* key)
-{
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
 void settle()
 {
     for (int i = 0; i < 3; ++i) {
@@ -114,8 +102,7 @@ void measure(const char* what, const std::function<void()>& action, const std::f
         ms.push_back(t.nsecsElapsed() / 1e6);
     }
     const double first = ms.front();
-    std::sort(ms.begin(), ms.end());
-    const double median = ms[ms.size() / 2];
+    const double median = cs::bench::median(ms);
     std::printf("  %-60s %9.1f ms  (first %8.1f)%s\n", what, median, first,
                 median < targetMs ? "  ok" : "  OVER TARGET");
 }
@@ -189,14 +176,14 @@ void turnPages(QPointer<W>& var)
 void heavy(const char* what, const std::function<void()>& action, double targetMs)
 {
     settle();
-    const long before = statusKb("VmRSS:");
+    const long before = cs::bench::statusKb("VmRSS:");
     QElapsedTimer t;
     t.start();
     action();
     const double ms = t.nsecsElapsed() / 1e6;
     settle();
     std::printf("  %-60s %9.1f ms  rss %ld -> %ld MB, peak %ld MB%s\n", what, ms, before / 1024,
-                statusKb("VmRSS:") / 1024, statusKb("VmHWM:") / 1024, ms < targetMs ? "  ok" : "  OVER TARGET");
+                cs::bench::statusKb("VmRSS:") / 1024, cs::bench::statusKb("VmHWM:") / 1024, ms < targetMs ? "  ok" : "  OVER TARGET");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // components by name.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QObject>
 #include <QString>
 #include <algorithm>
@@ -21,6 +22,18 @@ long long timed(F&& f)
     f();
     QApplication::processEvents();
     return t.elapsed();
+}
+
+// A line of the process's status in kB ("VmRSS:" memory held now, "VmHWM:" its peak); -1 unknown.
+inline long statusKb(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLong();
+    return -1;
 }
 
 inline double median(std::vector<double> v)

@@ -18,7 +18,7 @@ namespace cs::sheet {
 class RowPipe {
 public:
     // write(row, values) is called on the writing thread, once a row, in order; values holds
-    // one value a column. What it throws ends the writing and is thrown again by add or finish.
+    // one value a column. What it throws ends the writing and is thrown again by addRow or finish.
     using WriteRow = std::function<void(int row, const QVariant* values)>;
     RowPipe(int columns, WriteRow write);
     // Stops the writing thread, discarding rows not yet written (after an error of the reader).
