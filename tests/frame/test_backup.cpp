@@ -44,31 +44,15 @@ void setMark(const TestDb& db, const QString& mark)
 }
 QString mark() { return cs::db::scalar("SELECT Name FROM sale_Company").toString(); }
 
-// The first column of every row of a statement on a database file, read outside the program's
-// connection; empty when the file cannot be read.
-QStringList columnIn(const QString& file, const QString& sql)
-{
-    sqlite3* h = nullptr;
-    QStringList out;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
-            while (sqlite3_step(st) == SQLITE_ROW)
-                out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-    }
-    sqlite3_close_v2(h);
-    return out;
-}
-
 // The mark stored in a database file.
-QString markIn(const QString& file) { return columnIn(file, "SELECT Name FROM sale_Company").value(0); }
+QString markIn(const QString& file) { return cs::test::rowsIn(file, "SELECT Name FROM sale_Company").value(0); }
 // The result of SQLite's full check of a file.
-QString integrityOf(const QString& file) { return columnIn(file, "PRAGMA integrity_check").value(0); }
+QString integrityOf(const QString& file) { return cs::test::rowsIn(file, "PRAGMA integrity_check").value(0); }
 // Names of the objects of one kind in a database file.
 QStringList objectsIn(const QString& file, const QString& type)
 {
-    return columnIn(file, "SELECT name FROM sqlite_master WHERE type = '" + type + "' AND name NOT LIKE 'sqlite%'");
+    return cs::test::rowsIn(file,
+                            "SELECT name FROM sqlite_master WHERE type = '" + type + "' AND name NOT LIKE 'sqlite%'");
 }
 
 // Runs statements on a database file outside the program's connection.
@@ -120,6 +104,14 @@ protected:
         backup();
     }
     void restore() { find<QPushButton>(window, "BitBtn2")->click(); }
+    // A restore the clerk confirms; what it said.
+    QStringList restoreConfirmed()
+    {
+        MessageScript msgs;
+        msgs.answer(Answer::Yes);
+        restore();
+        return msgs.texts();
+    }
     QString dated() const { return QDir(target.path()).filePath("2024-03-05"); }
     QString copy() const { return QDir(dated()).filePath("Chengsui.db"); }
     // The safety copy beside the database in use.
@@ -177,10 +169,7 @@ TEST_F(BackupTest, BackupAndRestoreRoundTrip)
         EXPECT_EQ(mark(), "C");
     }
     {
-        MessageScript msgs;
-        msgs.answer(Answer::Yes);
-        restore();
-        EXPECT_EQ(msgs.texts(), QStringList({kRestoreAsk, kRestoreDone}));
+        EXPECT_EQ(restoreConfirmed(), QStringList({kRestoreAsk, kRestoreDone}));
     }
     ASSERT_TRUE(cs::db::isOpen());
     EXPECT_EQ(mark(), "B");
@@ -303,12 +292,9 @@ TEST_F(BackupTest, SQLitesOwnStatisticsAreTakenWithTheBackup)
     backupToTarget();
     setMark(db, "old");
     execIn(copy(), "ANALYZE");
-    ASSERT_FALSE(columnIn(copy(), "SELECT name FROM sqlite_master WHERE name = 'sqlite_stat1'").isEmpty());
+    ASSERT_FALSE(cs::test::rowsIn(copy(), "SELECT name FROM sqlite_master WHERE name = 'sqlite_stat1'").isEmpty());
     pick(dated());
-    MessageScript msgs;
-    msgs.answer(Answer::Yes);
-    restore();
-    EXPECT_EQ(msgs.texts(), QStringList({kRestoreAsk, kRestoreDone}));
+    EXPECT_EQ(restoreConfirmed(), QStringList({kRestoreAsk, kRestoreDone}));
     EXPECT_EQ(mark(), "A");
 }
 
@@ -325,10 +311,7 @@ TEST_F(BackupTest, ABackupInWriteAheadLogModeIsRestoredInTheProgramsOwnMode)
     }
     ASSERT_EQ(QDir(dated()).entryList(QDir::Files), QStringList{"Chengsui.db"});
     pick(dated());
-    MessageScript msgs;
-    msgs.answer(Answer::Yes);
-    restore();
-    EXPECT_EQ(msgs.texts(), QStringList({kRestoreAsk, kRestoreDone}));
+    EXPECT_EQ(restoreConfirmed(), QStringList({kRestoreAsk, kRestoreDone}));
     EXPECT_EQ(mark(), "W");
     EXPECT_EQ(cs::db::scalar("PRAGMA journal_mode").toString(), "delete");
     const QDir home = QFileInfo(db.path()).absoluteDir();
@@ -352,10 +335,7 @@ TEST_F(BackupTest, ABackupLeavesTheDatabasesTriggersOutSaysSoAndRestores)
     EXPECT_EQ(markIn(copy()), "A");
     setMark(db, "old");
     pick(dated());
-    MessageScript msgs;
-    msgs.answer(Answer::Yes);
-    restore();
-    EXPECT_EQ(msgs.texts(), QStringList({kRestoreAsk, kRestoreDone}));
+    EXPECT_EQ(restoreConfirmed(), QStringList({kRestoreAsk, kRestoreDone}));
     EXPECT_EQ(mark(), "A");
 }
 
@@ -409,10 +389,7 @@ TEST_F(BackupTest, ASecondNameLeftByAnInterruptedRestoreDoesNotBlockTheNext)
     const QString aside = asidePath();
     ASSERT_EQ(::link(QFile::encodeName(db.path()).constData(), QFile::encodeName(aside).constData()), 0);
     pick(dated());
-    MessageScript msgs;
-    msgs.answer(Answer::Yes);
-    restore();
-    EXPECT_EQ(msgs.texts(), QStringList({kRestoreAsk, kRestoreDone}));
+    EXPECT_EQ(restoreConfirmed(), QStringList({kRestoreAsk, kRestoreDone}));
     EXPECT_EQ(mark(), "A");
     expectNoLeftovers();
 }
@@ -442,10 +419,7 @@ TEST_F(BackupTest, AFailureAtAnyStepOfARestoreLeavesTheOldDatabaseInUse)
     pick(dated());
     for (Step step : {Step::Stage, Step::SetAside, Step::PutInPlace, Step::Reconnect}) {
         TDatabaseBackup::failStepForTest = step;
-        MessageScript msgs;
-        msgs.answer(Answer::Yes);
-        restore();
-        EXPECT_EQ(msgs.texts(), QStringList({kRestoreAsk, kRestoreFailed})) << int(step);
+        EXPECT_EQ(restoreConfirmed(), QStringList({kRestoreAsk, kRestoreFailed})) << int(step);
         ASSERT_TRUE(cs::db::isOpen()) << int(step);
         EXPECT_EQ(mark(), "old") << int(step);
         EXPECT_EQ(cs::db::scalar("PRAGMA quick_check").toString(), "ok");
@@ -462,10 +436,7 @@ TEST_F(BackupTest, ADamagedBackupIsNeverSwappedIn)
     damageLastPages(copy());
     pick(dated());
     ASSERT_TRUE(cs::frame::hasSystemSchema(copy()));
-    MessageScript msgs;
-    msgs.answer(Answer::Yes);
-    restore();
-    EXPECT_EQ(msgs.texts(), QStringList({kRestoreAsk, kRestoreFailed}));
+    EXPECT_EQ(restoreConfirmed(), QStringList({kRestoreAsk, kRestoreFailed}));
     EXPECT_EQ(mark(), "old");
     expectNoLeftovers();
 }

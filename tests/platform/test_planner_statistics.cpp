@@ -14,20 +14,8 @@ namespace {
 // The indexes of a table that have statistics, read by a connection of its own.
 QStringList analysedIndexes(const QString& path, const char* table)
 {
-    sqlite3* h = nullptr;
-    QStringList out;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(h, "SELECT idx FROM sqlite_stat1 WHERE tbl = ?1 AND idx IS NOT NULL ORDER BY idx", -1, &st,
-                           nullptr)
-        == SQLITE_OK) {
-        sqlite3_bind_text(st, 1, table, -1, SQLITE_STATIC);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    }
-    sqlite3_finalize(st);
-    sqlite3_close_v2(h);
-    return out;
+    return cs::test::rowsIn(path, QStringLiteral("SELECT idx FROM sqlite_stat1 WHERE tbl = '%1' AND idx IS NOT NULL"
+                                                 " ORDER BY idx").arg(QLatin1String(table)));
 }
 
 void addLedgerRows(const TestDb& db)

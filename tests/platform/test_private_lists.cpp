@@ -12,25 +12,6 @@ using cs::test::TestDb;
 
 namespace {
 
-// The rows of a statement on a connection of its own, outside the program.
-QStringList rawRows(const QString& path, const char* sql)
-{
-    sqlite3* h = nullptr;
-    QStringList out;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK)
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            QStringList cells;
-            for (int i = 0; i < sqlite3_column_count(st); ++i)
-                cells << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
-            out << cells.join('|');
-        }
-    sqlite3_finalize(st);
-    sqlite3_close_v2(h);
-    return out;
-}
-
 QString names(const char* sql) { return cs::test::rowsOf(QString::fromUtf8(sql)); }
 
 } // namespace
@@ -62,7 +43,7 @@ TEST(PrivateWorkTables, EveryWorkTableAndTheViewsOverThemHaveTwinsWithTheSameDef
     const QString fresh = db.dir() + "/fresh.db";
     cs::test::buildDatabaseFile(fresh);
     const char* schema = "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name";
-    EXPECT_EQ(rawRows(db.path(), schema), rawRows(fresh, schema));
+    EXPECT_EQ(cs::test::rowsIn(db.path(), schema), cs::test::rowsIn(fresh, schema));
 }
 
 TEST(PrivateWorkTables, TwoConnectionsOnOneFileFillTheirOwnListsAndReportViews)
@@ -98,7 +79,7 @@ TEST(PrivateWorkTables, TwoConnectionsOnOneFileFillTheirOwnListsAndReportViews)
     cs::db::execute("DELETE FROM Temp_InvoiceList");
     EXPECT_EQ(other.run([] { return names("SELECT count(*) FROM Temp_InvoiceList"); }), "1");
     // Nothing reached the shared tables, which a third program (or an older one) still reads.
-    EXPECT_EQ(rawRows(db.path(), "SELECT (SELECT count(*) FROM Temp_ConsignmentList) + (SELECT count(*) FROM"
+    EXPECT_EQ(cs::test::rowsIn(db.path(), "SELECT (SELECT count(*) FROM Temp_ConsignmentList) + (SELECT count(*) FROM"
                                  " Temp_InvoiceList) + (SELECT count(*) FROM Temp_MonthAnayze)"),
               QStringList{"0"});
     // A transaction on one connection is not joined by one on the other.

@@ -13,10 +13,12 @@
 #include <QProcess>
 #include <QHeaderView>
 #include <QStyle>
+#include <QFile>
 #include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace cs::test {
 
@@ -100,6 +102,25 @@ ModalScript::ModalScript()
 }
 
 ModalScript::~ModalScript() { cs::ui::setModalDriver({}); }
+
+QStringList rowsIn(const QString& file, const QString& sql)
+{
+    sqlite3* h = nullptr;
+    QStringList out;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                QStringList cells;
+                for (int i = 0; i < sqlite3_column_count(st); ++i)
+                    cells << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+                out << cells.join(u'|');
+            }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(h);
+    return out;
+}
 
 QString rowsOf(const QString& sql)
 {

@@ -90,6 +90,10 @@ void settle();
 // comparable text.
 QString rowsOf(const QString& sql);
 
+// The rows a statement returns from a database file, read on a connection of its own outside the
+// program's, each row's columns joined by '|'; empty when the file or the statement cannot be read.
+QStringList rowsIn(const QString& file, const QString& sql);
+
 // One field of every row of a dataset, all rows fetched.
 QStringList column(cs::db::Dataset* ds, const QString& field);
 
