@@ -387,8 +387,7 @@ TEST(CodeListWindows, EscAndEnterTypedInACellEditorAreTheGridKeys)
     auto* add = cs::test::find<QAbstractButton>(&w, "Add");
     w.AddClick();
     cs::ui::DbGrid* g = w.grid();
-    static_cast<QAbstractItemView*>(g)->edit(g->currentIndex());
-    auto* editor = g->viewport()->findChild<QLineEdit*>();
+    QLineEdit* editor = cs::test::openCellEditor(*g);
     ASSERT_TRUE(editor);
     QTest::keyClicks(editor, "F9");
     QTest::keyClick(editor, Qt::Key_Escape);
@@ -450,11 +449,7 @@ TEST(CodeListWindows, CellsRefuseWhatTheColumnCannotTakeBeforeTheWrite)
     MessageScript msgs;
     auto cellEditor = [](cs::ui::DbGrid* g, const QString& field) -> QLineEdit* {
         g->setCurrentField(field);
-        static_cast<QAbstractItemView*>(g)->edit(g->currentIndex());
-        for (QLineEdit* c : g->viewport()->findChildren<QLineEdit*>())
-            if (c->isVisible())
-                return c;
-        return nullptr;
+        return cs::test::openCellEditor(*g);
     };
 
     // A salesman's name takes the column's eight characters.

@@ -324,8 +324,7 @@ TEST(PriceListWindow, EnterInThePriceEditorSavesAndGoesToTheNextRow)
     auto* grid = cs::test::find<cs::ui::DbGrid>(&w, "DBGrid2");
     grid->setFocus();
     grid->setCurrentField("Price");
-    static_cast<QAbstractItemView*>(grid)->edit(grid->currentIndex());
-    auto* editor = grid->viewport()->findChild<QLineEdit*>();
+    QLineEdit* editor = cs::test::openCellEditor(*grid);
     ASSERT_TRUE(editor);
     editor->selectAll();
     QTest::keyClicks(editor, "99.5");

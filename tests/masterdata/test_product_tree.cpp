@@ -1,3 +1,4 @@
+#include "support/CellEditor.h"
 #include "support/TestSupport.h"
 #include "common/HelpList.h"
 #include "masterdata/TInit_Price.h"
@@ -317,8 +318,7 @@ TEST(ProductTree, LeavingTheGridFromACellEditorSavesTheRow)
     w.One_AddClick();
     w.tableOne()->setValue("Name", "阀门");
     auto* one = cs::test::find<cs::ui::DbGrid>(&w, "DBGrid_One");
-    static_cast<QAbstractItemView*>(one)->edit(one->currentIndex());
-    auto* editor = one->viewport()->findChild<QLineEdit*>();
+    QLineEdit* editor = cs::test::openCellEditor(*one);
     ASSERT_TRUE(editor);
     ASSERT_TRUE(editor->hasFocus());
     QTest::keyClicks(editor, "101");

@@ -4,6 +4,7 @@
 #include "platform/ui/DataControls.h"
 #include "sales/TfFeeManager_Main.h"
 #include "sales/TfTrafficList_Main.h"
+#include "support/CellEditor.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -44,11 +45,7 @@ const char* kFixture =
 QLineEdit* cellEditor(cs::ui::DbGrid* g, const QString& field)
 {
     g->setCurrentField(field);
-    static_cast<QAbstractItemView*>(g)->edit(g->currentIndex());
-    for (QLineEdit* c : g->viewport()->findChildren<QLineEdit*>())
-        if (c->isVisible())
-            return c;
-    return nullptr;
+    return cs::test::openCellEditor(*g);
 }
 
 // Types text into a cell and presses Enter in it, as a clerk does.
