@@ -48,16 +48,6 @@ QLineEdit* cellEditor(cs::ui::DbGrid* g, const QString& field)
     return cs::test::openCellEditor(*g);
 }
 
-// Types text into a cell and presses Enter in it, as a clerk does.
-void typeCell(cs::ui::DbGrid* g, const QString& field, const QString& text)
-{
-    QLineEdit* e = cellEditor(g, field);
-    ASSERT_TRUE(e) << field.toStdString();
-    e->setText(text);
-    QTest::keyClick(e, Qt::Key_Return);
-    cs::test::settle();
-}
-
 QStringList column(Dataset* ds, const char* field)
 {
     QStringList out;
@@ -168,10 +158,10 @@ TEST_F(CostsTest, TrafficRowsComeOnlyThroughAddAndSave)
 
     // Typed in the grid; the pick lists take free text too; an empty remark is fine. Enter on
     // the last column saves as 保存 does.
-    typeCell(grid, "Fee", "50.5");
-    typeCell(grid, "TrafficType", "汽运");
-    typeCell(grid, "TrafficKind", "客户自提");
-    typeCell(grid, "Backup", "");
+    cs::test::typeIntoCell(*grid, "Fee", "50.5");
+    cs::test::typeIntoCell(*grid, "TrafficType", "汽运");
+    cs::test::typeIntoCell(*grid, "TrafficKind", "客户自提");
+    cs::test::typeIntoCell(*grid, "Backup", "");
     EXPECT_EQ(msgs.texts().size(), 1);
     EXPECT_EQ(freight->state(), DsState::Browse);
     EXPECT_EQ(db.scalar("SELECT TrafficKind || '/' || TrafficType || '/' || Fee FROM sale_TrafficList WHERE ConsigID = 'D2'").toString(),
@@ -201,8 +191,8 @@ TEST_F(CostsTest, TrafficEditIsStoredOnlyBySaveAndBadInputIsSaidInChinese)
     click(t, "Modify");
     ASSERT_EQ(freight->state(), DsState::Edit);
     // Not a number, not a date: said in Chinese, nothing reaches the database.
-    typeCell(grid, "Fee", "1.2.3");
-    typeCell(grid, "Fee", "80");
+    cs::test::typeIntoCell(*grid, "Fee", "1.2.3");
+    cs::test::typeIntoCell(*grid, "Fee", "80");
     grid->setCurrentField("RecordDate");
     QLineEdit* date = cellEditor(grid, "RecordDate");
     ASSERT_TRUE(date);
@@ -231,7 +221,7 @@ TEST_F(CostsTest, TrafficEditIsStoredOnlyBySaveAndBadInputIsSaidInChinese)
 
     // 取消 and Esc end an edit without storing it.
     click(t, "Modify");
-    typeCell(grid, "Fee", "999");
+    cs::test::typeIntoCell(*grid, "Fee", "999");
     QTest::keyClick(grid, Qt::Key_Escape);
     EXPECT_EQ(freight->state(), DsState::Browse);
     EXPECT_TRUE(in<QPushButton>(t, "Add")->isEnabled());
@@ -384,12 +374,12 @@ TEST_F(CostsTest, FeeRowsComeOnlyThroughAddAndSaveAndTheTotalsFollow)
     EXPECT_EQ(grid->currentField(), "FeeFund");
 
     // Without a fee item the row is refused; a share that is no whole number is said in Chinese.
-    typeCell(grid, "FeeFund", "100");
+    cs::test::typeIntoCell(*grid, "FeeFund", "100");
     click(f, "Save");
-    typeCell(grid, "ScaleCompany", "12.5");
+    cs::test::typeIntoCell(*grid, "ScaleCompany", "12.5");
     EXPECT_EQ(msgs.texts(), (QStringList{"输入不完整，不能保存。", "“12.5”不是有效的整数。"}));
     EXPECT_EQ(list->state(), DsState::Insert);
-    typeCell(grid, "ScaleCompany", "");
+    cs::test::typeIntoCell(*grid, "ScaleCompany", "");
 
     // The fee item is chosen by its name; without shares the row is saved by Enter on the last column.
     grid->setCurrentField("FeeItem");
@@ -420,14 +410,14 @@ TEST_F(CostsTest, FeeRowsComeOnlyThroughAddAndSaveAndTheTotalsFollow)
     // stores nothing.
     list->first();
     click(f, "Modify");
-    typeCell(grid, "ScaleCompany", "70");
+    cs::test::typeIntoCell(*grid, "ScaleCompany", "70");
     grid->setCurrentIndex(list->index(1, 0));
     cs::test::settle();
     EXPECT_EQ(list->state(), DsState::Edit);
     EXPECT_EQ(list->recNo(), 0);
     EXPECT_EQ(db.scalar("SELECT ScaleCompany FROM sale_FeeManager WHERE FeeID = 'F1'").toInt(), 60);
-    typeCell(grid, "ScaleCompany", "60");
-    typeCell(grid, "ScaleSales", "60");   // the last column: Enter saves
+    cs::test::typeIntoCell(*grid, "ScaleCompany", "60");
+    cs::test::typeIntoCell(*grid, "ScaleSales", "60");   // the last column: Enter saves
     EXPECT_EQ(list->state(), DsState::Browse);
     ASSERT_TRUE(totals->locate("Name", "差旅费"));
     EXPECT_DOUBLE_EQ(totals->number("FeeCompany") + totals->number("FeeSales"), 240);

@@ -443,12 +443,7 @@ TEST_F(DirectShipping, ALineAmountShowsWholeAndTheTotalsFollowIt)
     cs::ui::DbGrid* lines = grid("Object_DBGrid_InvoiceList");
     lines->setFocus();
     cs::test::settle();
-    lines->setCurrentField("Num");
-    QLineEdit* editor = cs::test::openCellEditor(*lines);
-    ASSERT_TRUE(editor);
-    editor->setText("3");
-    QTest::keyClick(editor, Qt::Key_Return);
-    cs::test::settle();
+    cs::test::typeIntoCell(*lines, "Num", "3");
     EXPECT_EQ(scratch()->text("Amount"), "3,750.00");
     EXPECT_EQ(edit("TotalSendListAmount")->text(), "3,750.00");
     EXPECT_EQ(cs::test::cutColumns(*lines), QStringList());

@@ -205,12 +205,7 @@ TEST_F(Shipping, TotalsFollowAQuantityTypedIntoALine)
     cs::db::Dataset* scratch = lines->dataset();
     lines->setFocus();
     cs::test::settle();
-    lines->setCurrentField("Num");
-    QLineEdit* editor = cs::test::openCellEditor(*lines);
-    ASSERT_TRUE(editor);
-    editor->setText("5");
-    QTest::keyClick(editor, Qt::Key_Return);
-    cs::test::settle();
+    cs::test::typeIntoCell(*lines, "Num", "5");
     EXPECT_EQ(scratch->text("Amount"), "11,875.00");
     EXPECT_EQ(edit("TotalSendListNum")->text(), "5.00");
     EXPECT_EQ(edit("TotalSendListAmount")->text(), "11,875.00");
