@@ -103,7 +103,13 @@ void measure(const char* what, const std::function<void()>& action, const std::f
     }
     const double first = ms.front();
     const double median = cs::bench::median(ms);
-    std::printf("  %-60s %9.1f ms  (first %8.1f)%s\n", what, median, first,
+    // Padded to the columns a terminal shows: page captions are Chinese, two columns a character.
+    QString label = QString::fromUtf8(what);
+    int columns = 0;
+    for (const QChar c : label)
+        columns += c.unicode() >= 0x2E80 ? 2 : 1;
+    label += QString(qMax(0, 60 - columns), QLatin1Char(' '));
+    std::printf("  %s %9.1f ms  (first %8.1f)%s\n", qPrintable(label), median, first,
                 median < targetMs ? "  ok" : "  OVER TARGET");
 }
 
@@ -162,14 +168,25 @@ void closeWindow(QPointer<W>& var)
 }
 
 // Prints or exports the grid, with the time and the memory it took.
-// Turns to every page of a query window after the first, as a clerk looking at them all would.
+// Times the turn to each page of a query window after the first, each on a window just opened:
+// a page is read when first shown, and each turn is what a clerk waits for.
 template <class W>
-void turnPages(QPointer<W>& var)
+void measurePageTurns(QPointer<W>& var, double targetMs)
 {
-    auto* tabs = var->template findChild<QTabWidget*>("PageControl");
-    for (int p = 1; p < tabs->count(); ++p) {
-        tabs->setCurrentIndex(p);
-        QApplication::processEvents();
+    const int pages = var->template findChild<QTabWidget*>("PageControl")->count();
+    for (int p = 1; p < pages; ++p) {
+        const QString caption = var->template findChild<QTabWidget*>("PageControl")->tabText(p).remove(QLatin1Char('&'));
+        const QByteArray what = QStringLiteral("then turn to page %1 (%2), read when first shown").arg(p + 1).arg(caption).toUtf8();
+        measure(what.constData(),
+                [&var, p] {
+                    var->template findChild<QTabWidget*>("PageControl")->setCurrentIndex(p);
+                    QApplication::processEvents();
+                },
+                [&var] {
+                    closeWindow(var);
+                    openWindow(var);
+                },
+                targetMs);
     }
 }
 
@@ -237,12 +254,7 @@ int main(int argc, char** argv)
     std::printf("\ndaily information (TQDailyInfo), today %s:\n", qPrintable(today.toString(Qt::ISODate)));
     measure("open for today (PrepareForm and show)", [] { openWindow(QDailyInfo); }, [] { closeWindow(QDailyInfo); },
             300);
-    measure("then turn to the five other pages (each read when first shown)", [] { turnPages(QDailyInfo); },
-            [] {
-                closeWindow(QDailyInfo);
-                openWindow(QDailyInfo);
-            },
-            1000);
+    measurePageTurns(QDailyInfo, 1000);
     // The refreshes below read the order page, the one shown, as a clerk's first refresh does.
     QDailyInfo->findChild<QTabWidget*>("PageControl")->setCurrentIndex(0);
     const auto refresh = [](const QString& from, const QString& to) {
@@ -262,12 +274,7 @@ int main(int argc, char** argv)
     std::printf("\nreceivables (TQArrageList):\n");
     measure("open (total and the page shown, PrepareForm and show)", [] { openWindow(QArrageList); },
             [] { closeWindow(QArrageList); }, 600);
-    measure("then turn to the three other pages (each read when first shown)", [] { turnPages(QArrageList); },
-            [] {
-                closeWindow(QArrageList);
-                openWindow(QArrageList);
-            },
-            1000);
+    measurePageTurns(QArrageList, 1000);
     measure("instalment list: scroll to the last row (Ctrl+End)",
             [] {
                 auto* g = QArrageList->findChild<cs::ui::DbGrid*>("DBGrid_List");
@@ -284,12 +291,7 @@ int main(int argc, char** argv)
     std::printf("\ncontract remainders (TQContractLess):\n");
     measure("open (the page shown, PrepareForm and show)", [] { openWindow(QContractLess); },
             [] { closeWindow(QContractLess); }, 600);
-    measure("then turn to the two other pages (each read when first shown)", [] { turnPages(QContractLess); },
-            [] {
-                closeWindow(QContractLess);
-                openWindow(QContractLess);
-            },
-            1000);
+    measurePageTurns(QContractLess, 1000);
     const auto filter = [](const char* text) {
         return [=] {
             QContractLess->findChild<QLineEdit*>("Edit_Unless")->setText(QString::fromLatin1(text));

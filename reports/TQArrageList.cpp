@@ -103,7 +103,10 @@ const std::vector<QueryPage>& arragePages()
 
 // Quantities carry up to three decimals and add up with float dust, so a remainder is read as
 // the contract centre, the shipping list and the customer analysis read it: rounded to four
-// places, left to ship while that is above 0.
+// places, left to ship while that is above 0. SQLite's round() prints and parses the number, a
+// cost every line of the list pays; a remainder of 0.00006 or more rounds to at least 0.0001, so
+// round() is asked only of the few below, and the rows kept are the same.
+#define CS_LEFT_TO_SHIP(x) "(" x " >= 0.00006 OR round(" x ", 4) > 0)"
 const std::vector<QueryPage>& lessPages()
 {
     static const std::vector<QueryPage> list{
@@ -117,7 +120,7 @@ const std::vector<QueryPage>& lessPages()
          " FROM sale_Sales AS d CROSS JOIN sale_Customer AS cu CROSS JOIN sale_Sales AS s CROSS JOIN sale_Contract AS c"
          " CROSS JOIN sale_ContractList AS l"
          " WHERE " CS_EACH_SALESMAN_CODE " AND cu.SalesID = d.SalesID AND s.SalesID = d.SalesID"
-         " AND c.CustomerID = cu.CustomerID AND l.ContractID = c.ContractID AND round(l.Num - l.HaveSend, 4) > 0",
+         " AND c.CustomerID = cu.CustomerID AND l.ContractID = c.ContractID AND " CS_LEFT_TO_SHIP("l.Num - l.HaveSend"),
          "d.SalesID, d.rowid, cu.CustomerID, cu.UniqueID, s.rowid, c.ContractID, c.RecordDate, c.UniqueID, l.UniqueID",
          {{"saleName", "销售员", false}, {"CalCustomer", "客户名称", false}, {"CalContractID", "合同号", false},
           {"CalContractDate", "订货日期", false}, {"Name", "品名", false}, {"Model", "型号", false},
@@ -141,7 +144,7 @@ const std::vector<QueryPage>& lessPages()
          "  FROM sale_ContractList GROUP BY ContractID) AS t"
          " JOIN sale_Contract AS c ON c.ContractID = t.ContractID"
          " JOIN sale_Customer AS cu ON cu.CustomerID = c.CustomerID JOIN sale_Sales AS s ON s.SalesID = cu.SalesID"
-         " WHERE round(t.Unless, 4) > 0",
+         " WHERE " CS_LEFT_TO_SHIP("t.Unless"),
          "s.SalesID, c.ContractID, c.UniqueID, s.rowid",
          {{"Name", "销售员", false}, {"Title", "客户名称", false}, {"ContractID", "合同号", false},
           {"RecordDate", "合同日期", false}, {"NumSum", "合同数量", true}, {"HaveSendSum", "已发数量", true},

@@ -16,8 +16,10 @@
 #include <QSet>
 #include <QSqlResult>
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <sqlite3.h>
+#include <vector>
 #include <unistd.h>
 #include <fcntl.h>
 
@@ -859,6 +861,48 @@ QVariant scalar(const QString& sql, const Params& params)
     Query q(sql, params);
     q.exec();
     return q.next() ? q.value(0) : QVariant();
+}
+
+void scanRows(const QString& sql, const std::function<void(const QVariant* values, int count)>& row)
+{
+    sqlite3* h = handleOf(database());
+    if (!h)
+        throw DbError(QStringLiteral("数据库未连接。"));
+    const auto fail = [h] {
+        const QString text = QString::fromUtf8(sqlite3_errmsg(h));
+        return DbError(classifyFault(sqlite3_extended_errcode(h), text), DbAction::Read, text);
+    };
+    sqlite3_stmt* st = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &st, nullptr) != SQLITE_OK) {
+        const DbError e = fail();
+        sqlite3_finalize(st);
+        throw e;
+    }
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(st, sqlite3_finalize);
+    const int cols = sqlite3_column_count(st);
+    std::vector<QVariant> values(size_t(qMax(cols, 1)));
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        for (int i = 0; i < cols; ++i) {
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER: values[size_t(i)] = qlonglong(sqlite3_column_int64(st, i)); break;
+            case SQLITE_FLOAT: values[size_t(i)] = sqlite3_column_double(st, i); break;
+            case SQLITE_TEXT:
+                values[size_t(i)] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                                      sqlite3_column_bytes(st, i));
+                break;
+            case SQLITE_BLOB:
+                values[size_t(i)] = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
+                                               sqlite3_column_bytes(st, i));
+                break;
+            default: values[size_t(i)] = QVariant(); break;
+            }
+        }
+        row(values.data(), cols);
+    }
+    if (rc != SQLITE_DONE)
+        throw fail();
 }
 
 bool exists(const QString& sql, const Params& params)

@@ -147,6 +147,12 @@ int execute(const QString& sql, const Params& params = {});
 QVariant scalar(const QString& sql, const Params& params = {});
 bool exists(const QString& sql, const Params& params = {});
 
+// Reads a statement without parameters row by row straight from the engine, giving each row's
+// values to row as the engine holds them (integer, double, text, blob; null as an invalid
+// QVariant). For a scan of hundreds of thousands of rows that are judged and let go, where the
+// driver's copy of every row would cost more than the reading. Throws DbError.
+void scanRows(const QString& sql, const std::function<void(const QVariant* values, int count)>& row);
+
 // Converts a value for binding: QDate and QDateTime become 'YYYY-MM-DD' text.
 QVariant toBindable(const QVariant& v);
 

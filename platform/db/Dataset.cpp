@@ -848,20 +848,19 @@ bool Dataset::judgeSnapshotColumn(int col, std::vector<char>& keep)
                 return false;
             sql = QStringLiteral("SELECT rowid, %1 FROM temp.%2").arg(quotedName(info.value(0).toString()), quotedName(m_snapTable));
         }
-        Query q(sql);
-        q.exec();
-        while (q.next()) {
-            const qint64 pos = q.value(0).toLongLong();
+        // Every row of a long list passes here once: read straight from the engine.
+        scanRows(sql, [&](const QVariant* values, int) {
+            const qint64 pos = values[0].toLongLong();
             if (pos < 0)
-                continue;
+                return;
             if (size_t(pos) >= keep.size())
                 keep.resize(size_t(pos) + 1, 0);
             try {
-                keep[size_t(pos)] = m_valueFilter(q.value(1)) ? 1 : 0;
+                keep[size_t(pos)] = m_valueFilter(values[1]) ? 1 : 0;
             } catch (...) {
                 keep[size_t(pos)] = 0;  // a record the filter cannot judge is not shown
             }
-        }
+        });
         return true;
     } catch (const DbError&) {
         keep.clear();

@@ -946,3 +946,32 @@ TEST(Dataset, ColumnRecordFilterKeepsWhatTheRecordFilterKeeps)
         }
     }
 }
+
+// The engine's own values reach a long scan: every storage class, null as no value, and a refused
+// statement as the program's error, not a crash or a silent empty scan.
+TEST(Dataset, ScanRowsGivesEachValueAsStoredAndARefusalAsAnError)
+{
+    TestDb db;
+    QList<QVariantList> rows;
+    cs::db::scanRows(QStringLiteral("SELECT 7, 2.5, '水泵', x'00ff', NULL UNION ALL SELECT -1, 0.0, '', x'', NULL"),
+                     [&](const QVariant* v, int n) { rows << QVariantList(v, v + n); });
+    ASSERT_EQ(rows.size(), 2);
+    const QVariantList& first = rows.at(0);
+    ASSERT_EQ(first.size(), 5);
+    EXPECT_EQ(first[0].typeId(), QMetaType::LongLong);
+    EXPECT_EQ(first[0].toLongLong(), 7);
+    EXPECT_EQ(first[1].typeId(), QMetaType::Double);
+    EXPECT_EQ(first[1].toDouble(), 2.5);
+    EXPECT_EQ(first[2].toString(), QStringLiteral("水泵"));
+    EXPECT_EQ(first[3].toByteArray(), QByteArray("\x00\xff", 2));
+    EXPECT_FALSE(first[4].isValid());
+    EXPECT_EQ(rows.at(1)[2].toString(), QString());
+
+    EXPECT_THROW(cs::db::scanRows(QStringLiteral("SELECT * FROM no_such_table"), [](const QVariant*, int) {}),
+                 cs::db::DbError);
+    // An error met while stepping, not only while preparing.
+    EXPECT_THROW(cs::db::scanRows(QStringLiteral("SELECT CASE WHEN value < 3 THEN value ELSE json('{') END"
+                                                 " FROM json_each('[1,2,3,4]')"),
+                                  [](const QVariant*, int) {}),
+                 cs::db::DbError);
+}
