@@ -96,17 +96,21 @@ void exportGrid(cs::ui::DbGrid* grid, QString* written)
             const cs::db::ColumnDecl decl = ds->declaredColumn(f);
             kinds.push_back(cs::sheet::cellKindOf(decl.type, decl.autoNumber));
         }
-        // The rows are read here while the ones before are written into the workbook.
-        cs::sheet::RowPipe pipe(columns, [&](int r, const QVariant* values) {
+        // The rows are read and made into cells here while the ones before are written into the
+        // workbook.
+        cs::sheet::RowPipe pipe(columns, [&](int r, const QVariant* cells) {
             for (int c = 0; c < columns; ++c)
-                if (!values[c].isNull())   // an empty cell, as the grid shows it
-                    cs::sheet::writeTypedCell(book, r + 1, c, kinds[c], values[c], patterns[c]);
+                cs::sheet::writeCell(book, r + 1, c, cells[c]);
         });
         for (int r = 0; r < rows; ++r) {
-            QVariant* values = pipe.addRow();
-            for (int c = 0; c < columns; ++c)
-                if (!fields[c].isEmpty())
-                    values[c] = ds->valueAt(r, fields[c]);
+            QVariant* cells = pipe.addRow();
+            for (int c = 0; c < columns; ++c) {
+                if (fields[c].isEmpty())
+                    continue;
+                const QVariant v = ds->valueAt(r, fields[c]);
+                if (!v.isNull())   // else an empty cell, as the grid shows it
+                    cells[c] = cs::sheet::cellValue(kinds[c], v, patterns[c]);
+            }
         }
         pipe.finish();
         book.save();

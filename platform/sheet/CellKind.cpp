@@ -92,82 +92,62 @@ QString booleanText(const QVariant& v)
 
 } // namespace
 
-void writeTypedCell(Workbook& book, int row, int col, CellKind kind, const QVariant& v, const QString& pattern)
+QVariant cellValue(CellKind kind, const QVariant& v, const QString& pattern)
 {
     switch (kind) {
     case CellKind::Integer: {
         bool ok = false;
         const qlonglong n = v.toLongLong(&ok);
-        if (ok) {
-            book.writeNumber(row, col, pattern.isEmpty() ? double(n) : cs::fmt::shownValue(pattern, double(n)));
-            return;
-        }
+        if (ok)
+            return pattern.isEmpty() ? double(n) : cs::fmt::shownValue(pattern, double(n));
         // A fraction that reached an integer column (SQLite keeps what it is given).
         const double x = v.toDouble(&ok);
-        if (ok && std::isfinite(x)) {
-            book.writeNumber(row, col, cs::fmt::shownValue(pattern, x));
-            return;
-        }
+        if (ok && std::isfinite(x))
+            return cs::fmt::shownValue(pattern, x);
         break;
     }
     case CellKind::Float: {
         bool ok = false;
         const double x = v.toDouble(&ok);
-        if (ok && std::isfinite(x)) {
-            book.writeNumber(row, col, cs::fmt::shownValue(pattern, x));
-            return;
-        }
+        if (ok && std::isfinite(x))
+            return cs::fmt::shownValue(pattern, x);
         break;
     }
     case CellKind::Currency: {
         bool ok = false;
         const double x = v.toDouble(&ok);
-        if (ok && std::isfinite(x)) {
-            book.writeNumber(row, col, cs::fmt::shownValue(pattern, cs::fmt::roundHalfUp(x, 4)));
-            return;
-        }
+        if (ok && std::isfinite(x))
+            return cs::fmt::shownValue(pattern, cs::fmt::roundHalfUp(x, 4));
         break;
     }
     case CellKind::Date: {
         if (v.typeId() == QMetaType::QDate) {
-            if (v.toDate().isValid())   // an empty date stays an empty cell
-                book.writeDate(row, col, v.toDate());
-            return;
+            return v.toDate().isValid() ? QVariant(v.toDate()) : QVariant();   // an empty date stays an empty cell
         }
-        if (v.typeId() == QMetaType::QDateTime && v.toDateTime().isValid()) {
-            book.writeDateTime(row, col, v.toDateTime());
-            return;
-        }
+        if (v.typeId() == QMetaType::QDateTime && v.toDateTime().isValid())
+            return v.toDateTime();
         const QString text = v.toString().trimmed();
         if (text.size() > 10) {
             // A date column that also carries a time of day keeps it.
             const QDateTime dt = QDateTime::fromString(QString(text).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODate);
-            if (dt.isValid()) {
-                book.writeDateTime(row, col, dt);
-                return;
-            }
+            if (dt.isValid())
+                return dt;
         }
         const QDate d = QDate::fromString(text.left(10), Qt::ISODate);
-        if (d.isValid()) {
-            book.writeDate(row, col, d);
-            return;
-        }
+        if (d.isValid())
+            return d;
         break;
     }
     case CellKind::Time: {
         const QTime t = v.typeId() == QMetaType::QTime ? v.toTime() : QTime::fromString(v.toString().trimmed(), Qt::ISODate);
-        if (t.isValid()) {
-            book.writeTime(row, col, t);
-            return;
-        }
+        if (t.isValid())
+            return t;
         break;
     }
     case CellKind::DateTimeText:
-        book.writeText(row, col, dateTimeText(v));
-        return;
+        return dateTimeText(v);
     case CellKind::BooleanText:
-        book.writeText(row, col, booleanText(v));
-        return;
+        return booleanText(v);
     case CellKind::ByValue:
         switch (v.typeId()) {
         case QMetaType::LongLong:
@@ -176,30 +156,22 @@ void writeTypedCell(Workbook& book, int row, int col, CellKind kind, const QVari
         case QMetaType::UInt:
         case QMetaType::Short:
         case QMetaType::UShort:
-            writeTypedCell(book, row, col, CellKind::Integer, v, pattern);
-            return;
+            return cellValue(CellKind::Integer, v, pattern);
         case QMetaType::Double:
         case QMetaType::Float:
-            writeTypedCell(book, row, col, CellKind::Float, v, pattern);
-            return;
+            return cellValue(CellKind::Float, v, pattern);
         case QMetaType::QString:
-            if (isStoredDate(v.toString())) {
-                writeTypedCell(book, row, col, CellKind::Date, v);
-                return;
-            }
+            if (isStoredDate(v.toString()))
+                return cellValue(CellKind::Date, v);
             break;
         case QMetaType::QDate:
-            writeTypedCell(book, row, col, CellKind::Date, v);
-            return;
+            return cellValue(CellKind::Date, v);
         case QMetaType::QTime:
-            writeTypedCell(book, row, col, CellKind::Time, v);
-            return;
+            return cellValue(CellKind::Time, v);
         case QMetaType::QDateTime:
-            writeTypedCell(book, row, col, CellKind::DateTimeText, v);
-            return;
+            return cellValue(CellKind::DateTimeText, v);
         case QMetaType::Bool:
-            writeTypedCell(book, row, col, CellKind::BooleanText, v);
-            return;
+            return cellValue(CellKind::BooleanText, v);
         default:
             break;
         }
@@ -208,7 +180,24 @@ void writeTypedCell(Workbook& book, int row, int col, CellKind kind, const QVari
     case CellKind::Counter:
         break;
     }
-    book.writeText(row, col, v.toString());
+    return v.toString();
+}
+
+void writeCell(Workbook& book, int row, int col, const QVariant& cell)
+{
+    switch (cell.typeId()) {
+    case QMetaType::Double: book.writeNumber(row, col, cell.toDouble()); break;
+    case QMetaType::QDate: book.writeDate(row, col, cell.toDate()); break;
+    case QMetaType::QTime: book.writeTime(row, col, cell.toTime()); break;
+    case QMetaType::QDateTime: book.writeDateTime(row, col, cell.toDateTime()); break;
+    case QMetaType::QString: book.writeText(row, col, cell.toString()); break;
+    default: break;   // no cell
+    }
+}
+
+void writeTypedCell(Workbook& book, int row, int col, CellKind kind, const QVariant& v, const QString& pattern)
+{
+    writeCell(book, row, col, cellValue(kind, v, pattern));
 }
 
 } // namespace cs::sheet

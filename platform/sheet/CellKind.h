@@ -3,8 +3,8 @@
 // follows how the schema declares the column, so a date stored as 'YYYY-MM-DD' text in a DATE
 // column becomes a real date cell, and a number column a number cell.
 #include <QString>
+#include <QVariant>
 
-class QVariant;
 
 namespace cs::sheet {
 
@@ -38,5 +38,11 @@ bool isNumericKind(CellKind kind);
 // DATE column's does.
 void writeTypedCell(Workbook& book, int row, int col, CellKind kind, const QVariant& value,
                     const QString& numberPattern = {});
+
+// The same in two steps, so that the first may run on another thread than the workbook's: the
+// cell a value becomes (a number as double, a text, a QDate, QTime or QDateTime; no value for an
+// empty cell), then writing it.
+QVariant cellValue(CellKind kind, const QVariant& value, const QString& numberPattern = {});
+void writeCell(Workbook& book, int row, int col, const QVariant& cell);
 
 } // namespace cs::sheet

@@ -9,10 +9,41 @@
 #include <QTime>
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <map>
 #include <xlsxwriter.h>
+#include <zlib.h>
+
+// libxlsxwriter packs a workbook with minizip at zlib's default level. For a sheet of 100,000 rows
+// that deflate is the slowest step of an export, about a second alone on one processor; the
+// fastest level packs the same sheet in less than half the time into a file about a third larger,
+// which spreadsheet programs read the same. Neither library offers a setting, so the program
+// defines minizip's entry point itself: libxlsxwriter's call arrives here and goes on to minizip's
+// own function with the fastest level. Where libxlsxwriter carries its own copy of minizip, this
+// is never called and the default level stays. The parameters are minizip 1.1's (zip.h).
+extern "C" int zipOpenNewFileInZip4_64(void* file, const char* filename, const void* zipfi,
+                                       const void* extrafieldLocal, unsigned sizeExtrafieldLocal,
+                                       const void* extrafieldGlobal, unsigned sizeExtrafieldGlobal,
+                                       const char* comment, int method, int level, int raw, int windowBits,
+                                       int memLevel, int strategy, const char* password,
+                                       unsigned long crcForCrypting, unsigned long versionMadeBy,
+                                       unsigned long flagBase, int zip64)
+{
+    using Open = int (*)(void*, const char*, const void*, const void*, unsigned, const void*, unsigned,
+                         const char*, int, int, int, int, int, int, const char*, unsigned long,
+                         unsigned long, unsigned long, int);
+    static const auto minizip = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "zipOpenNewFileInZip4_64"));
+    if (!minizip)
+        return -104;   // ZIP_INTERNALERROR: the save fails and says so
+    if (method == Z_DEFLATED && level == Z_DEFAULT_COMPRESSION)
+        level = Z_BEST_SPEED;
+    return minizip(file, filename, zipfi, extrafieldLocal, sizeExtrafieldLocal, extrafieldGlobal,
+                   sizeExtrafieldGlobal, comment, method, level, raw, windowBits, memLevel, strategy, password,
+                   crcForCrypting, versionMadeBy, flagBase, zip64);
+}
 
 namespace cs::sheet {
 
@@ -215,7 +246,10 @@ void Workbook::writeNumber(int row, int col, double value)
 {
     d->enterRow(row, col);
     d->check(worksheet_write_number(d->sheet, row, col, value, d->format(Impl::Plain)));
-    d->note(col, QString::number(value, 'g', 15).size());
+    // Its width as read at 15 significant digits, worked out without a string for every cell.
+    char digits[32];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 15);
+    d->note(col, written.ec == std::errc() ? int(written.ptr - digits) : 15);
 }
 
 void Workbook::writeDate(int row, int col, const QDate& date)

@@ -168,6 +168,40 @@ TEST(Sheet, RowsAreWrittenInOrderAndOverlongTextIsCut)
     EXPECT_EQ(s.text(5, 0).size(), Workbook::kMaxText);
 }
 
+// The sheet is packed at zlib's fastest level (minizip records the level in the entry's flags),
+// and the package still reads back whole.
+TEST(Sheet, TheSheetIsPackedAtTheFastestLevel)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("packed.xlsx");
+    {
+        Workbook book(path);
+        for (int r = 0; r < 2000; ++r) {
+            book.writeText(r, 0, QStringLiteral("客户%1").arg(r % 37));
+            book.writeNumber(r, 1, r * 1.25);
+        }
+        book.save();
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray zip = f.readAll();
+    const auto le16 = [&](qsizetype at) { return int(uchar(zip[at])) | int(uchar(zip[at + 1])) << 8; };
+    const QByteArray name("xl/worksheets/sheet1.xml");
+    qsizetype at = -1;
+    for (qsizetype p = zip.indexOf("PK\x03\x04"); p >= 0 && p + 30 <= zip.size(); p = zip.indexOf("PK\x03\x04", p + 4))
+        if (zip.mid(p + 30, le16(p + 26)) == name) {
+            at = p;
+            break;
+        }
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(le16(at + 8), 8);          // deflated
+    EXPECT_EQ(le16(at + 6) & 6, 6);      // at the fastest level
+    const XlsxSheet s = XlsxSheet::read(path);
+    ASSERT_TRUE(s.ok) << s.error.toStdString();
+    EXPECT_EQ(s.text(1999, 0), QStringLiteral("客户1"));
+    EXPECT_EQ(s.cell(1999, 1)->number(), 1999 * 1.25);
+}
+
 // Rows read on one thread and written on another arrive whole and in order, past the few batches
 // that may wait; what the writer throws reaches the reader, and a reader that gives up leaves
 // no thread behind, however many rows were waiting.
