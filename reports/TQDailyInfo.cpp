@@ -54,6 +54,20 @@ QByteArray withCustomerAndSalesman(const char* salesName, const char* table, con
            " UNION ALL SELECT NULL, NULL, " + cols + ", NULL, NULL, NULL, NULL, NULL, x.RecordDate, x.UniqueID"
            " FROM " + t + " AS x WHERE x.CustomerID IS NULL" + period;
 }
+// The invoice lines are listed in entry order. A long period is read in that order, the date kept
+// off its index: its first page comes without sorting the whole period first. A short one (a day,
+// a week) is read off the date index and its few lines sorted, as a pass over every line on file
+// would cost more the more lines the file holds. The same rows either way, in the same order.
+#define CS_INVOICE_LINES(dateTerm)                                                                         \
+    "SELECT cu.Title, i.RecordDate, i.ContractID, i.ConsigID, i.Name, i.Model, i.Spec, i.Num, i.Price,"     \
+    " i.Num * i.Price AS Amount, i.InvoiceID"                                                              \
+    " FROM sale_InvoiceList AS i CROSS JOIN sale_Customer AS cu"                                           \
+    " WHERE cu.CustomerID = i.CustomerID AND " dateTerm " BETWEEN :Bdate AND :Edate"
+const char* const kInvoiceLongPeriod = CS_INVOICE_LINES("+i.RecordDate");
+const char* const kInvoiceShortPeriod = CS_INVOICE_LINES("i.RecordDate");
+// Lines in a period up to which it is read off the date index.
+constexpr int kInvoiceShortLines = 20000;
+
 const char* const kByCustomerAndSalesman = "SortSalesID, SortCodeRow, SortCustomerID, SortCustomerRow, SortSalesRow, SortDate, SortRow";
 
 // Dates are stored as 'YYYY-MM-DD' and bound in that form, so BETWEEN takes both end days.
@@ -94,14 +108,7 @@ const std::vector<QueryPage>& pages()
           {"Amount", "到帐金额", true}, {"TrafficFee", "其中运费", true}, {"Backup", "备注", false}},
          false, nullptr},
         {"开票信息(&I)", "DBGridInvoice", "Query_Invoice",
-         "SELECT cu.Title, i.RecordDate, i.ContractID, i.ConsigID, i.Name, i.Model, i.Spec, i.Num, i.Price,"
-         " i.Num * i.Price AS Amount, i.InvoiceID"
-         " FROM sale_InvoiceList AS i JOIN sale_Customer AS cu ON cu.CustomerID = i.CustomerID"
-         // Listed in entry order: read in that order (the date kept off its index), the first
-         // page of a long period comes without sorting the whole period first; a single day
-         // costs one quick pass over the lines.
-         " WHERE +i.RecordDate BETWEEN :Bdate AND :Edate",
-         "i.UniqueID",
+         kInvoiceLongPeriod, "i.UniqueID",
          {{"Title", "客户名称", false}, {"RecordDate", "开票日期", false}, {"ContractID", "合同号", false},
           {"ConsigID", "发货单号", false}, {"Name", "品名", false}, {"Model", "型号", false},
           {"Spec", "规格", false}, {"Num", "开票数量", true}, {"Price", "单价", true}, {"Amount", "金额", true}},
@@ -239,6 +246,15 @@ TQDailyInfo::TQDailyInfo(QWidget* parent)
 
 void TQDailyInfo::openQueries(const QString& from, const QString& to)
 {
+    const cs::db::Params period{{"Bdate", from}, {"Edate", to}};
+    // Counted off the date index, and no further than the bound: a few milliseconds at most.
+    const int invoiceLines = cs::db::scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM sale_InvoiceList"
+                                                           " WHERE RecordDate BETWEEN :Bdate AND :Edate LIMIT %1)")
+                                                .arg(kInvoiceShortLines + 1),
+                                            period)
+                                 .toInt();
+    query(Invoice)->setSql(QLatin1String(invoiceLines <= kInvoiceShortLines ? kInvoiceShortPeriod : kInvoiceLongPeriod),
+                           QStringLiteral("i.UniqueID"));
     for (int p = Order; p <= Fee; ++p) {
         query(p)->setParam(QStringLiteral("Bdate"), from);
         query(p)->setParam(QStringLiteral("Edate"), to);

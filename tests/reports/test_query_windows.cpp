@@ -245,6 +245,52 @@ TEST(QueryWindows, DailyInformationShowsTodayThenThePeriodWithBothEndDays)
     cs::Clock::setToday({});
 }
 
+// A short period's invoice lines are read off the date index and a long one's in entry order (a
+// pass over the file for a day grows with the file): the same lines in entry order either way,
+// lines of missing customers left out.
+TEST(QueryWindows, DailyInformationListsTheSameInvoiceLinesForAShortAndALongPeriod)
+{
+    TestDb db;
+    seedPeople(db);
+    // 20,400 lines over 200 days, entered out of date order; every 7th of a customer not on file.
+    db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20400)"
+            " INSERT INTO sale_InvoiceList (InvoiceID, RecordDate, CustomerID, ConsigID, Name, Num, Price)"
+            " SELECT 'I' || i, date('2024-01-01', '+' || ((i * 37) % 200) || ' days'),"
+            " CASE WHEN i % 7 = 0 THEN 'CX' WHEN i % 2 = 0 THEN 'C1' ELSE 'C2' END, 'D' || i, '水泵', 1, 1 FROM n");
+    cs::Clock::setToday(QDate(2024, 3, 1));
+    QPointer<TQDailyInfo> w = new TQDailyInfo;
+    w->PrepareForm();
+    auto* tabs = find<QTabWidget>(w, "PageControl");
+    const struct {
+        const char* from;
+        const char* to;
+        bool byDateIndex;
+    } periods[] = {{"2024-03-01", "2024-03-01", true}, {"2024-01-01", "2024-12-31", false}, {"2024-02-01", "2024-02-10", true}};
+    for (const auto& p : periods) {
+        find<QLineEdit>(w, "Bdate")->setText(p.from);
+        find<QLineEdit>(w, "Edate")->setText(p.to);
+        StatementLog log;
+        w->Query_RefreshClick();
+        tabs->setCurrentWidget(find<cs::ui::DbGrid>(w, "DBGridInvoice")->parentWidget());
+        Dataset* list = listOf(w, "DBGridInvoice");
+        const QStringList shown = cs::test::column(list, "ConsigID");
+        const QStringList expected = cs::test::rowsIn(
+            db.path(), QStringLiteral("SELECT i.ConsigID FROM sale_InvoiceList AS i JOIN sale_Customer AS cu"
+                                      " ON cu.CustomerID = i.CustomerID WHERE i.RecordDate BETWEEN '%1' AND '%2'"
+                                      " ORDER BY i.UniqueID").arg(p.from, p.to));
+        EXPECT_FALSE(expected.isEmpty()) << p.from;
+        EXPECT_EQ(shown.size(), expected.size()) << p.from << " " << p.to;
+        EXPECT_TRUE(shown == expected) << p.from << " " << p.to;
+        const QStringList ran = log.take();
+        const bool offIndex = std::none_of(ran.begin(), ran.end(), [](const QString& sql) {
+            return sql.contains("+i.RecordDate");
+        });
+        EXPECT_EQ(offIndex, p.byDateIndex) << p.from << " " << p.to;
+    }
+    delete w;
+    cs::Clock::setToday({});
+}
+
 // The totals of every page are shown at opening, each page's rows are read when it is first
 // turned to, and a refresh reads the page shown at once and the others again when turned to.
 TEST(QueryWindows, DailyInformationReadsAPageWhenTurnedToAndAgainAfterARefresh)
