@@ -126,14 +126,27 @@ const std::vector<QueryPage>& lessPages()
           {"CalContractDate", "订货日期", false}, {"Name", "品名", false}, {"Model", "型号", false},
           {"Spec", "规格", false}, {"Num", "订单数量", true}, {"HaveSend", "已发数量", true}, {"Unless", "余量", true}},
          false, "双击可显示合同信息"},
-        // The lines by product off the index that holds them so with their quantities: grouped as
-        // they are read, no sort of every line.
+        // The lines of each contract on file by product: as often as their contract number is on
+        // file, so not at all where the contract is missing. Looking up every line's contract
+        // would cost a seek a line, in product order, all over the contracts. So every line is
+        // totalled by product off the index that holds them so (grouped as read, no sort), and
+        // the lines whose number is on file other than once are found by one look-up per
+        // contract number, in its order, and counted in or out; usually there are none, and the
+        // totals are the sums as read.
         {"汇总到产品(&P)", "DBGridProduct", "Query_Product",
-         "SELECT l.Name, l.Model, Sum(l.Num) AS NumSum, Sum(l.HaveSend) AS HaveSendSum,"
-         " Sum(l.Num - l.HaveSend) AS Unless"
-         " FROM sale_ContractList AS l CROSS JOIN sale_Contract AS c WHERE c.ContractID = l.ContractID"
-         " GROUP BY l.Name, l.Model HAVING round(Sum(l.Num - l.HaveSend), 4) > 0",
-         "l.Name, l.Model",
+         "WITH k AS (SELECT l.ContractID AS id,"
+         "  (SELECT count(*) FROM sale_Contract AS c WHERE c.ContractID = l.ContractID) AS n"
+         "  FROM sale_ContractList AS l GROUP BY l.ContractID),"
+         " odd AS (SELECT l.Name, l.Model, Sum(l.Num * (k.n - 1)) AS dNum, Sum(l.HaveSend * (k.n - 1)) AS dSend,"
+         "  Sum((l.Num - l.HaveSend) * (k.n - 1)) AS dUnless"
+         "  FROM k CROSS JOIN sale_ContractList AS l WHERE k.n <> 1 AND l.ContractID IS k.id GROUP BY l.Name, l.Model),"
+         " a AS (SELECT Name, Model, Sum(Num) AS NumSum, Sum(HaveSend) AS HaveSendSum, Sum(Num - HaveSend) AS Unless"
+         "  FROM sale_ContractList GROUP BY Name, Model)"
+         " SELECT a.Name, a.Model, a.NumSum + coalesce(o.dNum, 0) AS NumSum,"
+         " a.HaveSendSum + coalesce(o.dSend, 0) AS HaveSendSum, a.Unless + coalesce(o.dUnless, 0) AS Unless"
+         " FROM a LEFT JOIN odd AS o ON o.Name IS a.Name AND o.Model IS a.Model"
+         " WHERE round(a.Unless + coalesce(o.dUnless, 0), 4) > 0",
+         "a.Name, a.Model",
          {{"Name", "产品名称", false}, {"Model", "型号", false}, {"NumSum", "订单数量", true},
           {"HaveSendSum", "已发数量", true}, {"Unless", "余量总数", true}},
          false, nullptr},

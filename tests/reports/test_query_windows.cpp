@@ -1112,6 +1112,44 @@ QStringList remaindersOf(Dataset* ds, const char* key)
 
 } // namespace
 
+// The product page counts each line as often as its contract number is on file: a missing
+// contract's lines (and lines without a number) not at all, a number on file twice twice, a
+// number typed in other letter case as the same contract; products without a model are one row.
+TEST(QueryWindows, ContractRemaindersByProductCountEachLineAsOftenAsItsContractIsOnFile)
+{
+    TestDb db;
+    seedPeople(db);
+    db.exec("INSERT INTO sale_Contract (ContractID, SalesID, CustomerID, RecordDate) VALUES"
+            " ('K1', 'S1', 'C1', '2024-01-02'), ('K2', 'S1', 'C1', '2024-01-03'), ('K2', 'S2', 'C2', '2024-01-04'),"
+            " ('K3', 'S2', 'C2', '2024-01-05');"
+            "INSERT INTO sale_ContractList (ContractID, Name, Model, Num, HaveSend, Price) VALUES"
+            " ('K1', '水泵', 'A', 10, 2.5, 1), ('k1', '水泵', 'A', 4, 0, 1), ('K2', '水泵', 'A', 3, 1, 1),"
+            " ('K9', '水泵', 'A', 100, 0, 1), (NULL, '水泵', 'A', 50, 0, 1), ('K3', '阀门', NULL, 6, 0.5, 1),"
+            " ('K2', '阀门', NULL, 1.25, 0, 1), ('K9', '电机', 'C', 7, 0, 1), ('K3', '电机', 'D', 2, 2, 1);");
+    QPointer<TQContractLess> w = new TQContractLess;
+    w->PrepareForm();
+    Dataset* products = listOf(w, "DBGridProduct");
+    const QStringList shown = [&] {
+        QStringList out;
+        products->fetchAll();
+        for (int r = 0; r < products->recordCount(); ++r)
+            out << QStringLiteral("%1/%2:%3/%4/%5")
+                       .arg(products->valueAt(r, "Name").toString(), products->valueAt(r, "Model").toString())
+                       .arg(products->valueAt(r, "NumSum").toDouble())
+                       .arg(products->valueAt(r, "HaveSendSum").toDouble())
+                       .arg(products->valueAt(r, "Unless").toDouble());
+        return out;
+    }();
+    // 水泵 A: 10 + 4 + 3 twice; 阀门: 6 + 1.25 twice; 电机 C has no contract; 电机 D has nothing left.
+    EXPECT_EQ(shown, QStringList({"水泵/A:20/4.5/15.5", "阀门/:8.5/0.5/8"}));
+    EXPECT_EQ(shown, cs::test::rowsIn(db.path(),
+        "SELECT l.Name || '/' || coalesce(l.Model, '') || ':' || Sum(l.Num) || '/' || Sum(l.HaveSend) || '/'"
+        " || Sum(l.Num - l.HaveSend) FROM sale_ContractList AS l JOIN sale_Contract AS c ON c.ContractID = l.ContractID"
+        " GROUP BY l.Name, l.Model HAVING round(Sum(l.Num - l.HaveSend), 4) > 0 ORDER BY l.Name, l.Model")
+        .replaceInStrings(".0/", "/").replaceInStrings(QRegularExpression("\\.0$"), ""));
+    delete w;
+}
+
 TEST(QueryWindows, ContractRemaindersKeepEveryRemainderAboveZeroToFourPlaces)
 {
     TestDb db;
