@@ -167,7 +167,6 @@ void closeWindow(QPointer<W>& var)
     settle();
 }
 
-// Prints or exports the grid, with the time and the memory it took.
 // Times the turn to each page of a query window after the first, each on a window just opened:
 // a page is read when first shown, and each turn is what a clerk waits for.
 template <class W>
@@ -190,6 +189,7 @@ void measurePageTurns(QPointer<W>& var, double targetMs)
     }
 }
 
+// Prints or exports the grid, with the time and the memory it took.
 void heavy(const char* what, const std::function<void()>& action, double targetMs)
 {
     settle();

@@ -145,7 +145,7 @@ const std::vector<QueryPage>& lessPages()
          " SELECT a.Name, a.Model, a.NumSum + coalesce(o.dNum, 0) AS NumSum,"
          " a.HaveSendSum + coalesce(o.dSend, 0) AS HaveSendSum, a.Unless + coalesce(o.dUnless, 0) AS Unless"
          " FROM a LEFT JOIN odd AS o ON o.Name IS a.Name AND o.Model IS a.Model"
-         " WHERE round(a.Unless + coalesce(o.dUnless, 0), 4) > 0",
+         " WHERE " CS_LEFT_TO_SHIP("a.Unless + coalesce(o.dUnless, 0)"),
          "a.Name, a.Model",
          {{"Name", "产品名称", false}, {"Model", "型号", false}, {"NumSum", "订单数量", true},
           {"HaveSendSum", "已发数量", true}, {"Unless", "余量总数", true}},
@@ -166,6 +166,7 @@ const std::vector<QueryPage>& lessPages()
     };
     return list;
 }
+#undef CS_LEFT_TO_SHIP
 
 // A calculated column that shows field on the first row of each run of key, blank after it.
 void blankRepeats(cs::db::Dataset* ds, const char* name, const QStringList& key, const char* field,

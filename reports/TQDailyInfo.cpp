@@ -65,6 +65,7 @@ QByteArray withCustomerAndSalesman(const char* salesName, const char* table, con
     " WHERE cu.CustomerID = i.CustomerID AND " dateTerm " BETWEEN :Bdate AND :Edate"
 const char* const kInvoiceLongPeriod = CS_INVOICE_LINES("+i.RecordDate");
 const char* const kInvoiceShortPeriod = CS_INVOICE_LINES("i.RecordDate");
+#undef CS_INVOICE_LINES
 // Lines in a period up to which it is read off the date index.
 constexpr int kInvoiceShortLines = 20000;
 
@@ -254,7 +255,7 @@ void TQDailyInfo::openQueries(const QString& from, const QString& to)
                                             period)
                                  .toInt();
     query(Invoice)->setSql(QLatin1String(invoiceLines <= kInvoiceShortLines ? kInvoiceShortPeriod : kInvoiceLongPeriod),
-                           QStringLiteral("i.UniqueID"));
+                           QLatin1String(pages()[Invoice].order));
     for (int p = Order; p <= Fee; ++p) {
         query(p)->setParam(QStringLiteral("Bdate"), from);
         query(p)->setParam(QStringLiteral("Edate"), to);

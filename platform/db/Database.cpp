@@ -874,12 +874,10 @@ void scanRows(const QString& sql, const std::function<void(const QVariant* value
     };
     sqlite3_stmt* st = nullptr;
     const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &st, nullptr) != SQLITE_OK) {
-        const DbError e = fail();
-        sqlite3_finalize(st);
-        throw e;
-    }
+    const int prepared = sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &st, nullptr);
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(st, sqlite3_finalize);
+    if (prepared != SQLITE_OK)
+        throw fail();
     const int cols = sqlite3_column_count(st);
     std::vector<QVariant> values(size_t(qMax(cols, 1)));
     int rc;
