@@ -250,68 +250,79 @@ int main(int argc, char** argv)
         settle();
     }
     using namespace cs::reports;
+    // CHENGSUI_BENCH_WINDOWS=daily,receivables,remainders,board times only the windows named.
+    const QStringList only = QString::fromLocal8Bit(qgetenv("CHENGSUI_BENCH_WINDOWS")).split(',', Qt::SkipEmptyParts);
+    const auto wanted = [&](const char* name) { return only.isEmpty() || only.contains(QLatin1String(name)); };
 
-    std::printf("\ndaily information (TQDailyInfo), today %s:\n", qPrintable(today.toString(Qt::ISODate)));
-    measure("open for today (PrepareForm and show)", [] { openWindow(QDailyInfo); }, [] { closeWindow(QDailyInfo); },
-            300);
-    measurePageTurns(QDailyInfo, 1000);
-    // The refreshes below read the order page, the one shown, as a clerk's first refresh does.
-    QDailyInfo->findChild<QTabWidget*>("PageControl")->setCurrentIndex(0);
-    const auto refresh = [](const QString& from, const QString& to) {
-        return [=] {
-            QDailyInfo->findChild<QLineEdit*>("Bdate")->setText(from);
-            QDailyInfo->findChild<QLineEdit*>("Edate")->setText(to);
-            QDailyInfo->Query_RefreshClick();
+    if (wanted("daily")) {
+        std::printf("\ndaily information (TQDailyInfo), today %s:\n", qPrintable(today.toString(Qt::ISODate)));
+        measure("open for today (PrepareForm and show)", [] { openWindow(QDailyInfo); }, [] { closeWindow(QDailyInfo); },
+                300);
+        measurePageTurns(QDailyInfo, 1000);
+        // The refreshes below read the order page, the one shown, as a clerk's first refresh does.
+        QDailyInfo->findChild<QTabWidget*>("PageControl")->setCurrentIndex(0);
+        const auto refresh = [](const QString& from, const QString& to) {
+            return [=] {
+                QDailyInfo->findChild<QLineEdit*>("Bdate")->setText(from);
+                QDailyInfo->findChild<QLineEdit*>("Edate")->setText(to);
+                QDailyInfo->Query_RefreshClick();
+            };
         };
-    };
-    measure("refresh: one month", refresh(today.addDays(-30).toString(Qt::ISODate), today.toString(Qt::ISODate)), {},
-            1000);
-    measure("refresh: one year", refresh(today.addDays(-364).toString(Qt::ISODate), today.toString(Qt::ISODate)), {},
-            1000);
-    measure("refresh: every day", refresh("2000-01-01", today.toString(Qt::ISODate)), {}, 1000);
-    closeWindow(QDailyInfo);
+        measure("refresh: one month", refresh(today.addDays(-30).toString(Qt::ISODate), today.toString(Qt::ISODate)), {},
+                1000);
+        measure("refresh: one year", refresh(today.addDays(-364).toString(Qt::ISODate), today.toString(Qt::ISODate)), {},
+                1000);
+        measure("refresh: every day", refresh("2000-01-01", today.toString(Qt::ISODate)), {}, 1000);
+        closeWindow(QDailyInfo);
+    }
 
-    std::printf("\nreceivables (TQArrageList):\n");
-    measure("open (total and the page shown, PrepareForm and show)", [] { openWindow(QArrageList); },
-            [] { closeWindow(QArrageList); }, 600);
-    measurePageTurns(QArrageList, 1000);
-    measure("instalment list: scroll to the last row (Ctrl+End)",
-            [] {
-                auto* g = QArrageList->findChild<cs::ui::DbGrid*>("DBGrid_List");
-                g->setFocus();
-                QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
-                QApplication::sendEvent(g, &end);
-            },
-            [] {
-                closeWindow(QArrageList);
-                openWindow(QArrageList);
-            },
-            1000);
+    if (wanted("receivables")) {
+        std::printf("\nreceivables (TQArrageList):\n");
+        measure("open (total and the page shown, PrepareForm and show)", [] { openWindow(QArrageList); },
+                [] { closeWindow(QArrageList); }, 600);
+        measurePageTurns(QArrageList, 1000);
+        measure("instalment list: scroll to the last row (Ctrl+End)",
+                [] {
+                    auto* g = QArrageList->findChild<cs::ui::DbGrid*>("DBGrid_List");
+                    g->setFocus();
+                    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+                    QApplication::sendEvent(g, &end);
+                },
+                [] {
+                    closeWindow(QArrageList);
+                    openWindow(QArrageList);
+                },
+                1000);
+    }
 
-    std::printf("\ncontract remainders (TQContractLess):\n");
-    measure("open (the page shown, PrepareForm and show)", [] { openWindow(QContractLess); },
-            [] { closeWindow(QContractLess); }, 600);
-    measurePageTurns(QContractLess, 1000);
-    const auto filter = [](const char* text) {
-        return [=] {
-            QContractLess->findChild<QLineEdit*>("Edit_Unless")->setText(QString::fromLatin1(text));
-            QContractLess->Filter_UnlessClick();
+    if (wanted("remainders")) {
+        std::printf("\ncontract remainders (TQContractLess):\n");
+        measure("open (the page shown, PrepareForm and show)", [] { openWindow(QContractLess); },
+                [] { closeWindow(QContractLess); }, 600);
+        measurePageTurns(QContractLess, 1000);
+        const auto filter = [](const char* text) {
+            return [=] {
+                QContractLess->findChild<QLineEdit*>("Edit_Unless")->setText(QString::fromLatin1(text));
+                QContractLess->Filter_UnlessClick();
+            };
         };
-    };
-    measure("filter: remainder at most 5 (first time reads every line)", filter("5"),
-            [] {
-                closeWindow(QContractLess);
-                openWindow(QContractLess);
-            },
-            1000);
-    measure("filter again: at most 50", filter("50"), {}, 1000);
-    measure("filter off (empty)", filter(""), {}, 1000);
-    const int remainderRows = QContractLess->findChild<cs::ui::DbGrid*>("DBGridList")->dataset()->recordCount();
-    std::printf("  (%d lines with a remainder)\n", remainderRows);
-    closeWindow(QContractLess);
+        measure("filter: remainder at most 5 (first time reads every line)", filter("5"),
+                [] {
+                    closeWindow(QContractLess);
+                    openWindow(QContractLess);
+                },
+                1000);
+        measure("filter again: at most 50", filter("50"), {}, 1000);
+        measure("filter off (empty)", filter(""), {}, 1000);
+        const int remainderRows = QContractLess->findChild<cs::ui::DbGrid*>("DBGridList")->dataset()->recordCount();
+        std::printf("  (%d lines with a remainder)\n", remainderRows);
+        closeWindow(QContractLess);
+    }
 
-    std::printf("\nreport board (TReport_Main):\n");
-    measure("open (PrepareForm and show)", [] { openWindow(Report_Main); }, [] { closeWindow(Report_Main); }, 600);
+    if (wanted("board")) {
+        std::printf("\nreport board (TReport_Main):\n");
+        measure("open (PrepareForm and show)", [] { openWindow(Report_Main); }, [] { closeWindow(Report_Main); }, 600);
+    }
 
     traceMark("prepare", "print and export");
     if (qEnvironmentVariableIntValue("CHENGSUI_BENCH_WINDOWS_ONLY") == 1) {

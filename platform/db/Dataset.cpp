@@ -1,4 +1,5 @@
 #include "platform/db/Dataset.h"
+
 #include "platform/format/NumberFormat.h"
 
 #include <QDate>
@@ -7,6 +8,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <bit>
 
 namespace cs::db {
 namespace {
@@ -471,6 +473,7 @@ const Dataset::Row* Dataset::snapshotRow(qint64 position) const
                             Query c(m_snapCreate);
                             bindUsed(c, m_snapCreate, m_stmt.params);
                             c.exec();
+                            m_judged.clear();  // taken again from the data as it is now
                             rebuilt = true;
                         }
                     } catch (const DbError&) {
@@ -677,6 +680,7 @@ void Dataset::dropSnapshot()
     const QString name = m_snapTable;
     m_snapTable.clear();
     m_snapCreate.clear();
+    m_judged.clear();
     try {
         if (isOpen())
             execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quotedName(name)));
@@ -708,7 +712,9 @@ void Dataset::materialise()
     }
     m_snapTable = name;
     m_snapCreate = create;
-    const qint64 snapRows = scalar(QStringLiteral("SELECT count(*) FROM temp.%1").arg(quotedName(name))).toLongLong();
+    // A table made by CREATE ... AS numbers its rows 1, 2, 3 ... in the order written, which is
+    // what every position below counts on; the last row id is the count, without reading the copy.
+    const qint64 snapRows = scalar(QStringLiteral("SELECT max(rowid) FROM temp.%1").arg(quotedName(name))).toLongLong();
 
     // Where the rows already read end in the snapshot, and which of its rows are shown already.
     std::vector<qint64> excluded;
@@ -834,6 +840,27 @@ bool Dataset::judgeSnapshotColumn(int col, std::vector<char>& keep)
         return true;
     if (m_snapKeys && col == 0)
         return false;
+    const auto judge = [&](size_t pos, const QVariant& value) {
+        try {
+            keep[pos] = m_valueFilter(value) ? 1 : 0;
+        } catch (...) {
+            keep[pos] = 0;  // a record the filter cannot judge is not shown
+        }
+    };
+    if (m_judged.col == col) {
+        keep.assign(m_judged.kind.size(), 0);
+        for (size_t pos = 0; pos < m_judged.kind.size(); ++pos) {
+            switch (m_judged.kind[pos]) {
+            case 'i': judge(pos, QVariant(qlonglong(m_judged.bits[pos]))); break;
+            case 'r': judge(pos, QVariant(std::bit_cast<double>(m_judged.bits[pos]))); break;
+            default: judge(pos, QVariant()); break;
+            }
+        }
+        return true;
+    }
+    m_judged.clear();
+    // A copy of row ids reads the table's values as they are now, so only whole rows are kept.
+    bool keepValues = !m_snapKeys;
     try {
         QString sql;
         if (m_snapKeys) {
@@ -855,15 +882,33 @@ bool Dataset::judgeSnapshotColumn(int col, std::vector<char>& keep)
                 return;
             if (size_t(pos) >= keep.size())
                 keep.resize(size_t(pos) + 1, 0);
-            try {
-                keep[size_t(pos)] = m_valueFilter(values[1]) ? 1 : 0;
-            } catch (...) {
-                keep[size_t(pos)] = 0;  // a record the filter cannot judge is not shown
+            judge(size_t(pos), values[1]);
+            if (!keepValues)
+                return;
+            const QVariant& v = values[1];
+            const char kind = v.typeId() == QMetaType::LongLong ? 'i' : v.typeId() == QMetaType::Double ? 'r' : 0;
+            if (!kind && !v.isNull()) {
+                // Texts would cost memory in proportion to their length: read them again.
+                keepValues = false;
+                m_judged.bits = {};
+                m_judged.kind = {};
+                return;
             }
+            if (size_t(pos) >= m_judged.kind.size()) {
+                m_judged.kind.resize(size_t(pos) + 1, 0);
+                m_judged.bits.resize(size_t(pos) + 1, 0);
+            }
+            m_judged.kind[size_t(pos)] = kind;
+            m_judged.bits[size_t(pos)] = kind == 'i' ? qint64(v.toLongLong()) : kind == 'r' ? std::bit_cast<qint64>(v.toDouble()) : 0;
         });
+        if (keepValues)
+            m_judged.col = col;
+        else
+            m_judged.clear();
         return true;
     } catch (const DbError&) {
         keep.clear();
+        m_judged.clear();
         return false;
     }
 }

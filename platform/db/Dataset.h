@@ -292,6 +292,15 @@ private:
     QString m_filterField;                             // set: m_valueFilter judges this column
     std::function<bool(const QVariant&)> m_valueFilter;
     bool m_recordFiltered = false;          // m_pieces hold only the rows kept
+    // The numbers of the snapshot column judged last, by position (a whole-row snapshot does
+    // not change), so that narrowing the list again judges them without reading the copy.
+    struct JudgedColumn {
+        int col = -1;
+        std::vector<qint64> bits;   // the integer, or the double's bits
+        std::vector<char> kind;     // 0 none (null or no row), 'i' integer, 'r' real
+        void clear() { col = -1; bits = {}; kind = {}; }
+    };
+    mutable JudgedColumn m_judged;  // mutable: a page read that takes the copy again drops it
     std::vector<Piece> m_unfilteredPieces;  // every row of the result, while filtered
 
     int m_cur = -1;

@@ -947,6 +947,65 @@ TEST(Dataset, ColumnRecordFilterKeepsWhatTheRecordFilterKeeps)
     }
 }
 
+// A long list narrowed again and again by a number judges the values it read the first time:
+// the same rows as a filter that reads each record, whatever the kind of number, null among them,
+// and nothing asked of the database after the first time; a text column is read each time.
+TEST(Dataset, ColumnFilterJudgesANumberColumnAgainWithoutReadingTheCopy)
+{
+    TestDb db;
+    seedAreas(db, 450);
+    Dataset ds;
+    ds.setPageSize(50);
+    ds.setSql("SELECT UniqueID, AreaID, Name, CASE WHEN UniqueID % 7 = 0 THEN NULL WHEN UniqueID % 2 = 0"
+              " THEN UniqueID ELSE UniqueID + 0.5 END AS Val FROM sale_Area",
+              "UniqueID");
+    ds.open();
+    ds.last();   // the whole list copied
+    ASSERT_EQ(ds.recordCount(), 450);
+    const auto idsKept = [&] {
+        QStringList ids;
+        for (int r = 0; r < ds.recordCount(); ++r)
+            ids << ds.valueAt(r, "AreaID").toString();
+        return ids;
+    };
+    const struct {
+        const char* field;
+        std::function<bool(const QVariant&)> keep;
+    } filters[] = {
+        {"Val", [](const QVariant& v) { return !v.isNull() && v.toDouble() < 100; }},
+        {"Val", [](const QVariant& v) { return v.isNull(); }},
+        {"Val", [](const QVariant& v) { return v.typeId() == QMetaType::LongLong && v.toLongLong() > 400; }},
+        {"Val", [](const QVariant& v) { return v.typeId() == QMetaType::Double && v.toDouble() > 440; }},
+        {"Name", [](const QVariant& v) { return v.toString().endsWith('7'); }},
+        {"Val", [](const QVariant& v) { return !v.isNull() && v.toDouble() < 3; }},
+    };
+    cs::test::StatementLog log;
+    QLatin1String previous("");
+    for (const auto& f : filters) {
+        ds.setRecordFilter([&](const Dataset& d) { return f.keep(d.value(QLatin1String(f.field))); });
+        const QStringList expected = idsKept();
+        log.take();
+        ds.setRecordFilter(QLatin1String(f.field), f.keep);
+        const QStringList ran = log.take();
+        EXPECT_EQ(idsKept(), expected) << f.field;
+        EXPECT_FALSE(expected.isEmpty()) << f.field;
+        // A number column judged just before is not read again; a text column always is.
+        const QLatin1String field(f.field);
+        EXPECT_EQ(ran.isEmpty(), previous == field && field == QLatin1String("Val")) << f.field << " "
+                                                                                    << ran.join("; ").toStdString();
+        previous = field;
+    }
+    // Read again, the list is copied again: its numbers are read from the new copy.
+    ds.clearRecordFilter();
+    db.exec("UPDATE sale_Area SET Name = 'x' || Name");
+    ds.open();
+    ds.last();
+    log.take();
+    ds.setRecordFilter(QStringLiteral("Val"), [](const QVariant& v) { return !v.isNull() && v.toDouble() < 3; });
+    EXPECT_FALSE(log.take().isEmpty());
+    EXPECT_EQ(idsKept(), QStringList({"A001", "A002"}));
+}
+
 // The engine's own values reach a long scan: every storage class, null as no value, and a refused
 // statement as the program's error, not a crash or a silent empty scan.
 TEST(Dataset, ScanRowsGivesEachValueAsStoredAndARefusalAsAnError)

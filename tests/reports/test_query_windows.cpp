@@ -23,6 +23,7 @@
 #include <utility>
 
 using namespace cs::reports;
+using cs::test::StatementLog;
 using cs::db::Dataset;
 using cs::test::find;
 using cs::test::MessageScript;
@@ -108,38 +109,6 @@ struct PdfSink {
         // The CJK font shares glyphs with radical forms (⽇ for 日): compare normalised text.
         return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC).simplified();
     }
-};
-
-// The statements the program's connection runs while the log lives, as written (parameters
-// unbound), in the order they start.
-class StatementLog {
-public:
-    StatementLog()
-    {
-        const QVariant h = cs::db::database().driver()->handle();
-        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
-            m_handle = *static_cast<sqlite3* const*>(h.constData());
-        if (m_handle)
-            sqlite3_trace_v2(m_handle, SQLITE_TRACE_STMT, &StatementLog::traced, this);
-        else
-            ADD_FAILURE() << "no SQLite handle to trace";
-    }
-    ~StatementLog()
-    {
-        if (m_handle)
-            sqlite3_trace_v2(m_handle, 0, nullptr, nullptr);
-    }
-    // What ran since the last take.
-    QStringList take() { return std::exchange(m_statements, {}); }
-
-private:
-    static int traced(unsigned, void* self, void*, void* sql)
-    {
-        static_cast<StatementLog*>(self)->m_statements << QString::fromUtf8(static_cast<const char*>(sql));
-        return 0;
-    }
-    sqlite3* m_handle = nullptr;
-    QStringList m_statements;
 };
 
 // Something ran now, and none of it ran before: a page read now was not read then.

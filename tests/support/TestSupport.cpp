@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <QSqlDriver>
 #include <sqlite3.h>
 
 namespace cs::test {
@@ -277,5 +278,28 @@ PrintFileScript::PrintFileScript(QString answer) : m_answer(std::move(answer))
 }
 
 PrintFileScript::~PrintFileScript() { guardPrintFileQuestion(); }
+
+StatementLog::StatementLog()
+{
+    const QVariant h = cs::db::database().driver()->handle();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+        m_handle = *static_cast<sqlite3* const*>(h.constData());
+    if (m_handle)
+        sqlite3_trace_v2(static_cast<sqlite3*>(m_handle), SQLITE_TRACE_STMT, &StatementLog::traced, this);
+    else
+        ADD_FAILURE() << "no SQLite handle to trace";
+}
+
+StatementLog::~StatementLog()
+{
+    if (m_handle)
+        sqlite3_trace_v2(static_cast<sqlite3*>(m_handle), 0, nullptr, nullptr);
+}
+
+int StatementLog::traced(unsigned, void* self, void*, void* sql)
+{
+    static_cast<StatementLog*>(self)->m_statements << QString::fromUtf8(static_cast<const char*>(sql));
+    return 0;
+}
 
 } // namespace cs::test

@@ -10,10 +10,12 @@
 #include <QDialog>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 #include <gtest/gtest.h>
 
@@ -139,6 +141,23 @@ private:
 
 // The n texts that follow a caption (searched from index from on); empty when it is missing.
 QStringList after(const QStringList& texts, const QString& caption, int n, int from = 0);
+
+// The statements the program's connection runs while the log lives, as written (parameters
+// unbound), in the order they start.
+class StatementLog {
+public:
+    StatementLog();
+    ~StatementLog();
+    StatementLog(const StatementLog&) = delete;
+    StatementLog& operator=(const StatementLog&) = delete;
+    // What ran since the last take.
+    QStringList take() { return std::exchange(m_statements, {}); }
+
+private:
+    static int traced(unsigned, void* self, void*, void* sql);
+    void* m_handle = nullptr;
+    QStringList m_statements;
+};
 
 // A test of one window on a fresh database, its messages recorded. The window a test opens into
 // w is closed after the test, and the deletes of closed windows run.
