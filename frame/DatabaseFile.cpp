@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlDriver>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -505,7 +506,7 @@ QString safetyCopyName(const QString& databaseFile, int version)
                          QStringLiteral(".bak"));
 }
 
-void upgradeDatabase(sqlite3* h, int from, const QString& safetyCopy, std::span<const cs::schema::Change> changes)
+bool upgradeDatabase(sqlite3* h, int from, const QString& safetyCopy, std::span<const cs::schema::Change> changes)
 {
     if (!h)
         throw cs::db::DbError(QStringLiteral("数据库未连接。"));
@@ -515,6 +516,14 @@ void upgradeDatabase(sqlite3* h, int from, const QString& safetyCopy, std::span<
     run(h, "BEGIN IMMEDIATE");
     bool copied = false;
     try {
+        // Two programs started on an old file both find it old; the one that waited for the lock
+        // finds it as the other left it, and replaying the changes would fail or repeat them.
+        const int now = schemaVersion(h);
+        if (now >= cs::schema::kVersion) {
+            run(h, "ROLLBACK");
+            return false;
+        }
+        from = std::max(from, now);
         if (!safetyCopy.isEmpty()) {
             // Under the lock no other program is in the middle of its own upgrade: a part copy
             // now is what a stopped one left.
@@ -567,6 +576,7 @@ void upgradeDatabase(sqlite3* h, int from, const QString& safetyCopy, std::span<
         if (!safetyCopy.isEmpty())
             removeStoppedSafetyCopies(databaseFile);
         run(h, "COMMIT");
+        return true;
     } catch (...) {
         if (!safetyCopy.isEmpty())
             removeStoppedSafetyCopies(databaseFile);

@@ -99,8 +99,9 @@ public:
 // is written there first, under the same lock, so no other program writes in between, and copies
 // left by an upgrade stopped half-way beside the database are removed. Throws cs::db::DbError
 // (UpgradeBlocked when an object of the user's is in the way) with everything rolled back (and no
-// safety copy left) when any step fails.
-void upgradeDatabase(sqlite3* h, int from, const QString& safetyCopy = {},
+// safety copy left) when any step fails. The version is read again under the lock: false when
+// another program brought the file up to date meanwhile (nothing is done, no copy written).
+bool upgradeDatabase(sqlite3* h, int from, const QString& safetyCopy = {},
                      std::span<const cs::schema::Change> changes = cs::schema::kChanges);
 
 // Where the safety copy of a database is put before an upgrade: next to it, named after the file,

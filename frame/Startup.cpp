@@ -70,8 +70,9 @@ bool UpgradeDatabaseFile(const QString& path, const std::function<void(const QSt
     if (status)
         status(QStringLiteral("正在把数据库从%1升级到%2，请稍候……").arg(from, to));
     const QString copy = cs::frame::safetyCopyName(path, version);
+    bool upgradedHere = false;
     try {
-        cs::frame::upgradeDatabase(cs::frame::connectedHandle(), version, copy);
+        upgradedHere = cs::frame::upgradeDatabase(cs::frame::connectedHandle(), version, copy);
     } catch (const cs::db::DbError& e) {
         cs::ui::Messages::critical(QStringLiteral("数据库文件“%1”从%2升级到%3失败，数据库文件没有改变。\n%4")
                                        .arg(shown, from, to, e.message()),
@@ -81,6 +82,8 @@ bool UpgradeDatabaseFile(const QString& path, const std::function<void(const QSt
     // The connection's private twins of the work tables and of the views over them were made from
     // the schema as it was: this session must read the new ones.
     cs::db::makePrivateWorkTables(cs::db::database());
+    if (!upgradedHere)
+        return true;   // another program upgraded it while this one waited: nothing to report
     cs::ui::Messages::information(
         QStringLiteral("数据库已从%1升级到%2，其中的数据都已保留。\n升级前的数据库保存为“%3”。")
             .arg(from, to, QDir::toNativeSeparators(copy)));

@@ -899,7 +899,9 @@ bool Dataset::judgeSnapshotColumn(int col, std::vector<char>& keep)
                 m_judged.bits.resize(size_t(pos) + 1, 0);
             }
             m_judged.kind[size_t(pos)] = kind;
-            m_judged.bits[size_t(pos)] = kind == 'i' ? qint64(v.toLongLong()) : kind == 'r' ? std::bit_cast<qint64>(v.toDouble()) : 0;
+            m_judged.bits[size_t(pos)] = kind == 'i'   ? qint64(v.toLongLong())
+                                         : kind == 'r' ? std::bit_cast<qint64>(v.toDouble())
+                                                       : 0;
         });
         if (keepValues)
             m_judged.col = col;

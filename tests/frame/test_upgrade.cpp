@@ -527,6 +527,32 @@ TEST(SchemaUpgrade, CopiesLeftHalfWrittenByAStoppedUpgradeAreRemovedByTheNext)
         EXPECT_TRUE(left.contains(name)) << name.toStdString();
 }
 
+// Two programs started on an old file both find it old; the second to take the lock finds it
+// upgraded by the first and leaves it as it is: no changes replayed, no second safety copy.
+TEST(SchemaUpgrade, AProgramThatFindsTheFileUpgradedWhileItWaitedLeavesItAsItIs)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Chengsui.db");
+    buildVersion1WithRows(path);
+    File late(path);
+    const int seen = cs::frame::schemaVersion(late.h);
+    ASSERT_EQ(seen, 1);
+    {
+        File first(path);
+        EXPECT_TRUE(cs::frame::upgradeDatabase(first.h, seen, cs::frame::safetyCopyName(path, seen)));
+    }
+    const QStringList copies = othersIn(dir.path());
+    ASSERT_EQ(copies.size(), 1) << copies.join(' ').toStdString();
+    const QMap<QString, QString> objects = File(path).objects(), contents = File(path).contents();
+
+    EXPECT_FALSE(cs::frame::upgradeDatabase(late.h, seen, dir.filePath("late.bak")));
+    EXPECT_EQ(othersIn(dir.path()), copies);
+    EXPECT_NE(sqlite3_get_autocommit(late.h), 0) << "a transaction left open";
+    EXPECT_EQ(File(path).version(), cs::schema::kVersion);
+    EXPECT_EQ(File(path).objects(), objects);
+    EXPECT_EQ(File(path).contents(), contents);
+}
+
 TEST(SchemaUpgrade, TheSessionThatUpgradesReadsTheViewsOverTheWorkTablesAsUpgraded)
 {
     QTemporaryDir dir;
