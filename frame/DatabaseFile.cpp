@@ -519,7 +519,11 @@ bool upgradeDatabase(sqlite3* h, int from, const QString& safetyCopy, std::span<
         // Two programs started on an old file both find it old; the one that waited for the lock
         // finds it as the other left it, and replaying the changes would fail or repeat them.
         const int now = schemaVersion(h);
-        if (now >= cs::schema::kVersion) {
+        if (now > cs::schema::kVersion)
+            throw cs::db::DbError(QStringLiteral("另一个程序已把它升级为第%1版，比本程序（第%2版）新，本程序不能使用它。")
+                                      .arg(now)
+                                      .arg(cs::schema::kVersion));
+        if (now == cs::schema::kVersion) {
             run(h, "ROLLBACK");
             return false;
         }

@@ -100,7 +100,8 @@ public:
 // left by an upgrade stopped half-way beside the database are removed. Throws cs::db::DbError
 // (UpgradeBlocked when an object of the user's is in the way) with everything rolled back (and no
 // safety copy left) when any step fails. The version is read again under the lock: false when
-// another program brought the file up to date meanwhile (nothing is done, no copy written).
+// another program brought the file up to date meanwhile (nothing is done, no copy written), a
+// DbError when a later program took it past this one's version.
 bool upgradeDatabase(sqlite3* h, int from, const QString& safetyCopy = {},
                      std::span<const cs::schema::Change> changes = cs::schema::kChanges);
 

@@ -528,7 +528,8 @@ TEST(SchemaUpgrade, CopiesLeftHalfWrittenByAStoppedUpgradeAreRemovedByTheNext)
 }
 
 // Two programs started on an old file both find it old; the second to take the lock finds it
-// upgraded by the first and leaves it as it is: no changes replayed, no second safety copy.
+// upgraded by the first and leaves it as it is: no changes replayed, no second safety copy. One
+// taken past its version meanwhile is refused as at the start.
 TEST(SchemaUpgrade, AProgramThatFindsTheFileUpgradedWhileItWaitedLeavesItAsItIs)
 {
     QTemporaryDir dir;
@@ -550,6 +551,24 @@ TEST(SchemaUpgrade, AProgramThatFindsTheFileUpgradedWhileItWaitedLeavesItAsItIs)
     EXPECT_NE(sqlite3_get_autocommit(late.h), 0) << "a transaction left open";
     EXPECT_EQ(File(path).version(), cs::schema::kVersion);
     EXPECT_EQ(File(path).objects(), objects);
+    EXPECT_EQ(File(path).contents(), contents);
+
+    // Taken past this program's version by a later one meanwhile: refused, the file as that left it.
+    {
+        File later(path);
+        const QByteArray mark = "PRAGMA user_version = " + QByteArray::number(cs::schema::kVersion + 1);
+        ASSERT_EQ(sqlite3_exec(later.h, mark.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    try {
+        cs::frame::upgradeDatabase(late.h, seen, dir.filePath("late.bak"));
+        ADD_FAILURE() << "a later version was taken for this one's";
+    } catch (const cs::db::DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("第%1版").arg(cs::schema::kVersion + 1)))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(othersIn(dir.path()), copies);
+    EXPECT_NE(sqlite3_get_autocommit(late.h), 0) << "a transaction left open";
+    EXPECT_EQ(File(path).version(), cs::schema::kVersion + 1);
     EXPECT_EQ(File(path).contents(), contents);
 }
 
