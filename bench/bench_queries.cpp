@@ -41,7 +41,6 @@
 #include <QTabWidget>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
-#include <QSqlDriver>
 #include <cstdio>
 #include <functional>
 #include <sqlite3.h>
@@ -58,8 +57,7 @@ void traceTo(const QByteArray& file)
 {
     if (file.isEmpty() || !(g_trace = std::fopen(file.constData(), "w")))
         return;
-    const QVariant v = cs::db::database().driver()->handle();
-    sqlite3* h = *static_cast<sqlite3* const*>(v.constData());
+    sqlite3* h = cs::db::handleOf(cs::db::database());
     sqlite3_trace_v2(h, SQLITE_TRACE_STMT, [](unsigned, void*, void* p, void* x) {
         const char* text = static_cast<const char*>(x);
         if (text && text[0] == '-' && text[1] == '-')

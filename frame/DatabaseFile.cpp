@@ -11,7 +11,6 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSqlDriver>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -67,12 +66,7 @@ QString RawDb::text(const char* sql) const
 
 sqlite3* connectedHandle()
 {
-    if (!cs::db::isOpen())
-        return nullptr;
-    const QVariant v = cs::db::database().driver()->handle();
-    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
-        return *static_cast<sqlite3* const*>(v.constData());
-    return nullptr;
+    return cs::db::isOpen() ? cs::db::handleOf(cs::db::database()) : nullptr;
 }
 
 bool copyDatabase(sqlite3* src, const QString& target)
@@ -182,8 +176,7 @@ const Schema& expectedSchema()
         {
             QSqlDatabase db = cs::db::createDatabaseFile(QStringLiteral(":memory:"), name);
             cs::db::applySchemaFolder(db, QStringLiteral(":/schema"));
-            const QVariant v = db.driver()->handle();
-            s = schemaOf(*static_cast<sqlite3* const*>(v.constData()));
+            s = schemaOf(cs::db::handleOf(db));
         }
         cs::db::closeConnection(name);
         return s.value_or(Schema());

@@ -294,14 +294,6 @@ void fnRoundHalfUp(sqlite3_context* c, int argc, sqlite3_value** a)
     sqlite3_result_double(c, cs::fmt::roundHalfUp(sqlite3_value_double(a[0]), digits));
 }
 
-sqlite3* handleOf(const QSqlDatabase& db)
-{
-    const QVariant v = db.driver()->handle();
-    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
-        return *static_cast<sqlite3* const*>(v.constData());
-    return nullptr;
-}
-
 struct ExtraFunction {
     QByteArray name;
     int argc;
@@ -615,6 +607,14 @@ QSqlDatabase database()
     if (!db.isValid() || !db.isOpen())
         throw DbError(QStringLiteral("数据库未连接。"));
     return db;
+}
+
+sqlite3* handleOf(const QSqlDatabase& db)
+{
+    const QVariant v = db.driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(v.constData());
+    return nullptr;
 }
 
 bool isOpen()

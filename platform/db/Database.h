@@ -8,6 +8,8 @@
 #include <functional>
 #include <stdexcept>
 
+struct sqlite3;
+
 namespace cs::db {
 
 // The name every dataset and statement uses to reach the one connection.
@@ -97,6 +99,9 @@ void closeConnection(const QString& connectionName = kDatabaseName);
 
 // The connection "Chengsui1.0". Throws DbError when it is not open.
 QSqlDatabase database();
+// The engine's own handle of a connection (for what Qt's driver does not offer: a backup, a
+// trace, a scan without Qt's copies); null when the connection is not SQLite's or not open.
+sqlite3* handleOf(const QSqlDatabase& db);
 bool isOpen();
 // The file the connection is on.
 QString databaseFile();

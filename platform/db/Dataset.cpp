@@ -888,10 +888,7 @@ bool Dataset::judgeSnapshotColumn(int col, std::vector<char>& keep)
             const QVariant& v = values[1];
             const char kind = v.typeId() == QMetaType::LongLong ? 'i' : v.typeId() == QMetaType::Double ? 'r' : 0;
             if (!kind && !v.isNull()) {
-                // Texts would cost memory in proportion to their length: read them again.
-                keepValues = false;
-                m_judged.bits = {};
-                m_judged.kind = {};
+                keepValues = false;  // texts would cost memory in proportion to their length
                 return;
             }
             if (size_t(pos) >= m_judged.kind.size()) {

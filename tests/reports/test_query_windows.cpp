@@ -10,7 +10,6 @@
 
 #include <QFile>
 #include <QLineEdit>
-#include <QSqlDriver>
 #include <QPrinter>
 #include <QProcess>
 #include <QScrollBar>

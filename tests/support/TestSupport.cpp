@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
-#include <QSqlDriver>
 #include <sqlite3.h>
 
 namespace cs::test {
@@ -281,11 +280,9 @@ PrintFileScript::~PrintFileScript() { guardPrintFileQuestion(); }
 
 StatementLog::StatementLog()
 {
-    const QVariant h = cs::db::database().driver()->handle();
-    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
-        m_handle = *static_cast<sqlite3* const*>(h.constData());
+    m_handle = cs::db::handleOf(cs::db::database());
     if (m_handle)
-        sqlite3_trace_v2(static_cast<sqlite3*>(m_handle), SQLITE_TRACE_STMT, &StatementLog::traced, this);
+        sqlite3_trace_v2(m_handle, SQLITE_TRACE_STMT, &StatementLog::traced, this);
     else
         ADD_FAILURE() << "no SQLite handle to trace";
 }
@@ -293,7 +290,7 @@ StatementLog::StatementLog()
 StatementLog::~StatementLog()
 {
     if (m_handle)
-        sqlite3_trace_v2(static_cast<sqlite3*>(m_handle), 0, nullptr, nullptr);
+        sqlite3_trace_v2(m_handle, 0, nullptr, nullptr);
 }
 
 int StatementLog::traced(unsigned, void* self, void*, void* sql)

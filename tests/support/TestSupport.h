@@ -155,7 +155,7 @@ public:
 
 private:
     static int traced(unsigned, void* self, void*, void* sql);
-    void* m_handle = nullptr;
+    sqlite3* m_handle = nullptr;
     QStringList m_statements;
 };
 
