@@ -125,16 +125,23 @@ void fillContracts(const QSqlDatabase& db, const Scale& s)
 }
 
 // The first contract gets bigContractLines lines; the other lines fall on the other contracts
-// pseudo-randomly, so some contracts have none and some several. Lines are entered contract by
-// contract (running UniqueOrderID), priced from the contract's list less its discount.
+// pseudo-randomly, so some contracts have none and some several, in the same shares at every
+// size: with three lines a contract, about one contract in twenty has none. (A bare i * 48271
+// modulo the contracts left 22 % of them without lines at 100,000 and 0.6 % at 1,000,000, so a
+// cost per contract seemed to grow faster than the file.) The line number is mixed by an
+// integer hash, xor written as (a | b) - (a & b), kept below 2^32 so no product overflows.
+// Lines are entered contract by contract (running UniqueOrderID), priced from the contract's
+// list less its discount.
 void fillContractLines(const QSqlDatabase& db, const Scale& s)
 {
     const qint64 total = qMax(s.lines, s.bigContractLines);
     const qint64 products = qint64(s.productOnes) * s.productTwos * s.productThrees;
     run(db, numbers("n", qMax<qint64>(1, total)) + with(QStringLiteral(
-        ", l(i, c, p) AS (SELECT i,"
-        "   CASE WHEN i <= {big} THEN 1 ELSE ((i * 48271) % 2147483647) % {others} + 2 END,"
-        "   (i * 31) % {products} + 1 FROM n WHERE i <= {total})"
+        ", h1(i, a) AS (SELECT i, (((i >> 16) | i) - ((i >> 16) & i)) * 73244475 % 4294967296 FROM n WHERE i <= {total}),"
+        " h2(i, b) AS (SELECT i, (((a >> 16) | a) - ((a >> 16) & a)) * 73244475 % 4294967296 FROM h1),"
+        " l(i, c, p) AS (SELECT i,"
+        "   CASE WHEN i <= {big} THEN 1 ELSE (((b >> 16) | b) - ((b >> 16) & b)) % {others} + 2 END,"
+        "   (i * 31) % {products} + 1 FROM h2)"
         " INSERT INTO sale_ContractList (ContractID, UniqueOrderID, OneID, TwoID, ThreeID, Name, Model, Spec,"
         "  Num, Price, HaveSend)"
         " SELECT k.ContractID, row_number() OVER (ORDER BY l.c, l.i), q.OneID, q.TwoID, q.ThreeID, q.Name, q.Model,"
