@@ -113,7 +113,10 @@ const std::vector<QueryPage>& lessPages()
         // Salesman codes, their customers, the salesman rows of the code, the customers'
         // contracts and the contracts' lines are walked in the order the list shows (CROSS JOIN
         // fixes the walk, the indexes give the order), so neither its first page nor the full copy
-        // a filter reads sorts every line.
+        // a filter reads sorts every line. On a file of a million contracts each contract's seek
+        // into the lines' index costs a trip to memory; reading the lines once in their own order
+        // and joining them to the contracts in memory (by a hash of the contract number) was no
+        // faster there and slower at 100,000: the trips move to the memory holding the lines.
         {"合同余量明细(&L)", "DBGridList", "Query_List",
          "SELECT s.Name AS saleName, cu.Title, c.ContractID, c.RecordDate, l.Name, l.Model, l.Spec, l.Num,"
          " l.HaveSend, l.Num - l.HaveSend AS Unless, l.Price, l.Num * l.Price AS Amount"
