@@ -58,7 +58,16 @@ void traceTo(const QByteArray& file)
     if (file.isEmpty() || !(g_trace = std::fopen(file.constData(), "w")))
         return;
     sqlite3* h = cs::db::handleOf(cs::db::database());
-    sqlite3_trace_v2(h, SQLITE_TRACE_STMT, [](unsigned, void*, void* p, void* x) {
+    sqlite3_trace_v2(h, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, [](unsigned kind, void*, void* p, void* x) {
+        if (kind == SQLITE_TRACE_PROFILE) {
+            // Where an action's time goes: each statement that took 5 ms or more, from its first
+            // step to its end (the program's own work between steps included), as a comment the
+            // reference passes over.
+            const double ms = double(*static_cast<sqlite3_int64*>(x)) / 1e6;
+            if (ms >= 5)
+                std::fprintf(g_trace, "-- took %.1f ms: %.80s\n", ms, sqlite3_sql(static_cast<sqlite3_stmt*>(p)));
+            return 0;
+        }
         const char* text = static_cast<const char*>(x);
         if (text && text[0] == '-' && text[1] == '-')
             return 0;  // a trigger's own statement
@@ -88,16 +97,19 @@ void measure(const char* what, const std::function<void()>& action, const std::f
              double targetMs, int runs = kRuns)
 {
     std::vector<double> ms;
+    long long disk = 0;
     for (int i = 0; i < runs; ++i) {
         traceMark("prepare", what);
         if (prepare)
             prepare();
         traceMark("action", what);
+        const long long diskBefore = cs::bench::diskReadBytes();
         QElapsedTimer t;
         t.start();
         action();
         QApplication::processEvents();
         ms.push_back(t.nsecsElapsed() / 1e6);
+        disk += cs::bench::diskReadBytes() - diskBefore;
     }
     const double first = ms.front();
     const double median = cs::bench::median(ms);
@@ -107,8 +119,10 @@ void measure(const char* what, const std::function<void()>& action, const std::f
     for (const QChar c : label)
         columns += c.unicode() >= 0x2E80 ? 2 : 1;
     label += QString(qMax(0, 60 - columns), QLatin1Char(' '));
-    std::printf("  %s %9.1f ms  (first %8.1f)%s\n", qPrintable(label), median, first,
-                median < targetMs ? "  ok" : "  OVER TARGET");
+    // Reads from the disk itself, over every timed run, where there were any worth naming.
+    const QByteArray fromDisk = disk >= (1 << 20) ? QStringLiteral("  (%1 MB from disk)").arg(disk >> 20).toUtf8() : QByteArray();
+    std::printf("  %s %9.1f ms  (first %8.1f)%s%s\n", qPrintable(label), median, first,
+                median < targetMs ? "  ok" : "  OVER TARGET", fromDisk.constData());
 }
 
 // The rows the query windows read that the generator does not make, set-based.

@@ -24,17 +24,26 @@ long long timed(F&& f)
     return t.elapsed();
 }
 
-// A line of the process's status in kB ("VmRSS:" memory held now, "VmHWM:" its peak); -1 unknown.
-inline long statusKb(const char* key)
+// The number after key on a line of one of the process's own /proc files; -1 unknown.
+inline long long procValue(const char* file, const char* key)
 {
-    QFile f(QStringLiteral("/proc/self/status"));
+    QFile f(QStringLiteral("/proc/self/") + QLatin1String(file));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : f.readAll().split('\n'))
         if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLong();
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLongLong();
     return -1;
 }
+
+// A line of the process's status in kB ("VmRSS:" memory held now, "VmHWM:" its peak); -1 unknown.
+inline long statusKb(const char* key) { return long(procValue("status", key)); }
+
+// Bytes the process has had read from the disk itself, not from the system's file cache. A
+// machine that drops the cached pages of a large file while it sits unread (some virtual
+// machines do, with most of their memory free) makes a step read the file again; this tells
+// such a step from a slow one.
+inline long long diskReadBytes() { return procValue("io", "read_bytes:"); }
 
 inline double median(std::vector<double> v)
 {
