@@ -449,6 +449,7 @@ bool openedReadOnly(const QSqlDatabase& db)
 constexpr int kBusyTimeoutMs = 3000;
 constexpr int kCacheKb = 256 * 1024;       // the database file's pages
 constexpr int kTempCacheKb = 64 * 1024;    // the connection's temporary tables
+constexpr int kTempPageBytes = 64 * 1024;  // the largest SQLite allows
 
 QSqlDatabase openSqlite(const QString& path, const QString& name, bool readOnly)
 {
@@ -475,7 +476,13 @@ QSqlDatabase openSqlite(const QString& path, const QString& name, bool readOnly)
     // on a file of a million contracts (with 64 MB the same list took twice as long there, as
     // every seek went to the file). The temporary tables get 64 MB: the full copy a long list is
     // read from (a filter, a print) is written and read again there, not spilled to a file.
+    // A larger copy (every line of a million contracts is near 400 MB) spills a page at a time,
+    // and is freed a page at a time when its window closes: in 64 KB pages, not the default 4 KB,
+    // that is a sixteenth of the calls to the file, and there the remainder list's first filter
+    // took a quarter less time, and closing it half. The size holds only if set before the first
+    // temporary object is made.
     q.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheKb));
+    q.exec(QStringLiteral("PRAGMA temp.page_size = %1").arg(kTempPageBytes));
     q.exec(QStringLiteral("PRAGMA temp.cache_size = -%1").arg(kTempCacheKb));
     registerFunctions(db);
     return db;
