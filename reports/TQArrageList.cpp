@@ -153,7 +153,9 @@ const std::vector<QueryPage>& lessPages()
          {{"Name", "产品名称", false}, {"Model", "型号", false}, {"NumSum", "订单数量", true},
           {"HaveSendSum", "已发数量", true}, {"Unless", "余量总数", true}},
          false, nullptr},
-        // The lines are summed per contract first, so the grouping needs no sort of every line.
+        // The lines are summed per contract first, so the grouping needs no sort of every line;
+        // each contract's customer and date are read, in contract order, from the index that
+        // holds them, not from the contracts' rows.
         {"汇总到合同(&C)", "DBGridContract", "Query_Contract",
          "SELECT s.Name, s.SalesID, cu.Title, c.ContractID, c.RecordDate, t.NumSum, t.HaveSendSum, t.Unless"
          " FROM (SELECT ContractID, Sum(Num) AS NumSum, Sum(HaveSend) AS HaveSendSum, Sum(Num - HaveSend) AS Unless"

@@ -41,6 +41,9 @@ CREATE INDEX sale_Contract_Title ON sale_Contract (Title);
 CREATE INDEX sale_Contract_CustomerContract ON sale_Contract (CustomerID, ContractID, RecordDate);
 -- Holds what a period's order total reads of each contract, in date order.
 CREATE INDEX sale_Contract_DateCustomer ON sale_Contract (RecordDate, CustomerID, ContractID);
+-- Holds each contract's customer and date in contract order, for the lists that total the lines
+-- per contract number and then look up whose contract it is.
+CREATE INDEX sale_Contract_ContractCustomer ON sale_Contract (ContractID, CustomerID, RecordDate);
 
 -- Order lines. UniqueOrderID is the running line number that shipment lines and delivery plans
 -- refer to; HaveSend is the quantity shipped so far.

@@ -214,6 +214,12 @@ CREATE INDEX sale_TrafficList_DateFee ON sale_TrafficList (RecordDate, CustomerI
 CREATE INDEX sale_Contract_DateCustomer ON sale_Contract (RecordDate, CustomerID, ContractID);
 CREATE INDEX sale_ConsignmentList_DateAmount ON sale_ConsignmentList (RecordDate, CustomerID, Num, Price);
 )sql"},
+    // An index that holds each contract's customer and date in contract order: the remainders'
+    // page by contract reads them for every contract, and read from the table's rows (several
+    // times the index) they pushed the lines' index out of the page cache on a large file.
+    {6, R"sql(
+CREATE INDEX sale_Contract_ContractCustomer ON sale_Contract (ContractID, CustomerID, RecordDate);
+)sql"},
 };
 
 // The version of a database built from the *.sql files.
