@@ -2,6 +2,7 @@
 #include "bench/data/gen_costs.h"
 #include "bench/data/gen_receipts.h"
 #include "bench/data/gen_shipments.h"
+#include "frame/schema/Versions.h"
 #include "platform/db/Database.h"
 
 #include <QElapsedTimer>
@@ -268,14 +269,23 @@ QStringList brokenRules(const QSqlDatabase& db)
     return broken;
 }
 
+namespace {
+// A new file of the current schema, recording its version as the supplied database does, so the
+// program takes it for what it is and upgrades it as a clerk's file when the schema next changes.
+QSqlDatabase createSchemaFile(const QString& path, const QString& name)
+{
+    QFile::remove(path);
+    QSqlDatabase db = cs::db::createDatabaseFile(path, name);
+    cs::db::applySchemaFolder(db, QStringLiteral(CHENGSUI_SCHEMA_DIR));
+    run(db, QStringLiteral("PRAGMA user_version = %1").arg(cs::schema::kVersion));
+    return db;
+}
+} // namespace
+
 void openFreshDatabase(const QString& path)
 {
     const QString name = QStringLiteral("cs_bench_build");
-    QFile::remove(path);
-    {
-        QSqlDatabase db = cs::db::createDatabaseFile(path, name);
-        cs::db::applySchemaFolder(db, QStringLiteral(CHENGSUI_SCHEMA_DIR));
-    }
+    createSchemaFile(path, name);
     cs::db::closeConnection(name);
     cs::db::openConnection(path);
 }
@@ -283,10 +293,8 @@ void openFreshDatabase(const QString& path)
 void generateDatabase(const QString& path, const Scale& scale, bool verbose)
 {
     const QString name = QStringLiteral("cs_bench_generate");
-    QFile::remove(path);
     {
-        QSqlDatabase db = cs::db::createDatabaseFile(path, name);
-        cs::db::applySchemaFolder(db, QStringLiteral(CHENGSUI_SCHEMA_DIR));
+        QSqlDatabase db = createSchemaFile(path, name);
         // A file made to be thrown away: no journal, no waiting for the disk.
         run(db, QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA cache_size = -200000;"));
         run(db, QStringLiteral("BEGIN"));
