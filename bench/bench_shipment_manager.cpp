@@ -2,6 +2,7 @@
 // spread over ten years. Times opening the window (first rows and this year's month totals on
 // screen), a month click (the month's shipments and its weeks), a week click, a find by part of a
 // customer's title, and filling the scratch table for a note. Usage: bench_shipment_manager [shipments]
+#include "bench/data/BenchDb.h"
 #include "bench/data/BenchUtil.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Database.h"
@@ -73,12 +74,7 @@ int main(int argc, char** argv)
     const int shipments = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     QTemporaryDir dir;
     const QString path = dir.filePath("bench.db");
-    {
-        QSqlDatabase b = cs::db::createDatabaseFile(path, "bench_build");
-        cs::db::applySchemaFolder(b, CHENGSUI_SCHEMA_DIR);
-    }
-    cs::db::closeConnection("bench_build");
-    cs::db::openConnection(path);
+    cs::bench::openFreshDatabase(path);
     const long long fillMs = timed([&] { fill(shipments); });
     cs::Clock::setToday(QDate(2026, 12, 1));
 
