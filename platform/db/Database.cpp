@@ -554,6 +554,20 @@ QStringList firstColumnOf(sqlite3* h, const char* sql)
 // whatever the size of the file.
 constexpr int kAnalysisLimit = 400;
 
+// Every full index of a table gets the mean of their counts of its rows (the first number of
+// each statistic); a count that is not a plain number is left out.
+constexpr const char* kFullIndexesAgree =
+    "WITH s AS (SELECT t.rowid AS r, t.tbl, CAST(t.stat AS INTEGER) AS n,"
+    "   substr(t.stat, length(CAST(CAST(t.stat AS INTEGER) AS TEXT)) + 1) AS rest"
+    "  FROM main.sqlite_stat1 AS t JOIN pragma_index_list(t.tbl, 'main') AS p ON p.name = t.idx"
+    "  WHERE p.partial = 0 AND CAST(t.stat AS INTEGER) > 0"
+    "   AND substr(t.stat, 1, length(CAST(CAST(t.stat AS INTEGER) AS TEXT)))"
+    "    = CAST(CAST(t.stat AS INTEGER) AS TEXT)),"
+    " m AS (SELECT tbl, CAST(round(avg(n)) AS INTEGER) AS n FROM s GROUP BY tbl)"
+    " UPDATE main.sqlite_stat1"
+    " SET stat = (SELECT m.n || s.rest FROM s JOIN m USING (tbl) WHERE s.r = sqlite_stat1.rowid)"
+    " WHERE rowid IN (SELECT s.r FROM s JOIN m USING (tbl) WHERE s.n <> m.n)";
+
 // The connections on a file the program has accepted: they keep the statistics as they close.
 QSet<QString>& keepingStatistics()
 {
@@ -592,6 +606,17 @@ void keepPlannerStatistics(const QString& connectionName)
     }
     // The tables this connection read that grew past what their statistics say.
     sqlite3_exec(h, "PRAGMA optimize", nullptr, nullptr, nullptr);
+    // A sample counts an index's rows from the pages on its way to its first entries, so the
+    // indexes of one table disagree on how many rows it has, by half or more. The planner reads
+    // whole the index it counts fewest, so it may read a wide index where a narrow one holds the
+    // same, or one that sends it to every row where another holds the columns it needs (the
+    // receivables' page by customer did so on 100,000 shipments). Every full index of a table
+    // holds every row: each gets their mean, and the planner weighs them by their width. A partial
+    // index (a user's) keeps its own count; a count the program cannot read is left as it is.
+    const int agreed = sqlite3_exec(h, kFullIndexesAgree, nullptr, nullptr, nullptr);
+    // The planner reads the statistics with the schema; this reads them again.
+    if (agreed == SQLITE_OK && sqlite3_changes(h) > 0)
+        sqlite3_exec(h, "ANALYZE main.sqlite_schema", nullptr, nullptr, nullptr);
     sqlite3_busy_timeout(h, kBusyTimeoutMs);
 }
 

@@ -7,7 +7,8 @@ namespace cs::db {
 
 // Keeps the statistics of the file on the connection up to date: a file that never had any, or an
 // index without them (one an upgrade or a user added), gets them here; otherwise only the tables
-// this connection read that have grown far beyond their statistics are looked at again. From then
+// this connection read that have grown far beyond their statistics are looked at again. The full
+// indexes of a table are given one count of its rows, which samples estimate apart. From then
 // on the connection keeps them once more as it closes. Called once the program has accepted the
 // file (at start, after a restore) and after a receivables computation; a file the program
 // refuses is never written. Nothing on a read-only connection or inside a transaction; a file

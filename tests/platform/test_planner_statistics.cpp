@@ -92,3 +92,44 @@ TEST(PlannerStatistics, LeftForTheNextTimeWhileAnotherProgramWrites)
     cs::db::keepPlannerStatistics();
     EXPECT_FALSE(analysedIndexes(db.path(), "sale_ReckonReceivable").isEmpty());
 }
+
+// A sampled count of a large table differs from one of its indexes to the next. The planner reads
+// whole the index it thinks has fewest rows, so the program gives every full index of a table the
+// same count, and a scan of contract numbers reads the narrowest index that holds them, on the
+// program's own connection at once and on any later one.
+TEST(PlannerStatistics, TheIndexesOfATableAgreeOnItsRowsSoAScanReadsTheNarrowest)
+{
+    TestDb db;
+    db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)"
+            " INSERT INTO sale_ContractList (ContractID, UniqueID, Name, Model, Num, HaveSend, Price)"
+            " SELECT 'K' || (i % 100), i, 'P' || (i % 7), 'M', i, 0, 1 FROM n");
+    db.exec("CREATE INDEX user_ContractList_Large ON sale_ContractList (ContractID) WHERE Num > 250");
+    cs::db::keepPlannerStatistics();
+    // What samples of a large file said; one count is not a number at all.
+    db.exec("UPDATE sqlite_stat1 SET stat = CASE idx"
+            " WHEN 'sale_ContractList_ContractAmount' THEN '1000 7 2 1'"
+            " WHEN 'sale_ContractList_ContractID' THEN '3000 7'"
+            " WHEN 'sale_ContractList_ContractLines' THEN '2500 7 1 1 1 1 1 1 1'"
+            " WHEN 'sale_ContractList_Product' THEN '1500 401 401 1 1 1'"
+            " WHEN 'sale_ContractList_UniqueOrderID' THEN 'many 1'"
+            " WHEN 'user_ContractList_Large' THEN '50 1' END WHERE tbl = 'sale_ContractList'");
+    db.exec("ANALYZE sqlite_schema");
+    const QString scan = QStringLiteral("EXPLAIN QUERY PLAN SELECT ContractID FROM sale_ContractList GROUP BY ContractID");
+    const auto plan = [&scan] { return cs::test::rowsOf(scan); };
+    ASSERT_TRUE(plan().contains("sale_ContractList_ContractAmount")) << plan().toStdString();
+
+    cs::db::keepPlannerStatistics();
+    EXPECT_EQ(cs::test::rowsIn(db.path(), "SELECT idx || ' ' || stat FROM sqlite_stat1"
+                                          " WHERE tbl = 'sale_ContractList' ORDER BY idx"),
+              QStringList({"sale_ContractList_ContractAmount 2000 7 2 1", "sale_ContractList_ContractID 2000 7",
+                           "sale_ContractList_ContractLines 2000 7 1 1 1 1 1 1 1",
+                           "sale_ContractList_Product 2000 401 401 1 1 1", "sale_ContractList_UniqueOrderID many 1",
+                           "user_ContractList_Large 50 1"}));
+    EXPECT_TRUE(plan().contains("sale_ContractList_ContractID")) << plan().toStdString();
+    EXPECT_TRUE(cs::test::rowsIn(db.path(), scan).join(' ').contains("sale_ContractList_ContractID"));
+
+    // Counts that agree are not written again.
+    const int changes = cs::db::scalar("SELECT total_changes()").toInt();
+    cs::db::keepPlannerStatistics();
+    EXPECT_EQ(cs::db::scalar("SELECT total_changes()").toInt(), changes);
+}
