@@ -1,5 +1,6 @@
 // The statistics SQLite chooses its plans by: a file without them gets them when the program keeps
-// them, an index added later gets its own, and a file another program is writing is left alone.
+// them, an index added later gets its own, the full indexes of a table agree on its rows, and a file
+// another program is writing is left alone.
 #include "support/TestSupport.h"
 #include "platform/db/Database.h"
 #include "platform/db/PlannerStatistics.h"
