@@ -557,12 +557,10 @@ constexpr int kAnalysisLimit = 400;
 // Every full index of a table gets the mean of their counts of its rows (the first number of
 // each statistic); a count that is not a plain number is left out.
 constexpr const char* kFullIndexesAgree =
-    "WITH s AS (SELECT t.rowid AS r, t.tbl, CAST(t.stat AS INTEGER) AS n,"
-    "   substr(t.stat, length(CAST(CAST(t.stat AS INTEGER) AS TEXT)) + 1) AS rest"
-    "  FROM main.sqlite_stat1 AS t JOIN pragma_index_list(t.tbl, 'main') AS p ON p.name = t.idx"
-    "  WHERE p.partial = 0 AND CAST(t.stat AS INTEGER) > 0"
-    "   AND substr(t.stat, 1, length(CAST(CAST(t.stat AS INTEGER) AS TEXT)))"
-    "    = CAST(CAST(t.stat AS INTEGER) AS TEXT)),"
+    "WITH c AS (SELECT rowid AS r, tbl, idx, stat, CAST(stat AS INTEGER) AS n FROM main.sqlite_stat1),"
+    " s AS (SELECT c.r, c.tbl, c.n, substr(c.stat, length(c.n) + 1) AS rest"
+    "  FROM c JOIN pragma_index_list(c.tbl, 'main') AS p ON p.name = c.idx"
+    "  WHERE p.partial = 0 AND c.n > 0 AND substr(c.stat, 1, length(c.n)) = CAST(c.n AS TEXT)),"
     " m AS (SELECT tbl, CAST(round(avg(n)) AS INTEGER) AS n FROM s GROUP BY tbl)"
     " UPDATE main.sqlite_stat1"
     " SET stat = (SELECT m.n || s.rest FROM s JOIN m USING (tbl) WHERE s.r = sqlite_stat1.rowid)"
