@@ -22,7 +22,7 @@ awk -v dir="$work" '
 for f in "$work"/*.sql; do
   [ -s "$f" ] || continue
   {
-    echo "PRAGMA cache_size = -262144;"
+    echo "PRAGMA cache_size = -327680;"
     echo "PRAGMA temp.cache_size = -65536;"
     echo ".output /dev/null"
     cat "$f"

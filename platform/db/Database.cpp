@@ -447,7 +447,7 @@ bool openedReadOnly(const QSqlDatabase& db)
 
 // How long a statement waits for another program's lock before it fails as busy.
 constexpr int kBusyTimeoutMs = 3000;
-constexpr int kCacheKb = 256 * 1024;       // the database file's pages
+constexpr int kCacheKb = 320 * 1024;       // the database file's pages
 constexpr int kTempCacheKb = 64 * 1024;    // the connection's temporary tables
 constexpr int kTempPageBytes = 64 * 1024;  // the largest SQLite allows
 
@@ -471,11 +471,14 @@ QSqlDatabase openSqlite(const QString& path, const QString& name, bool readOnly)
     q.exec("PRAGMA foreign_keys = OFF");
     // Windows over a large database read the same tables and indexes again and again (a page,
     // its totals, the next page); SQLite's default 2 MB cache would read them from the file each
-    // time. The cache takes memory only as pages are read, up to its bound: 256 MB holds the
-    // indexes a list of every contract line seeks into at random, one contract after another,
-    // on a file of a million contracts (with 64 MB the same list took twice as long there, as
-    // every seek went to the file). The temporary tables get 64 MB: the full copy a long list is
-    // read from (a filter, a print) is written and read again there, not spilled to a file.
+    // time. The cache takes memory only as pages are read, up to its bound. On a file of a
+    // million contracts the indexes a list of every contract line seeks into at random, one
+    // contract after another, are 230 MB (with a 64 MB bound that list took twice as long, as
+    // every seek went to the file), and the three the remainders' totals by product read are
+    // 254 MB: under a 256 MB bound, less the cache's own bookkeeping, each turn to that page read
+    // all of them from the file again and took 13% longer than under 320 MB; 512 MB bought no
+    // more. The temporary tables get 64 MB: the full copy a long list is read from (a filter, a
+    // print) is written and read again there, not spilled to a file.
     // A larger copy (every line of a million contracts is near 400 MB) spills a page at a time,
     // and is freed a page at a time when its window closes: in 64 KB pages, not the default 4 KB,
     // that is a sixteenth of the calls to the file, and there the remainder list's first filter
