@@ -476,7 +476,7 @@ QSqlDatabase openSqlite(const QString& path, const QString& name, bool readOnly)
     // contract after another, are 230 MB (with a 64 MB bound that list took twice as long, as
     // every seek went to the file), and the three the remainders' totals by product read are
     // 254 MB: under a 256 MB bound, less the cache's own bookkeeping, each turn to that page read
-    // all of them from the file again and took 13% longer than under 320 MB; 512 MB bought no
+    // all of them from the file again and took 12-16% longer than under 320 MB; 512 MB bought no
     // more. The temporary tables get 64 MB: the full copy a long list is read from (a filter, a
     // print) is written and read again there, not spilled to a file.
     // A larger copy (every line of a million contracts is near 400 MB) spills a page at a time,
