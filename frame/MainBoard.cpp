@@ -616,6 +616,20 @@ bool TMainBoard::IsAvailable(const QString& handler)
     return routeOf(handler, &window, &show) && openers().contains(window);
 }
 
+QStringList TMainBoard::Windows()
+{
+    QStringList out = openers().keys();
+    out.sort();
+    return out;
+}
+
+QString TMainBoard::WindowOf(const QString& handler)
+{
+    QString window;
+    Show show;
+    return routeOf(handler, &window, &show) ? window : QString();
+}
+
 void TMainBoard::Click(const QString& handler)
 {
     if (const auto m = members().constFind(handler); m != members().constEnd()) {

@@ -2,6 +2,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPointer>
+#include <QStringList>
 #include <QVector>
 
 class QLabel;
@@ -20,6 +21,10 @@ public:
     void Click(const QString& handler);
     // Whether a handler has something to run: false for a window not built yet.
     static bool IsAvailable(const QString& handler);
+    // The class names of every window the main window opens, in name order, and the one a
+    // handler opens (empty for a handler that opens no window).
+    static QStringList Windows();
+    static QString WindowOf(const QString& handler);
 
     void S2Click();                 // printer set-up
     void C1Click();                 // exit without a question

@@ -48,6 +48,8 @@ TfProject_Main::TfProject_Main(QWidget* parent) : MasterForm(parent)
     Table_List->setVisibleFields(visible);
 
     DBGrid1 = browseGrid(QStringLiteral("DBGrid1"), Table_Project);
+    // The list of projects beside the record takes what its codes and names need.
+    DBGrid1->setWidthFromColumns(true);
     setEscapeLeavesGrid(DBGrid1);
 
     DBGrid2 = new cs::ui::DbGrid;
@@ -108,8 +110,8 @@ TfProject_Main::TfProject_Main(QWidget* parent) : MasterForm(parent)
     right->addWidget(DBGrid2, 2);
 
     auto* body = new QHBoxLayout;
-    body->addWidget(DBGrid1, 1);
-    body->addLayout(right, 3);
+    body->addWidget(DBGrid1);
+    body->addLayout(right, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton* b : {Add, Delete, Save, Print, Exit_Form})

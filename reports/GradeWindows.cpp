@@ -134,7 +134,8 @@ TQGrade::TQGrade(QWidget* parent) : GradeForm(parent, kGradeBySalesmanSql, "Name
     top->addWidget(frame);
     top->addWidget(grid, 1);
     top->addWidget(totalsPanel());
-    resize(960, 560);
+    // Wide enough for ten totals in the millions.
+    resize(1000, 560);
 }
 
 void TQGrade::PrepareForm()
@@ -206,7 +207,8 @@ TQDepartGrade::TQDepartGrade(QWidget* parent) : GradeForm(parent, kGradeByDepart
     top->addLayout(bar);
     top->addWidget(grid, 1);
     top->addWidget(totalsPanel());
-    resize(960, 560);
+    // Wide enough for ten totals in the millions.
+    resize(1000, 560);
 }
 
 void TQDepartGrade::PrepareForm()

@@ -229,8 +229,8 @@ TQArrageList::TQArrageList(QWidget* parent)
     auto* top = new QVBoxLayout(this);
     top->addWidget(pageControl(), 1);
     top->addLayout(buttons.layout);
-    // Wide enough for the fourteen columns of a shipment's overdue amounts.
-    resize(1160, 600);
+    // Wide enough for the fourteen columns of a shipment's overdue amounts in the millions.
+    resize(1360, 600);
 
     connect(buttons.print, &QPushButton::clicked, this, &TQArrageList::Button1Click);
     connect(buttons.toExcel, &QPushButton::clicked, this, &TQArrageList::BitBtn1Click);
@@ -291,7 +291,8 @@ TQContractLess::TQContractLess(QWidget* parent)
     top->addLayout(filter);
     top->addWidget(pageControl(), 1);
     top->addLayout(buttons.layout);
-    resize(960, 600);
+    // Wide enough for a line's remainder beside its customer, contract and product.
+    resize(1010, 600);
 
     connect(Filter_Unless, &QPushButton::clicked, this, &TQContractLess::Filter_UnlessClick);
     connect(buttons.print, &QPushButton::clicked, this, &TQContractLess::Button1Click);

@@ -229,7 +229,8 @@ TQDailyInfo::TQDailyInfo(QWidget* parent)
     top->addLayout(totals);
     top->addWidget(pageControl(), 1);
     top->addLayout(buttons.layout);
-    resize(960, 600);
+    // Wide enough for a shipment line's price and amount beside its customer and product.
+    resize(1120, 600);
 
     connect(Query_Refresh, &QPushButton::clicked, this, &TQDailyInfo::Query_RefreshClick);
     connect(buttons.print, &QPushButton::clicked, this, &TQDailyInfo::PrintDBClick);

@@ -4,6 +4,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/AmountChecks.h"
+#include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
 
 #include <QCheckBox>
@@ -98,9 +99,13 @@ void layOutManager(QWidget* window, const ManagerParts& parts)
     right->addWidget(parts.lines, 2);
     right->addLayout(buttons);
 
+    // The periods take what their columns need, the documents the rest.
+    for (QWidget* grid : parts.periods)
+        if (auto* g = qobject_cast<cs::ui::DbGrid*>(grid))
+            g->setWidthFromColumns(true);
     auto* top = new QHBoxLayout(window);
-    top->addLayout(left, 1);
-    top->addLayout(right, 3);
+    top->addLayout(left);
+    top->addLayout(right, 1);
 }
 
 void newMoveButtons(QPushButton** right, QPushButton** left, QCheckBox** all)

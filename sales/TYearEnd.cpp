@@ -111,7 +111,8 @@ TYearEnd::TYearEnd(QWidget* parent) : MasterForm(parent)
     auto* top = new QVBoxLayout(this);
     top->addLayout(bar);
     top->addWidget(Dbgried, 1);
-    resize(1000, 560);
+    // Wide enough for every ageing band of a month in the millions.
+    resize(1260, 560);
 }
 
 void TYearEnd::PrepareForm()

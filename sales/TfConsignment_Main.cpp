@@ -167,8 +167,10 @@ TfConsignment_Main::TfConsignment_Main(QWidget* parent) : cs::ui::Form(parent)
     right->addWidget(Object_DBGrid_OrderList, 1);
     right->addLayout(orderTotals);
     auto* top = new QHBoxLayout;
-    // Halves: the contracts and their lines each show every column with figures of a real size.
-    top->addLayout(left, 1);
+    // The contracts take what their columns need, their lines the rest: each shows every column
+    // with figures of a real size.
+    Object_DBGrid_Customer->setWidthFromColumns(true);
+    top->addLayout(left);
     top->addLayout(right, 1);
 
     auto* moves = new QHBoxLayout;
@@ -218,7 +220,7 @@ TfConsignment_Main::TfConsignment_Main(QWidget* parent) : cs::ui::Form(parent)
     setTabOrder(Addr, Rel);
     setTabOrder(Rel, Tel);
     setTabOrder(Tel, Remark);
-    resize(1100, 680);
+    resize(1180, 680);
 }
 
 TfConsignment_Main::~TfConsignment_Main() = default;

@@ -166,6 +166,9 @@ TfFeeManager_Main::TfFeeManager_Main(QWidget* parent)
     findRow->addWidget(Edit_Customer);
     findRow->addWidget(Find_Customer);
     findRow->addStretch();
+    // The salesmen and customers get what their names and totals need; the pages the rest.
+    Object_DBGrid_Sales->setWidthFromColumns(true);
+    Object_DBGrid_Customer->setWidthFromColumns(true);
     auto* left = new QSplitter(Qt::Vertical);
     left->addWidget(Object_DBGrid_Sales);
     left->addWidget(Object_DBGrid_Customer);

@@ -252,10 +252,13 @@ TfInvoice_Main::TfInvoice_Main(QWidget* parent) : cs::ui::Form(parent)
     right->addLayout(buttons);
 
     auto* top = new QHBoxLayout(this);
-    // A third for the customers and their shipments: a shipment's number, date and quantity whole.
-    top->addLayout(left, 1);
-    top->addLayout(right, 2);
-    resize(1000, 680);
+    // The customers and their shipments take what their columns need (a customer's name, a
+    // shipment's number, date and quantity), the lines the rest: a line's amount whole.
+    Object_DBGrid_Customer->setWidthFromColumns(true);
+    Object_DBGrid_Contract->setWidthFromColumns(true);
+    top->addLayout(left);
+    top->addLayout(right, 1);
+    resize(1080, 680);
 }
 
 void TfInvoice_Main::PrepareForm()

@@ -112,7 +112,8 @@ TfInvoice_Manager::TfInvoice_Manager(QWidget* parent) : cs::ui::Form(parent)
     layOutManager(this, {Edit_CY, Refresh, {DBGrid_Month}, QStringLiteral("销售员姓名或客户名称或发票号码："),
                          Edit_InvoiceID, Invoice_Find, DBGrid_Invoice, DBGrid2,
                          {Print_RepList, Delete_Invoice, Anngel, Exit_Form}});
-    resize(960, 600);
+    // Wide enough for an invoice line's amount, net amount and tax beside the months.
+    resize(1210, 600);
 }
 
 void TfInvoice_Manager::PrepareForm()

@@ -154,6 +154,9 @@ TfTrafficList_Main::TfTrafficList_Main(QWidget* parent)
     auto* right = new QSplitter(Qt::Vertical);
     right->addWidget(shipmentPages);
     right->addWidget(freightPages);
+    // The customer list gets what its salesman, name and freight total need; the shipments and
+    // their costs the rest, room enough for a shipment line's amount.
+    Object_DBGrid_Customer->setWidthFromColumns(true);
     auto* body = new QSplitter(Qt::Horizontal);
     body->addWidget(Object_DBGrid_Customer);
     body->addWidget(right);
@@ -163,7 +166,7 @@ TfTrafficList_Main::TfTrafficList_Main(QWidget* parent)
     top->addLayout(findRow);
     top->addWidget(body, 1);
     top->addLayout(buttonRow());
-    resize(1000, 640);
+    resize(1160, 640);
 }
 
 void TfTrafficList_Main::PrepareForm()

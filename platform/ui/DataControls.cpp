@@ -269,6 +269,8 @@ void DbGrid::applyColumnWidths()
     }
     m_nameColumn = chooseNameColumn();
     layoutColumns();
+    if (m_widthFromColumns && !window()->isVisible())
+        updateGeometry();
 }
 
 void DbGrid::growColumns(int first, int last)
@@ -388,6 +390,27 @@ int DbGrid::contentWidth(int column) const
     if (column >= 0 && column < m_baseWidths.size() && !(column < m_dragged.size() && m_dragged[column]))
         return m_baseWidths[column];
     return columnWidth(column);
+}
+
+void DbGrid::setWidthFromColumns(bool on)
+{
+    m_widthFromColumns = on;
+    updateGeometry();
+}
+
+QSize DbGrid::sizeHint() const
+{
+    QSize hint = QTableView::sizeHint();
+    if (!m_widthFromColumns || !m_ds)
+        return hint;
+    int w = 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (!verticalHeader()->isHidden())
+        w += verticalHeader()->sizeHint().width();
+    for (int c = 0; c < m_contentWidths.size(); ++c)
+        if (!isColumnHidden(c))
+            w += m_contentWidths[c];
+    hint.setWidth(w);
+    return hint;
 }
 
 bool DbGrid::viewportEvent(QEvent* event)

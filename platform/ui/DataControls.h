@@ -55,6 +55,12 @@ public:
     // the values shown need (with its declared width where there was room), or what the user
     // dragged it to. Prints follow these widths.
     int contentWidth(int column) const;
+    // On: the grid asks its layout for the width its columns need (what they show, its frame and
+    // room for the upright scroll bar) as the window is first laid out, so a list laid out beside
+    // others without a stretch of its own gets room for every column. Rows read once the window
+    // is up do not move its neighbours.
+    void setWidthFromColumns(bool on);
+    QSize sizeHint() const override;
 
 signals:
     void rowDoubleClicked(int row);
@@ -93,6 +99,7 @@ private:
     QVector<bool> m_dragged;       // widths the user dragged: the grid leaves them alone
     int m_nameColumn = -1;
     bool m_sizing = false;         // the grid itself is setting widths
+    bool m_widthFromColumns = false;
 };
 
 // What the data-aware edits share: a text the field cannot take is refused with one message per

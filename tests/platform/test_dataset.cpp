@@ -2,11 +2,13 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataControls.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QSqlRecord>
 #include <QTest>
 
@@ -441,6 +443,57 @@ TEST(DbGrid, DeclaredWidthsYieldBeforeAColumnLeavesTheViewport)
     for (const QString& f : amounts)
         EXPECT_GE(grid.columnWidth(ds.columnOfField(f)), declared) << f.toStdString();
     EXPECT_EQ(cs::test::columnsOutOfSight(grid), QStringList());
+}
+
+// A list beside another part of its window that asks for its columns' width opens with every
+// column in sight, in a splitter and in a box alike; a longer name read afterwards does not push
+// its neighbour about.
+TEST(DbGrid, AListAskingForItsColumnsWidthOpensWithEveryColumnInSight)
+{
+    TestDb db;
+    db.exec("INSERT INTO sale_Customer (CustomerID, SalesID, Title, Arrearage) VALUES"
+            " ('K0001', 'S1', '宁波海天管道工程有限公司', 1248300), ('K0002', 'S1', '上海浦东自来水工程有限公司', 9876543.21)");
+    for (const bool split : {true, false}) {
+        SCOPED_TRACE(split ? "splitter" : "box");
+        Dataset ds;
+        ds.setTable("sale_Customer", "CustomerID");
+        ds.setVisibleFields({"SalesID", "Title", "Arrearage"});
+        ds.field("SalesID").label = QStringLiteral("销售员");
+        ds.field("Title").label = QStringLiteral("客户名称");
+        ds.field("Arrearage").label = QStringLiteral("累计欠款");
+        ds.field("Arrearage").displayFormat = QStringLiteral("#,###.00");
+        QWidget window;
+        auto* grid = new cs::ui::DbGrid;
+        grid->setDataset(&ds);
+        grid->setWidthFromColumns(true);
+        auto* beside = new QWidget;
+        auto* layout = new QHBoxLayout(&window);
+        if (split) {
+            auto* splitter = new QSplitter;
+            splitter->addWidget(grid);
+            splitter->addWidget(beside);
+            splitter->setStretchFactor(1, 2);
+            layout->addWidget(splitter);
+        } else {
+            layout->addWidget(grid);
+            layout->addWidget(beside, 1);
+        }
+        ds.open();
+        window.resize(1000, 400);
+        window.show();
+        cs::test::settle();
+        EXPECT_EQ(cs::test::cutColumns(*grid), QStringList());
+        EXPECT_EQ(cs::test::columnsOutOfSight(*grid), QStringList());
+        EXPECT_GT(beside->width(), 500);
+
+        const int width = grid->width();
+        db.exec("UPDATE sale_Customer SET Title = '杭州西湖区第一水泵制造有限责任公司' WHERE CustomerID = 'K0001'");
+        ds.close();
+        ds.open();
+        cs::test::settle();
+        EXPECT_EQ(grid->width(), width);
+        db.exec("UPDATE sale_Customer SET Title = '宁波海天管道工程有限公司' WHERE CustomerID = 'K0001'");
+    }
 }
 
 TEST(DbGrid, EnterMovingDownPostsAndKeepsTheColumn)
