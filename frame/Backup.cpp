@@ -204,10 +204,17 @@ void TDatabaseBackup::BitBtn1Click()
         case BackupEnd::Damaged:
             cs::ui::Messages::warning(QStringLiteral("备份失败。数据库文件已损坏，没有保存备份。"));
             break;
-        case BackupEnd::NotRestorable:
+        case BackupEnd::NotRestorable: {
+            // The copy has the database's objects but its triggers: the database names what differs.
+            const QString difference = schemaDifference(connectedHandle());
             cs::ui::Messages::warning(
-                QStringLiteral("备份失败。数据库的结构与本系统的不符，本程序不能用这样的备份恢复，没有保存备份。"));
+                difference.isEmpty()
+                    ? QStringLiteral("备份失败。数据库的结构与本系统的不符，本程序不能用这样的备份恢复，没有保存备份。")
+                    : QStringLiteral("备份失败。数据库的结构与本系统的不符：%1。本程序不能用这样的备份恢复，没有保存备份。"
+                                     "请先把它恢复成本系统规定的样子再备份。")
+                          .arg(difference));
             break;
+        }
         case BackupEnd::Failed:
             cs::ui::Messages::warning(QStringLiteral("备份失败。"));
             break;
