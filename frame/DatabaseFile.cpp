@@ -419,6 +419,44 @@ void removeStoppedSafetyCopies(const QString& databaseFile)
             QFile::remove(dir.filePath(name));
 }
 
+// Whether two files hold the very same bytes.
+bool sameBytes(const QString& a, const QString& b)
+{
+    QFile fa(a), fb(b);
+    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 chunk = 1 << 20;
+    while (!fa.atEnd()) {
+        const QByteArray ca = fa.read(chunk);
+        if (ca.isEmpty() || ca != fb.read(chunk))
+            return false;
+    }
+    return fb.atEnd();
+}
+
+// Whole safety copies of this version left by starts that were stopped after their copy and
+// before the commit (the program killed, the machine off): each one is the file as it still is,
+// so only the one just made is kept. A copy goes only when it has the very name form the start
+// gives and the very bytes of the one just made: then nothing is lost with it. A copy of the file
+// in another state, of another version or under another name stays; so does a copy the user made
+// of the file itself, whose header SQLite writes otherwise than a copy's. Returns whether one went.
+bool removeEarlierSafetyCopies(const QString& databaseFile, int version, const QString& newest)
+{
+    const QFileInfo info(databaseFile);
+    const QRegularExpression form(QStringLiteral("^%1\\.v%2-\\d{8}-\\d{6}(-\\d+)?\\.bak$")
+                                      .arg(QRegularExpression::escape(info.fileName()))
+                                      .arg(version));
+    const QDir dir = info.absoluteDir();
+    bool removed = false;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString path = dir.filePath(name);
+        if (form.match(name).hasMatch() && !QFileInfo(path).isSymLink() && QFileInfo(path) != QFileInfo(newest)
+            && sameBytes(path, newest))
+            removed |= QFile::remove(path);
+    }
+    return removed;
+}
+
 bool failsForTest(UpgradeStep step) { return upgradeFailStepForTest == step; }
 
 } // namespace
@@ -594,6 +632,7 @@ bool upgradeDatabase(sqlite3* h, int from, const QString& safetyCopy, std::span<
     // the upgrade has landed or rolled back.
     run(h, "BEGIN IMMEDIATE");
     bool copied = false;
+    bool replacedEarlier = false;
     try {
         // Two programs started on an old file both find it old; the one that waited for the lock
         // finds it as the other left it, and replaying the changes would fail or repeat them.
@@ -622,6 +661,7 @@ bool upgradeDatabase(sqlite3* h, int from, const QString& safetyCopy, std::span<
             if (!copied)
                 throw cs::db::DbError(QStringLiteral("不能在数据库所在的文件夹中保存升级前的副本“%1”。")
                                           .arg(QDir::toNativeSeparators(safetyCopy)));
+            replacedEarlier = removeEarlierSafetyCopies(databaseFile, from, safetyCopy);
         }
         if (upgradeRunningForTest)
             upgradeRunningForTest();
@@ -662,8 +702,9 @@ bool upgradeDatabase(sqlite3* h, int from, const QString& safetyCopy, std::span<
         if (!safetyCopy.isEmpty())
             removeStoppedSafetyCopies(databaseFile);
         sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
-        // The file is as it was: a copy of it would only be in the clerk's way.
-        if (copied)
+        // The file is as it was: a copy of it would only be in the clerk's way, unless it stands
+        // for the earlier ones it replaced.
+        if (copied && !replacedEarlier)
             QFile::remove(safetyCopy);
         throw;
     }

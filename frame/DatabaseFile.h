@@ -105,11 +105,13 @@ public:
 // above from, then the version number, checked to give exactly the program's objects, all in one
 // transaction. The user's own tables, views and indexes are kept (an index of theirs on a table a
 // change rebuilds is made again). When safetyCopy is given, a whole copy of the database as it was
-// is written there first, under the same lock, so no other program writes in between, and copies
-// left by an upgrade stopped half-way beside the database are removed. Throws cs::db::DbError (UpgradeBlocked when an object in the
+// is written there first, under the same lock, so no other program writes in between; copies
+// left by an upgrade stopped half-way beside the database are removed, and so are whole safety
+// copies of this version that earlier starts stopped before their commit left, when they hold
+// the very bytes of the new one. Throws cs::db::DbError (UpgradeBlocked when an object in the
 // file stands at a name the changes use, or one of the user's is in the way; a message naming it
 // when one of this system's objects is not as defined) with everything rolled back when any step
-// fails, and no safety copy left. The version is read again under the lock: false when
+// fails, and no safety copy left unless it stands for earlier ones it replaced. The version is read again under the lock: false when
 // another program brought the file up to date meanwhile (nothing is done, no copy written), a
 // DbError when a later program took it past this one's version.
 bool upgradeDatabase(sqlite3* h, int from, const QString& safetyCopy = {},

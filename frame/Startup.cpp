@@ -116,6 +116,7 @@ bool StartChengsui(TDataModuleConnection& dataModule)
     try {
         dataModule.Connect();
         CheckDatabaseFile(dataModule.DatabaseFile());
+        cs::frame::removeStoppedRestore(dataModule.DatabaseFile());
         goOn = UpgradeDatabaseFile(dataModule.DatabaseFile(),
                                    [&](const QString& text) {
                                        splash->setStatus(text);

@@ -22,7 +22,11 @@
 #include <QRegularExpression>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <csignal>
+#include <optional>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using cs::test::find;
 using cs::test::MessageScript;
@@ -780,5 +784,169 @@ TEST(UnrecognisedDatabase, AnEarlierVersionThatDiffersIsNotUpgradedAndTheStartNa
         const QString text = startWhoseUpgradeFails(path);
         EXPECT_TRUE(text.contains(QStringLiteral("数据库的结构与本系统的不符：%1。").arg(c.difference))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("恢复成本系统规定的样子"))) << text.toStdString();
+    }
+}
+
+namespace {
+
+// Runs fn in a child process, which SQLite and the file system meet as another program; fn ends
+// by having it killed (SIGKILL: nothing of the program's own runs after it).
+void inAProgramThatIsKilled(const std::function<void()>& fn)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        fn();
+        ::_exit(1);  // not killed where it should have been
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+}
+
+// A start on an old file killed after its safety copy, in the middle of the changes: the way
+// StartChengsui upgrades, with the first change under way when it dies.
+void startKilledInTheMiddleOfTheUpgrade(const QString& path)
+{
+    inAProgramThatIsKilled([&] {
+        sqlite3* h = nullptr;
+        sqlite3_open(QFile::encodeName(path).constData(), &h);
+        const int version = cs::frame::schemaVersion(h);
+        cs::frame::upgradeRunningForTest = [h] {
+            sqlite3_exec(h, cs::schema::kChanges[0].sql, nullptr, nullptr, nullptr);
+            ::raise(SIGKILL);
+        };
+        try {
+            cs::frame::upgradeDatabase(h, version, cs::frame::safetyCopyName(path, version));
+        } catch (...) {
+        }
+    });
+}
+
+void setModified(const QString& path, const QDateTime& when)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+}
+
+} // namespace
+
+// Each start killed after its safety copy leaves a whole copy of the file as it still is; the next
+// keeps only the newest of those. A copy that may hold something the file does not (the file in
+// another state, another version), and a copy under another name, stay.
+TEST(StartLeftovers, StartsKilledInTheMiddleOfTheUpgradeLeaveOneSafetyCopyAndTheUsersCopiesStay)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Chengsui.db");
+    buildVersion1WithRows(path);
+    ASSERT_EQ(cs::frame::schemaVersion(path), 1);  // the schemas are known before the child starts
+
+    // The file before its last change, copied the way a start copies it.
+    const QString earlierState = dir.filePath("Chengsui.db.v1-20240101-080000.bak");
+    {
+        File f(path);
+        ASSERT_TRUE(cs::frame::copyDatabase(f.h, earlierState));
+        f.exec("UPDATE sale_Company SET Name = '改过' WHERE Name = '旧公司'");
+    }
+    // The file as it is, copied by the user under the name a start gives its copies.
+    const QString usersOwn = dir.filePath("Chengsui.db.v1-20240101-070000.bak");
+    ASSERT_TRUE(QFile::copy(path, usersOwn));
+    const QMap<QString, QString> rows = File(path).contents();
+    const QRegularExpression startsCopy("^Chengsui\\.db\\.v1-\\d{8}-\\d{6}(-\\d+)?\\.bak$");
+    auto startsCopies = [&] {
+        QStringList out = othersIn(dir.path()).filter(startsCopy);
+        out.removeAll(QFileInfo(earlierState).fileName());
+        out.removeAll(QFileInfo(usersOwn).fileName());
+        return out;
+    };
+
+    startKilledInTheMiddleOfTheUpgrade(path);
+    QStringList copies = startsCopies();
+    ASSERT_EQ(copies.size(), 1) << copies.join(' ').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path + "-journal"));  // the changes under way when it died
+    // The first start's copy, also kept by the user under other names and as another version's.
+    const QString first = dir.filePath(copies[0]);
+    const QStringList keptByTheUser = {"Chengsui.db.v1-20250101-093000.bak.keep", "升级前的数据库.bak",
+                                       "Chengsui.db.v2-20250101-093000.bak"};
+    for (const QString& name : keptByTheUser)
+        ASSERT_TRUE(QFile::copy(first, dir.filePath(name)));
+
+    startKilledInTheMiddleOfTheUpgrade(path);
+    startKilledInTheMiddleOfTheUpgrade(path);
+    copies = startsCopies();
+    ASSERT_EQ(copies.size(), 1) << copies.join(' ').toStdString();
+    EXPECT_EQ(File(dir.filePath(copies[0])).contents(), rows);
+
+    // The next start upgrades; its copy is the one kept.
+    const StartResult r = startOn(path);
+    EXPECT_TRUE(r.started);
+    EXPECT_EQ(File(path).version(), cs::schema::kVersion);
+    EXPECT_EQ(File(path).contents(), rows);
+    copies = startsCopies();
+    ASSERT_EQ(copies.size(), 1) << copies.join(' ').toStdString();
+    EXPECT_EQ(File(dir.filePath(copies[0])).contents(), rows);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_TRUE(r.messages[0].text.contains(QDir::toNativeSeparators(dir.filePath(copies[0]))))
+        << r.messages[0].text.toStdString();
+    for (const QString& name : keptByTheUser + QStringList{QFileInfo(earlierState).fileName(), QFileInfo(usersOwn).fileName()})
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
+    EXPECT_EQ(File(earlierState).rows("SELECT count(*) FROM sale_Company WHERE Name = '旧公司'"), "1");
+}
+
+// A restore killed while it put the new database together leaves its copy (and the copy's journal)
+// beside the database: the next start removes them, but never the copy of a restore at work.
+TEST(StartLeftovers, TheCopyOfAKilledRestoreIsRemovedByTheNextStartButNotOneAtWork)
+{
+    const QDateTime anHourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    const struct {
+        const char* name;
+        bool journal;   // a write was under way
+        bool quiet;     // nothing written for an hour
+        bool held;      // another program reads it
+        bool removed;
+    } cases[] = {
+        {"killed while it wrote its copy", true, true, false, true},
+        {"killed between its steps", false, true, false, true},
+        {"at work writing its copy", true, false, false, false},
+        {"at work checking its copy", false, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Chengsui.db");
+        cs::test::buildDatabaseFile(path);
+        const QString staged = path + ".restore", journal = staged + "-journal";
+        cs::test::buildDatabaseFile(staged);
+        if (c.journal)
+            inAProgramThatIsKilled([&] {
+                sqlite3* h = nullptr;
+                sqlite3_open(QFile::encodeName(staged).constData(), &h);
+                sqlite3_exec(h, "BEGIN; INSERT INTO sale_Area (AreaID) VALUES ('A1');", nullptr, nullptr, nullptr);
+                ::raise(SIGKILL);
+            });
+        ASSERT_EQ(QFileInfo::exists(journal), c.journal);
+        // Names near the copy's are not the start's to remove.
+        const QStringList others = {"Chengsui.db.restore.keep", "Other.db.restore", "Chengsui.db.restored"};
+        for (const QString& name : others)
+            ASSERT_TRUE(QFile::copy(staged, dir.filePath(name)));
+        for (const QString& name : QStringList{"Chengsui.db.restore", "Chengsui.db.restore-journal"} + others)
+            if (c.quiet && QFileInfo::exists(dir.filePath(name)))
+                setModified(dir.filePath(name), anHourAgo);
+
+        std::optional<File> reader;
+        if (c.held) {
+            reader.emplace(staged);
+            reader->exec("BEGIN; SELECT count(*) FROM sale_Area;");
+        }
+        const StartResult r = startOn(path);
+        reader.reset();
+        EXPECT_TRUE(r.started);
+        EXPECT_TRUE(r.messages.empty());
+        EXPECT_EQ(QFileInfo::exists(staged), !c.removed);
+        EXPECT_EQ(QFileInfo::exists(journal), c.journal && !c.removed);
+        for (const QString& name : others)
+            EXPECT_TRUE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
+        EXPECT_EQ(File(path).version(), cs::schema::kVersion);
     }
 }
