@@ -110,6 +110,38 @@ bool replaceFile(const QString& from, const QString& to)
 
 } // namespace
 
+QString restoreStagingName(const QString& databaseFile) { return databaseFile + QStringLiteral(".restore"); }
+
+void removeStoppedRestore(const QString& databaseFile)
+{
+    const QString staged = restoreStagingName(databaseFile);
+    const QString journal = staged + QStringLiteral("-journal");
+    const QFileInfo stagedInfo(staged), journalInfo(journal);
+    const bool hasStaged = stagedInfo.isFile() && !stagedInfo.isSymLink();
+    const bool hasJournal = journalInfo.isFile() && !journalInfo.isSymLink();
+    if (!hasStaged && !hasJournal)
+        return;
+    // A restore holds the copy open while it writes or checks it, but lets go of it for a moment
+    // between its steps; after a long check of a large file the moment finds the copy unwritten
+    // for as long. Neither alone tells a restore at work from one that was stopped; both do.
+    constexpr qint64 kQuietSeconds = 60;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const QFileInfo& f : {stagedInfo, journalInfo})
+        if (f.isFile() && f.lastModified().secsTo(now) < kQuietSeconds)
+            return;
+    // Taken exclusively, so no program reads or writes it while it goes; SQLite plays a journal
+    // left by a stopped write back into it first, which does no harm.
+    std::optional<RawDb> held;
+    if (hasStaged) {
+        held.emplace(staged, SQLITE_OPEN_READWRITE);
+        const int rc = held->h ? sqlite3_exec(held->h, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) & 0xff : SQLITE_OK;
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            return;
+    }
+    QFile::remove(staged);
+    QFile::remove(journal);
+}
+
 } // namespace cs::frame
 
 using namespace cs::frame;
@@ -204,10 +236,17 @@ void TDatabaseBackup::BitBtn1Click()
         case BackupEnd::Damaged:
             cs::ui::Messages::warning(QStringLiteral("备份失败。数据库文件已损坏，没有保存备份。"));
             break;
-        case BackupEnd::NotRestorable:
+        case BackupEnd::NotRestorable: {
+            // The copy has the database's objects but its triggers: the database names what differs.
+            const QString difference = schemaDifference(connectedHandle());
             cs::ui::Messages::warning(
-                QStringLiteral("备份失败。数据库的结构与本系统的不符，本程序不能用这样的备份恢复，没有保存备份。"));
+                difference.isEmpty()
+                    ? QStringLiteral("备份失败。数据库的结构与本系统的不符，本程序不能用这样的备份恢复，没有保存备份。")
+                    : QStringLiteral("备份失败。数据库的结构与本系统的不符：%1。本程序不能用这样的备份恢复，没有保存备份。"
+                                     "请先把它恢复成本系统规定的样子再备份。")
+                          .arg(difference));
             break;
+        }
         case BackupEnd::Failed:
             cs::ui::Messages::warning(QStringLiteral("备份失败。"));
             break;
@@ -316,7 +355,7 @@ TDatabaseBackup::RestoreEnd TDatabaseBackup::restoreFrom(const QString& source, 
     const QFileInfo liveInfo(live);
     const QDir home = liveInfo.absoluteDir();
     const QString aside = home.filePath(liveInfo.completeBaseName() + QStringLiteral(".Bak"));
-    const QString staged = live + QStringLiteral(".restore");
+    const QString staged = restoreStagingName(live);
 
     // The database in use restored onto itself: change nothing.
     if (QFileInfo(source).canonicalFilePath() == liveInfo.canonicalFilePath())

@@ -56,3 +56,16 @@ private:
 };
 
 extern QPointer<TDatabaseBackup> DatabaseBackup;
+
+namespace cs::frame {
+
+// Where a restore puts the new database together before it takes the database's place: beside
+// the database, so the last step is one rename.
+QString restoreStagingName(const QString& databaseFile);
+// What a restore stopped while it put the new database together (the program ended, the machine
+// went off) left beside the database: the part-made copy and its journal, which hold nothing that
+// is not in the backup they came from. Left alone while a program has the copy open or wrote
+// either of them within the last minute: that may be a restore at work.
+void removeStoppedRestore(const QString& databaseFile);
+
+} // namespace cs::frame

@@ -3,7 +3,6 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -167,34 +166,34 @@ std::optional<Schema> schemaOf(sqlite3* h)
     return schemaOf(*objects);
 }
 
-// The schema the program is built for: the SQL it carries, run on an empty database once.
+// The schema that the SQL of a folder the program carries builds, run on an empty database.
+Schema schemaBuiltFrom(const QString& folder)
+{
+    const QString name = QStringLiteral("cs_expected_schema");
+    std::optional<Schema> s;
+    {
+        QSqlDatabase db = cs::db::createDatabaseFile(QStringLiteral(":memory:"), name);
+        cs::db::applySchemaFolder(db, folder);
+        s = schemaOf(cs::db::handleOf(db));
+    }
+    cs::db::closeConnection(name);
+    return s.value_or(Schema());
+}
+
+// The schema the program is built for.
 const Schema& expectedSchema()
 {
-    static const Schema schema = [] {
-        const QString name = QStringLiteral("cs_expected_schema");
-        std::optional<Schema> s;
-        {
-            QSqlDatabase db = cs::db::createDatabaseFile(QStringLiteral(":memory:"), name);
-            cs::db::applySchemaFolder(db, QStringLiteral(":/schema"));
-            s = schemaOf(cs::db::handleOf(db));
-        }
-        cs::db::closeConnection(name);
-        return s.value_or(Schema());
-    }();
+    static const Schema schema = schemaBuiltFrom(QStringLiteral(":/schema"));
     return schema;
 }
 
-// A digest of a schema, to recognise one that the program no longer carries as SQL.
-QByteArray fingerprint(const Schema& s)
+// The schema of the databases supplied before the version was recorded; built only for a file
+// that records none.
+const Schema& versionOneSchema()
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (auto it = s.begin(); it != s.end(); ++it)
-        hash.addData((it.key() + QLatin1Char('\n') + it.value() + QLatin1Char('\n')).toUtf8());
-    return hash.result().toHex();
+    static const Schema schema = schemaBuiltFrom(QStringLiteral(":/schema_v1"));
+    return schema;
 }
-
-// The schema of the databases supplied before the version was recorded.
-constexpr const char* kVersion1Fingerprint = "d1f6f00878aba0a4f8324a73272cd2a5c363d6f0c16eeee396d93ad109c1c7da";
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
@@ -223,7 +222,7 @@ struct Sorted {
     Schema system;              // this system's, by kind and name
     std::vector<Object> users;  // the user's own: tables, views and indexes under names not this system's
     QStringList triggers;       // every trigger, whatever its name
-    QStringList reserved;       // anything else under a name SQLite keeps for itself
+    std::vector<Object> reserved;  // anything else under a name SQLite keeps for itself
 };
 
 std::optional<Sorted> sortedObjectsOf(sqlite3* h)
@@ -238,7 +237,7 @@ std::optional<Sorted> sortedObjectsOf(sqlite3* h)
         else if (systemNames().contains(o.name.toLower()))
             out.system.insert(o.key(), o.sql.simplified());
         else if (o.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
-            out.reserved << o.name;
+            out.reserved.push_back(o);
         else
             out.users.push_back(o);
     }
@@ -258,21 +257,52 @@ QString kindText(const QString& type)
     return type;
 }
 
-// The first of this system's objects that a schema lacks or has otherwise than the program, as
-// the clerk reads it (视图“View_X”); empty when there is none.
-QString firstDifference(const Schema& system)
+// An object of a schema as the clerk reads it (视图“View_X”), spelled as its SQL spells it (the
+// schema's keys are folded to lower case).
+QString namedObject(const QString& key, const QString& sql)
 {
-    const Schema& expected = expectedSchema();
-    auto name = [](const QString& key) {
-        return kindText(key.section(QLatin1Char(' '), 0, 0)) + QStringLiteral("“%1”").arg(key.section(QLatin1Char(' '), 1));
-    };
-    for (auto it = expected.begin(); it != expected.end(); ++it)
-        if (system.value(it.key()) != it.value())
-            return name(it.key());
+    static const QRegularExpression created(
+        QStringLiteral("^CREATE (?:UNIQUE )?\\w+ [\"`\\[]?([\\w$]+)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    const QString name = key.section(QLatin1Char(' '), 1);
+    const QRegularExpressionMatch m = created.match(sql);
+    const QString spelled = m.hasMatch() && m.captured(1).toLower() == name ? m.captured(1) : name;
+    return kindText(key.section(QLatin1Char(' '), 0, 0)) + QStringLiteral("“%1”").arg(spelled);
+}
+
+// The first of this system's objects that a file lacks or has otherwise than a schema of this
+// system, in the clerk's words (索引“X”不存在); empty when there is none.
+QString differenceFrom(const Schema& system, const Schema& expected)
+{
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+        const auto found = system.constFind(it.key());
+        if (found == system.end()) {
+            // Another kind of object under the name: a table where this system has a view.
+            const QString name = it.key().section(QLatin1Char(' '), 1);
+            for (auto other = system.begin(); other != system.end(); ++other)
+                if (other.key().section(QLatin1Char(' '), 1) == name)
+                    return namedObject(it.key(), it.value())
+                        + QStringLiteral("的名称被%1占用").arg(namedObject(other.key(), *other));
+            return namedObject(it.key(), it.value()) + QStringLiteral("不存在");
+        }
+        if (*found != it.value())
+            return namedObject(it.key(), it.value()) + QStringLiteral("的结构与本系统的不同");
+    }
     for (auto it = system.begin(); it != system.end(); ++it)
         if (!expected.contains(it.key()))
-            return name(it.key());
+            return namedObject(it.key(), it.value()) + QStringLiteral("是本系统早先版本的，这一版没有它");
     return {};
+}
+
+// How many of this system's objects two schemas have otherwise, or only one of them has.
+int differencesBetween(const Schema& a, const Schema& b)
+{
+    int n = 0;
+    for (auto it = a.begin(); it != a.end(); ++it)
+        n += b.value(it.key()) != it.value();
+    for (auto it = b.begin(); it != b.end(); ++it)
+        n += !a.contains(it.key());
+    return n;
 }
 
 // Runs statements on h; throws DbError with the engine's words.
@@ -319,25 +349,40 @@ UpgradeBlocked blockedBy(const QString& type, const QString& name, const QString
                               .arg(kindText(type), name, why));
 }
 
-// A change that the engine refused because of an object of the file: one that takes a name the
-// change gives a new object of this system, or one of the user's that the engine names.
-std::optional<UpgradeBlocked> blockedByFailure(const QString& engineText, const std::vector<Object>& all,
-                                               const std::vector<Object>& users)
+// An upgrade that cannot end with exactly this system's objects because the file's are not as
+// the system defines them.
+cs::db::DbError notAsDefined(const QString& difference)
 {
-    static const QRegularExpression taken(QStringLiteral("^\\w+ (?:main\\.)?\"?([^\" ]+)\"? already exists"));
+    return cs::db::DbError(QStringLiteral("数据库的结构与本系统的不符：%1。升级要求本系统的数据表、视图和索引都与本系统规定的一致，"
+                                          "请先把它恢复成本系统规定的样子再升级。")
+                               .arg(difference));
+}
+
+// A change that the engine refused because of an object of the file is said in the clerk's words:
+// one that takes a name the change gives an object of this system (whatever its kind), one of this
+// system's that the change replaces but the file lacks, or one of the user's that the engine names.
+// Returns when it is none of these.
+void throwWhatBlocked(const QString& engineText, const std::vector<Object>& all, const std::vector<Object>& users)
+{
+    static const QRegularExpression taken(QStringLiteral("^(?:\\w+ (?:main\\.)?\"?([^\" ]+)\"? already exists"
+                                                         "|there is already an? \\w+ named (?:main\\.)?\"?([^\" ]+)\"?"
+                                                         "|use DROP \\w+ to delete \\w+ (?:main\\.)?\"?([^\" ]+)\"?"
+                                                         "|no such (table|view|index): (?:main\\.)?\"?([^\" ]+)\"?)$"));
     if (const QRegularExpressionMatch m = taken.match(engineText); m.hasMatch()) {
+        const QString name = m.captured(1) + m.captured(2) + m.captured(3) + m.captured(5);
         for (const Object& o : all)
-            if (o.name.compare(m.captured(1), Qt::CaseInsensitive) == 0)
-                return blockedBy(o.type, o.name, QStringLiteral("与升级要建立的本系统对象同名"));
+            if (o.name.compare(name, Qt::CaseInsensitive) == 0)
+                throw blockedBy(o.type, o.name, QStringLiteral("与升级要建立的本系统对象同名"));
+        if (!m.captured(4).isEmpty())
+            throw notAsDefined(kindText(m.captured(4)) + QStringLiteral("“%1”不存在").arg(name));
     }
     for (const Object& o : users) {
         const QRegularExpression named(QStringLiteral("(?<![\\w$])%1(?![\\w$])").arg(QRegularExpression::escape(o.name)),
                                        QRegularExpression::CaseInsensitiveOption
                                            | QRegularExpression::UseUnicodePropertiesOption);
         if (named.match(engineText).hasMatch())
-            return blockedBy(o.type, o.name, QStringLiteral("是用户自建的，它妨碍了升级"));
+            throw blockedBy(o.type, o.name, QStringLiteral("是用户自建的，它妨碍了升级"));
     }
-    return std::nullopt;
 }
 
 // What the user's own objects need after the changes: an index of theirs on a table that a change
@@ -374,6 +419,44 @@ void removeStoppedSafetyCopies(const QString& databaseFile)
             QFile::remove(dir.filePath(name));
 }
 
+// Whether two files hold the very same bytes.
+bool sameBytes(const QString& a, const QString& b)
+{
+    QFile fa(a), fb(b);
+    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 chunk = 1 << 20;
+    while (!fa.atEnd()) {
+        const QByteArray ca = fa.read(chunk);
+        if (ca.isEmpty() || ca != fb.read(chunk))
+            return false;
+    }
+    return fb.atEnd();
+}
+
+// Whole safety copies of this version left by starts that were stopped after their copy and
+// before the commit (the program killed, the machine off): each one is the file as it still is,
+// so only the one just made is kept. A copy goes only when it has the very name form the start
+// gives and the very bytes of the one just made: then nothing is lost with it. A copy of the file
+// in another state, of another version or under another name stays; so does a copy the user made
+// of the file itself, whose header SQLite writes otherwise than a copy's. Returns whether one went.
+bool removeEarlierSafetyCopies(const QString& databaseFile, int version, const QString& newest)
+{
+    const QFileInfo info(databaseFile);
+    const QRegularExpression form(QStringLiteral("^%1\\.v%2-\\d{8}-\\d{6}(-\\d+)?\\.bak$")
+                                      .arg(QRegularExpression::escape(info.fileName()))
+                                      .arg(version));
+    const QDir dir = info.absoluteDir();
+    bool removed = false;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString path = dir.filePath(name);
+        if (form.match(name).hasMatch() && !QFileInfo(path).isSymLink() && QFileInfo(path) != QFileInfo(newest)
+            && sameBytes(path, newest))
+            removed |= QFile::remove(path);
+    }
+    return removed;
+}
+
 bool failsForTest(UpgradeStep step) { return upgradeFailStepForTest == step; }
 
 } // namespace
@@ -383,7 +466,7 @@ UpgradeBlocked::UpgradeBlocked(const QString& text) : cs::db::DbError(text) {}
 bool schemaMatches(sqlite3* h)
 {
     const std::optional<Sorted> s = sortedObjectsOf(h);
-    return s && !expectedSchema().isEmpty() && s->system == expectedSchema() && s->reserved.isEmpty()
+    return s && !expectedSchema().isEmpty() && s->system == expectedSchema() && s->reserved.empty()
         && s->triggers.isEmpty();
 }
 
@@ -415,7 +498,8 @@ Strangers strangersIn(const QString& path)
     RawDb db(path, SQLITE_OPEN_READONLY);
     if (const std::optional<Sorted> s = sortedObjectsOf(db.h)) {
         out.triggers = s->triggers;
-        out.reserved = s->reserved;
+        for (const Object& o : s->reserved)
+            out.reserved << o.name;
     }
     return out;
 }
@@ -443,7 +527,10 @@ bool useRollbackJournal(const QString& path)
 
 bool backupConnectedDatabase(const QString& target) { return copyDatabase(connectedHandle(), target); }
 
-int schemaVersion(sqlite3* h)
+namespace {
+
+// The version a file records; 0 when it records none (0, or a number below 0).
+int recordedVersion(sqlite3* h)
 {
     sqlite3_stmt* st = nullptr;
     int recorded = 0;
@@ -451,17 +538,54 @@ int schemaVersion(sqlite3* h)
         && sqlite3_step(st) == SQLITE_ROW)
         recorded = sqlite3_column_int(st, 0);
     sqlite3_finalize(st);
-    if (recorded > 0)
+    return std::max(recorded, 0);
+}
+
+} // namespace
+
+int schemaVersion(sqlite3* h)
+{
+    if (const int recorded = recordedVersion(h))
         return recorded;
     // No version recorded: known by this system's objects alone, the user's own aside.
     const std::optional<Sorted> s = sortedObjectsOf(h);
     if (!s)
         return 0;
-    if (fingerprint(s->system) == kVersion1Fingerprint)
-        return 1;
     if (s->system == expectedSchema())
         return cs::schema::kVersion;
+    if (s->system == versionOneSchema())
+        return 1;
     return 0;
+}
+
+QString schemaDifference(sqlite3* h)
+{
+    const std::optional<Sorted> s = sortedObjectsOf(h);
+    if (!s)
+        return QStringLiteral("数据库的结构不能读取");
+    QString first;
+    if (recordedVersion(h) > 0) {
+        first = differenceFrom(s->system, expectedSchema());
+    } else if (s->system != expectedSchema() && s->system != versionOneSchema()) {
+        // A file that records no version is told what differs from the version it is nearest
+        // to: one of the first version that lost an index should not hear of every index since.
+        const bool nearerOne = differencesBetween(s->system, versionOneSchema())
+            < differencesBetween(s->system, expectedSchema());
+        first = QStringLiteral("它没有记录版本，与本系统第%1版的数据库相比，").arg(nearerOne ? 1 : cs::schema::kVersion)
+            + differenceFrom(s->system, nearerOne ? versionOneSchema() : expectedSchema());
+    }
+    if (first.isEmpty() && !s->reserved.empty())
+        first = kindText(s->reserved.front().type)
+            + QStringLiteral("“%1”用了数据库引擎自用的名称").arg(s->reserved.front().name);
+    return first;
+}
+
+QString schemaDifference(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return {};
+    RawDb db(path, SQLITE_OPEN_READONLY);
+    return schemaDifference(db.h);
 }
 
 int schemaVersion(const QString& path)
@@ -508,6 +632,7 @@ bool upgradeDatabase(sqlite3* h, int from, const QString& safetyCopy, std::span<
     // the upgrade has landed or rolled back.
     run(h, "BEGIN IMMEDIATE");
     bool copied = false;
+    bool replacedEarlier = false;
     try {
         // Two programs started on an old file both find it old; the one that waited for the lock
         // finds it as the other left it, and replaying the changes would fail or repeat them.
@@ -536,6 +661,7 @@ bool upgradeDatabase(sqlite3* h, int from, const QString& safetyCopy, std::span<
             if (!copied)
                 throw cs::db::DbError(QStringLiteral("不能在数据库所在的文件夹中保存升级前的副本“%1”。")
                                           .arg(QDir::toNativeSeparators(safetyCopy)));
+            replacedEarlier = removeEarlierSafetyCopies(databaseFile, from, safetyCopy);
         }
         if (upgradeRunningForTest)
             upgradeRunningForTest();
@@ -552,8 +678,7 @@ bool upgradeDatabase(sqlite3* h, int from, const QString& safetyCopy, std::span<
                 if (c.version > from)
                     run(h, c.sql);
         } catch (const cs::db::DbError& e) {
-            if (std::optional<UpgradeBlocked> blocked = blockedByFailure(e.text(), *before, sorted->users))
-                throw *blocked;
+            throwWhatBlocked(e.text(), *before, sorted->users);
             throw;
         }
         keepUsersObjects(h, sorted->users, viewsRead);
@@ -563,9 +688,8 @@ bool upgradeDatabase(sqlite3* h, int from, const QString& safetyCopy, std::span<
         // Only this system's objects are compared: the user's own stay as they are.
         const std::optional<Sorted> after = sortedObjectsOf(h);
         if (!after || after->system != expectedSchema()) {
-            const QString which = after ? firstDifference(after->system) : QString();
-            throw cs::db::DbError(which.isEmpty() ? QStringLiteral("升级后的数据库结构与本程序的不符。")
-                                                  : QStringLiteral("升级后的数据库结构与本程序的不符（%1）。").arg(which));
+            const QString which = after ? differenceFrom(after->system, expectedSchema()) : QString();
+            throw which.isEmpty() ? cs::db::DbError(QStringLiteral("升级后的数据库结构与本程序的不符。")) : notAsDefined(which);
         }
         if (failsForTest(UpgradeStep::Commit))
             throw cs::db::DbError(QStringLiteral("commit refused for a test"));
@@ -578,8 +702,9 @@ bool upgradeDatabase(sqlite3* h, int from, const QString& safetyCopy, std::span<
         if (!safetyCopy.isEmpty())
             removeStoppedSafetyCopies(databaseFile);
         sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
-        // The file is as it was: a copy of it would only be in the clerk's way.
-        if (copied)
+        // The file is as it was: a copy of it would only be in the clerk's way, unless it stands
+        // for the earlier ones it replaced.
+        if (copied && !replacedEarlier)
             QFile::remove(safetyCopy);
         throw;
     }

@@ -40,6 +40,15 @@ bool isSystemDatabase(const QString& path);
 // SQLite's own counter and statistics tables, may replace the database.
 bool hasSystemSchema(const QString& path);
 bool schemaMatches(sqlite3* h);
+// What keeps a database from being taken for this system's as it is, so that it is neither backed
+// up nor upgraded, in the clerk's words: the first of this system's tables, views and indexes that
+// it lacks or has otherwise than the program defines them (索引“X”不存在, 数据表“X”的结构与本系统的
+// 不同), or else an object under a name SQLite keeps for itself. A file that records no version
+// is compared with the version it is nearest to (the first or the present one) and is told so;
+// one of an earlier version with the present schema (what an upgrade must end with). Triggers do
+// not count: a backup leaves them out. Empty when nothing keeps it.
+QString schemaDifference(sqlite3* h);
+QString schemaDifference(const QString& path);
 // What keeps a file of this system's schema from replacing the database.
 struct Strangers {
     QStringList triggers;  // every trigger, whatever its name
@@ -85,8 +94,8 @@ inline std::function<void()> upgradeRunningForTest;
 
 // An upgrade that an object of the user's own stands in the way of (a view of theirs that the
 // changes would leave unreadable, an index of theirs that cannot be made again on a rebuilt table,
-// an object under a name the changes give a new object of this system). message() names it and
-// says what to do.
+// a table, view or index under a name the changes give an object of this system). message()
+// names it and says what to do.
 class UpgradeBlocked : public cs::db::DbError {
 public:
     explicit UpgradeBlocked(const QString& text);
@@ -96,10 +105,13 @@ public:
 // above from, then the version number, checked to give exactly the program's objects, all in one
 // transaction. The user's own tables, views and indexes are kept (an index of theirs on a table a
 // change rebuilds is made again). When safetyCopy is given, a whole copy of the database as it was
-// is written there first, under the same lock, so no other program writes in between, and copies
-// left by an upgrade stopped half-way beside the database are removed. Throws cs::db::DbError
-// (UpgradeBlocked when an object of the user's is in the way) with everything rolled back (and no
-// safety copy left) when any step fails. The version is read again under the lock: false when
+// is written there first, under the same lock, so no other program writes in between; copies
+// left by an upgrade stopped half-way beside the database are removed, and so are whole safety
+// copies of this version that earlier starts stopped before their commit left, when they hold
+// the very bytes of the new one. Throws cs::db::DbError (UpgradeBlocked when an object in the
+// file stands at a name the changes use, or one of the user's is in the way; a message naming it
+// when one of this system's objects is not as defined) with everything rolled back when any step
+// fails, and no safety copy left unless it stands for earlier ones it replaced. The version is read again under the lock: false when
 // another program brought the file up to date meanwhile (nothing is done, no copy written), a
 // DbError when a later program took it past this one's version.
 bool upgradeDatabase(sqlite3* h, int from, const QString& safetyCopy = {},

@@ -56,6 +56,17 @@ void CheckDatabaseFile(const QString& path)
     case cs::db::FileAccess::Writable:
         break;
     }
+    // A file whose own objects are not as this system defines them still opens for work, as it
+    // always did; but no backup of it would restore and no upgrade could end as this system's, so
+    // the clerk hears now what to put back rather than when the first backup is refused. An
+    // earlier version's is named by its upgrade.
+    if (version == 0 || version == cs::schema::kVersion) {
+        if (const QString difference = cs::frame::schemaDifference(cs::frame::connectedHandle()); !difference.isEmpty())
+            cs::ui::Messages::warning(
+                QStringLiteral("数据库文件“%1”的结构与本系统的不符：%2。\n可以照常使用它，但在把它恢复成本系统规定的样子之前，"
+                               "数据库不能备份，也不能升级。")
+                    .arg(shown, difference));
+    }
 }
 
 bool UpgradeDatabaseFile(const QString& path, const std::function<void(const QString&)>& status)
@@ -105,6 +116,7 @@ bool StartChengsui(TDataModuleConnection& dataModule)
     try {
         dataModule.Connect();
         CheckDatabaseFile(dataModule.DatabaseFile());
+        cs::frame::removeStoppedRestore(dataModule.DatabaseFile());
         goOn = UpgradeDatabaseFile(dataModule.DatabaseFile(),
                                    [&](const QString& text) {
                                        splash->setStatus(text);

@@ -20,7 +20,8 @@ void BringChengsuiForward();
 // The connected file must be this system's database of this version or an earlier one; throws
 // cs::db::DbError naming the file when it is not (a later version's is named with both versions
 // and left untouched). A file that can only be read is accepted with a warning, unless it must be
-// upgraded first.
+// upgraded first; so is one whose own objects are not as this system defines them, the warning
+// naming the first that differs.
 void CheckDatabaseFile(const QString& path);
 
 // Brings the connected database of an earlier version to the present schema: a safety copy next

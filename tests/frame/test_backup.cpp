@@ -346,7 +346,8 @@ TEST_F(BackupTest, ADatabaseWhoseBackupCouldNotBeRestoredIsNotReportedBackedUp)
     MessageScript msgs;
     backup();
     EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral(
-                                "备份失败。数据库的结构与本系统的不符，本程序不能用这样的备份恢复，没有保存备份。")});
+                                "备份失败。数据库的结构与本系统的不符：数据表“sqlite_stat9”用了数据库引擎自用的名称。"
+                                "本程序不能用这样的备份恢复，没有保存备份。请先把它恢复成本系统规定的样子再备份。")});
     EXPECT_TRUE(QDir(dated()).entryList(QDir::Files).isEmpty());
 }
 

@@ -22,7 +22,11 @@
 #include <QRegularExpression>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <csignal>
+#include <optional>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using cs::test::find;
 using cs::test::MessageScript;
@@ -33,7 +37,7 @@ using cs::ui::Answer;
 namespace {
 
 // The schema as the databases of version 1 were supplied, kept as it was.
-const QString kVersion1Sql = QStringLiteral(CHENGSUI_SCHEMA_DIR "/../../tests/frame/v1_schema");
+const QString kVersion1Sql = QStringLiteral(CHENGSUI_SCHEMA_DIR "/v1");
 
 // A handle on a file outside the program's connection.
 struct File {
@@ -176,6 +180,27 @@ QStringList restoreFrom(const QString& folder)
     delete window;
     cs::test::settle();
     return msgs.texts();
+}
+
+// Starts on a file whose upgrade must fail: the start ends with one message, the file stays as it
+// was and nothing is left beside it. Returns what the start said.
+QString startWhoseUpgradeFails(const QString& path)
+{
+    const QByteArray original = digestOf(path);
+    const StartResult r = startOn(path);
+    EXPECT_FALSE(r.started);
+    EXPECT_EQ(digestOf(path), original);
+    const QStringList left = othersIn(QFileInfo(path).absolutePath());
+    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+    if (r.messages.size() != 1u) {
+        ADD_FAILURE() << r.messages.size() << " messages";
+        return {};
+    }
+    EXPECT_EQ(r.messages[0].kind, cs::ui::MsgKind::Critical);
+    const QString text = r.messages[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("升级到%1失败，数据库文件没有改变").arg(v(cs::schema::kVersion))))
+        << text.toStdString();
+    return text;
 }
 
 } // namespace
@@ -437,6 +462,17 @@ TEST(SchemaUpgrade, AUsersObjectInTheWayStopsTheUpgradeNamingItAndTheFileStaysAs
          "CREATE VIEW MonthBySalesman AS SELECT Name, Title FROM View_ExcelMonthOne", "MonthBySalesman"},
         {"an index under the name of one the upgrade adds", buildVersion2WithRows,
          "CREATE INDEX sale_Customer_SalesCustomer ON sale_Customer (Title)", "sale_Customer_SalesCustomer"},
+        {"a table under the name of an index the upgrade adds", buildVersion2WithRows,
+         "CREATE TABLE sale_Customer_SalesCustomer (Note TEXT)", "sale_Customer_SalesCustomer"},
+        {"a view under the name of an index the upgrade adds", buildVersion2WithRows,
+         "CREATE VIEW sale_Contract_CustomerContract AS SELECT ContractID FROM sale_Contract",
+         "sale_Contract_CustomerContract"},
+        {"a table under the name of a view the upgrade rewrites", buildVersion1WithRows,
+         "PRAGMA user_version = 1; DROP VIEW View_ExcelCustomer; CREATE TABLE View_ExcelCustomer (Note TEXT)",
+         "View_ExcelCustomer"},
+        {"an index under the name of a view the upgrade rewrites", buildVersion1WithRows,
+         "PRAGMA user_version = 1; DROP VIEW View_ExcelCustomer; CREATE INDEX View_ExcelCustomer ON sale_Customer (Title)",
+         "View_ExcelCustomer"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -446,18 +482,10 @@ TEST(SchemaUpgrade, AUsersObjectInTheWayStopsTheUpgradeNamingItAndTheFileStaysAs
         File(path).exec(c.sql);
         const QByteArray original = digestOf(path);
 
-        const StartResult r = startOn(path);
-        EXPECT_FALSE(r.started);
-        ASSERT_EQ(r.messages.size(), 1u);
-        EXPECT_EQ(r.messages[0].kind, cs::ui::MsgKind::Critical);
-        const QString text = r.messages[0].text;
-        EXPECT_TRUE(text.contains(QStringLiteral("升级到%1失败，数据库文件没有改变").arg(v(cs::schema::kVersion))))
-            << text.toStdString();
+        const QString text = startWhoseUpgradeFails(path);
         EXPECT_TRUE(text.contains(QStringLiteral("“%1”").arg(c.object))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("删除“%1”").arg(c.object))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("副本"))) << text.toStdString();
-        EXPECT_EQ(digestOf(path), original);
-        EXPECT_TRUE(othersIn(dir.path()).isEmpty()) << othersIn(dir.path()).join(' ').toStdString();
 
         // As a backup it is refused the same way, and the database in use stays.
         cs::test::TestDb db;
@@ -638,5 +666,287 @@ TEST(SchemaUpgrade, AnEarlierVersionsBackupWithSomethingForeignIsRefused)
         EXPECT_EQ(cs::db::scalar("SELECT Name FROM sale_Company").toString(), "现在") << c.name;
         EXPECT_EQ(cs::db::scalar("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'").toInt(), 0) << c.name;
         EXPECT_TRUE(othersIn(QFileInfo(db.path()).absolutePath()).isEmpty()) << c.name;
+    }
+}
+
+namespace {
+
+// The clerk's words for a database whose own objects are not as this system defines them.
+QString startWarning(const QString& path, const QString& difference)
+{
+    return QStringLiteral("数据库文件“%1”的结构与本系统的不符：%2。\n可以照常使用它，但在把它恢复成本系统规定的样子之前，"
+                          "数据库不能备份，也不能升级。")
+        .arg(QDir::toNativeSeparators(path), difference);
+}
+QString backupRefused(const QString& difference)
+{
+    return QStringLiteral("备份失败。数据库的结构与本系统的不符：%1。本程序不能用这样的备份恢复，没有保存备份。"
+                          "请先把它恢复成本系统规定的样子再备份。")
+        .arg(difference);
+}
+
+// A database of the present version as the program supplies it.
+void buildPresent(const QString& path) { cs::test::buildDatabaseFile(path); }
+
+} // namespace
+
+// A file whose own objects are not as this system defines them still opens for work, but the
+// start says what differs and that backups and upgrades need it put back, and a backup is refused
+// naming it.
+TEST(UnrecognisedDatabase, TheStartNamesWhatDiffersAndOpensItAndABackupIsRefusedNamingIt)
+{
+    cs::Clock::setToday(QDate(2025, 2, 3));
+    const QString present = v(cs::schema::kVersion);
+    const struct {
+        const char* name;
+        void (*build)(const QString&);
+        const char* sql;
+        QString difference;
+    } cases[] = {
+        {"one of this system's indexes dropped", buildPresent, "DROP INDEX sale_Area_AreaID",
+         QStringLiteral("索引“sale_Area_AreaID”不存在")},
+        {"a column added to one of this system's tables", buildPresent, "ALTER TABLE sale_Area ADD COLUMN Note TEXT",
+         QStringLiteral("数据表“sale_Area”的结构与本系统的不同")},
+        {"one of this system's views changed", buildPresent,
+         "DROP VIEW View_ContractMain; CREATE VIEW View_ContractMain AS SELECT ContractID FROM sale_Contract",
+         QStringLiteral("视图“View_ContractMain”的结构与本系统的不同")},
+        {"a table where this system has a view", buildPresent,
+         "DROP VIEW View_ContractMain; CREATE TABLE View_ContractMain (ContractID TEXT)",
+         QStringLiteral("视图“View_ContractMain”的名称被数据表“View_ContractMain”占用")},
+        // Told against the version it is nearest to, not every index added since.
+        {"no version recorded, the first version without one of its indexes",
+         [](const QString& p) { buildFrom(kVersion1Sql, p); }, "DROP INDEX sale_Area_AreaID",
+         QStringLiteral("它没有记录版本，与本系统第1版的数据库相比，索引“sale_Area_AreaID”不存在")},
+        {"no version recorded, the present schema with a column added", buildPresent,
+         "PRAGMA user_version = 0; ALTER TABLE sale_Area ADD COLUMN Note TEXT",
+         QStringLiteral("它没有记录版本，与本系统%1的数据库相比，数据表“sale_Area”的结构与本系统的不同").arg(present)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir, target;
+        const QString path = dir.filePath("Chengsui.db");
+        c.build(path);
+        File(path).exec(c.sql);
+        const int version = File(path).version();
+
+        bool opened = false;
+        const StartResult r = startOn(path, [&] { opened = MainBoard && MainBoard->isVisible(); });
+        EXPECT_TRUE(r.started);
+        EXPECT_TRUE(opened);
+        ASSERT_EQ(r.messages.size(), 1u);
+        EXPECT_EQ(r.messages[0].kind, cs::ui::MsgKind::Warning);
+        EXPECT_EQ(r.messages[0].text, startWarning(path, c.difference));
+        // Opened as it is: not upgraded, no copy made.
+        EXPECT_EQ(File(path).version(), version);
+        EXPECT_TRUE(othersIn(dir.path()).isEmpty()) << othersIn(dir.path()).join(' ').toStdString();
+
+        cs::db::openConnection(path);
+        {
+            auto* window = new TDatabaseBackup;
+            window->setSelectedFolder(target.path());
+            MessageScript msgs;
+            find<QPushButton>(window, "BitBtn1")->click();
+            delete window;
+            EXPECT_EQ(msgs.texts(), QStringList{backupRefused(c.difference)});
+        }
+        cs::db::closeConnection();
+        EXPECT_TRUE(QDir(QDir(target.path()).filePath(cs::fmt::formatDate(cs::Clock::today())))
+                        .entryList(QDir::Files | QDir::Hidden)
+                        .isEmpty());
+    }
+    cs::Clock::setToday({});
+}
+
+// An earlier version whose own objects are not as that version had them cannot end as this
+// system's: the start names what differs, and the file stays as it was.
+TEST(UnrecognisedDatabase, AnEarlierVersionThatDiffersIsNotUpgradedAndTheStartNamesWhatDiffers)
+{
+    const struct {
+        const char* name;
+        void (*build)(const QString&);
+        const char* sql;
+        QString difference;
+    } cases[] = {
+        {"version 2 without one of its indexes", buildVersion2WithRows, "DROP INDEX sale_Area_AreaID",
+         QStringLiteral("索引“sale_Area_AreaID”不存在")},
+        {"version 2 with a column added", buildVersion2WithRows, "ALTER TABLE sale_Area ADD COLUMN Note TEXT",
+         QStringLiteral("数据表“sale_Area”的结构与本系统的不同")},
+        {"version 1 without a view the upgrade rewrites", buildVersion1WithRows,
+         "PRAGMA user_version = 1; DROP VIEW View_ExcelCustomer", QStringLiteral("视图“View_ExcelCustomer”不存在")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Chengsui.db");
+        c.build(path);
+        File(path).exec(c.sql);
+
+        const QString text = startWhoseUpgradeFails(path);
+        EXPECT_TRUE(text.contains(QStringLiteral("数据库的结构与本系统的不符：%1。").arg(c.difference))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("恢复成本系统规定的样子"))) << text.toStdString();
+    }
+}
+
+namespace {
+
+// Runs fn in a child process, which SQLite and the file system meet as another program; fn ends
+// by having it killed (SIGKILL: nothing of the program's own runs after it).
+void inAProgramThatIsKilled(const std::function<void()>& fn)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        fn();
+        ::_exit(1);  // not killed where it should have been
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+}
+
+// A start on an old file killed after its safety copy, in the middle of the changes: the way
+// StartChengsui upgrades, with the first change under way when it dies.
+void startKilledInTheMiddleOfTheUpgrade(const QString& path)
+{
+    inAProgramThatIsKilled([&] {
+        sqlite3* h = nullptr;
+        sqlite3_open(QFile::encodeName(path).constData(), &h);
+        const int version = cs::frame::schemaVersion(h);
+        cs::frame::upgradeRunningForTest = [h] {
+            sqlite3_exec(h, cs::schema::kChanges[0].sql, nullptr, nullptr, nullptr);
+            ::raise(SIGKILL);
+        };
+        try {
+            cs::frame::upgradeDatabase(h, version, cs::frame::safetyCopyName(path, version));
+        } catch (...) {
+        }
+    });
+}
+
+void setModified(const QString& path, const QDateTime& when)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+}
+
+} // namespace
+
+// Each start killed after its safety copy leaves a whole copy of the file as it still is; the next
+// keeps only the newest of those. A copy that may hold something the file does not (the file in
+// another state, another version), and a copy under another name, stay.
+TEST(StartLeftovers, StartsKilledInTheMiddleOfTheUpgradeLeaveOneSafetyCopyAndTheUsersCopiesStay)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Chengsui.db");
+    buildVersion1WithRows(path);
+    ASSERT_EQ(cs::frame::schemaVersion(path), 1);  // the schemas are known before the child starts
+
+    // The file before its last change, copied the way a start copies it.
+    const QString earlierState = dir.filePath("Chengsui.db.v1-20240101-080000.bak");
+    {
+        File f(path);
+        ASSERT_TRUE(cs::frame::copyDatabase(f.h, earlierState));
+        f.exec("UPDATE sale_Company SET Name = '改过' WHERE Name = '旧公司'");
+    }
+    // The file as it is, copied by the user under the name a start gives its copies.
+    const QString usersOwn = dir.filePath("Chengsui.db.v1-20240101-070000.bak");
+    ASSERT_TRUE(QFile::copy(path, usersOwn));
+    const QMap<QString, QString> rows = File(path).contents();
+    const QRegularExpression startsCopy("^Chengsui\\.db\\.v1-\\d{8}-\\d{6}(-\\d+)?\\.bak$");
+    auto startsCopies = [&] {
+        QStringList out = othersIn(dir.path()).filter(startsCopy);
+        out.removeAll(QFileInfo(earlierState).fileName());
+        out.removeAll(QFileInfo(usersOwn).fileName());
+        return out;
+    };
+
+    startKilledInTheMiddleOfTheUpgrade(path);
+    QStringList copies = startsCopies();
+    ASSERT_EQ(copies.size(), 1) << copies.join(' ').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path + "-journal"));  // the changes under way when it died
+    // The first start's copy, also kept by the user under other names and as another version's.
+    const QString first = dir.filePath(copies[0]);
+    const QStringList keptByTheUser = {"Chengsui.db.v1-20250101-093000.bak.keep", "升级前的数据库.bak",
+                                       "Chengsui.db.v2-20250101-093000.bak"};
+    for (const QString& name : keptByTheUser)
+        ASSERT_TRUE(QFile::copy(first, dir.filePath(name)));
+
+    startKilledInTheMiddleOfTheUpgrade(path);
+    startKilledInTheMiddleOfTheUpgrade(path);
+    copies = startsCopies();
+    ASSERT_EQ(copies.size(), 1) << copies.join(' ').toStdString();
+    EXPECT_EQ(File(dir.filePath(copies[0])).contents(), rows);
+
+    // The next start upgrades; its copy is the one kept.
+    const StartResult r = startOn(path);
+    EXPECT_TRUE(r.started);
+    EXPECT_EQ(File(path).version(), cs::schema::kVersion);
+    EXPECT_EQ(File(path).contents(), rows);
+    copies = startsCopies();
+    ASSERT_EQ(copies.size(), 1) << copies.join(' ').toStdString();
+    EXPECT_EQ(File(dir.filePath(copies[0])).contents(), rows);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_TRUE(r.messages[0].text.contains(QDir::toNativeSeparators(dir.filePath(copies[0]))))
+        << r.messages[0].text.toStdString();
+    for (const QString& name : keptByTheUser + QStringList{QFileInfo(earlierState).fileName(), QFileInfo(usersOwn).fileName()})
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
+    EXPECT_EQ(File(earlierState).rows("SELECT count(*) FROM sale_Company WHERE Name = '旧公司'"), "1");
+}
+
+// A restore killed while it put the new database together leaves its copy (and the copy's journal)
+// beside the database: the next start removes them, but never the copy of a restore at work.
+TEST(StartLeftovers, TheCopyOfAKilledRestoreIsRemovedByTheNextStartButNotOneAtWork)
+{
+    const QDateTime anHourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    const struct {
+        const char* name;
+        bool journal;   // a write was under way
+        bool quiet;     // nothing written for an hour
+        bool held;      // another program reads it
+        bool removed;
+    } cases[] = {
+        {"killed while it wrote its copy", true, true, false, true},
+        {"killed between its steps", false, true, false, true},
+        {"at work writing its copy", true, false, false, false},
+        {"at work checking its copy", false, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Chengsui.db");
+        cs::test::buildDatabaseFile(path);
+        const QString staged = path + ".restore", journal = staged + "-journal";
+        cs::test::buildDatabaseFile(staged);
+        if (c.journal)
+            inAProgramThatIsKilled([&] {
+                sqlite3* h = nullptr;
+                sqlite3_open(QFile::encodeName(staged).constData(), &h);
+                sqlite3_exec(h, "BEGIN; INSERT INTO sale_Area (AreaID) VALUES ('A1');", nullptr, nullptr, nullptr);
+                ::raise(SIGKILL);
+            });
+        ASSERT_EQ(QFileInfo::exists(journal), c.journal);
+        // Names near the copy's are not the start's to remove.
+        const QStringList others = {"Chengsui.db.restore.keep", "Other.db.restore", "Chengsui.db.restored"};
+        for (const QString& name : others)
+            ASSERT_TRUE(QFile::copy(staged, dir.filePath(name)));
+        for (const QString& name : QStringList{"Chengsui.db.restore", "Chengsui.db.restore-journal"} + others)
+            if (c.quiet && QFileInfo::exists(dir.filePath(name)))
+                setModified(dir.filePath(name), anHourAgo);
+
+        std::optional<File> reader;
+        if (c.held) {
+            reader.emplace(staged);
+            reader->exec("BEGIN; SELECT count(*) FROM sale_Area;");
+        }
+        const StartResult r = startOn(path);
+        reader.reset();
+        EXPECT_TRUE(r.started);
+        EXPECT_TRUE(r.messages.empty());
+        EXPECT_EQ(QFileInfo::exists(staged), !c.removed);
+        EXPECT_EQ(QFileInfo::exists(journal), c.journal && !c.removed);
+        for (const QString& name : others)
+            EXPECT_TRUE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
+        EXPECT_EQ(File(path).version(), cs::schema::kVersion);
     }
 }
