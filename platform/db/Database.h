@@ -29,6 +29,7 @@ enum class DbFault {
     Corrupt,
     NotADatabase,
     CantOpen,      // the file cannot be opened, read or written
+    Replaced,      // the file was restored, replaced or moved away under the open connection
     Other,
 };
 // What was being done when the database refused.
