@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Connection.h"
+#include "platform/db/InUse.h"
 #include "platform/db/PlannerStatistics.h"
 #include "platform/format/NumberFormat.h"
 
@@ -451,6 +452,8 @@ bool openedReadOnly(const QSqlDatabase& db)
 
 // How long a statement waits for another program's lock before it fails as busy.
 constexpr int kBusyTimeoutMs = 3000;
+// How long a program opening the file waits for another program's restore of it.
+constexpr int kRestoreWaitMs = 5000;
 constexpr int kCacheKb = 320 * 1024;       // the database file's pages
 constexpr int kTempCacheKb = 64 * 1024;    // the connection's temporary tables
 constexpr int kTempPageBytes = 64 * 1024;  // the largest SQLite allows
@@ -516,7 +519,19 @@ QSqlDatabase openConnection(const QString& path, const QString& connectionName)
 {
     if (!QFileInfo(path).isFile())
         throw DbError(QStringLiteral("数据库文件不存在：%1").arg(path));
-    QSqlDatabase db = openSqlite(path, connectionName, fileAccess(path) != FileAccess::Writable);
+    // The lock comes before the file: a restore that holds it has the file to itself until it
+    // has put the new one in place, and this connection then opens the new one.
+    if (QSqlDatabase::contains(connectionName))
+        closeConnection(connectionName);
+    if (shareInUse(connectionName, path, kRestoreWaitMs) == ShareEnd::Restoring)
+        throw DbError(QStringLiteral("另一个程序正在恢复数据库文件“%1”，请等恢复完成后再试。").arg(QDir::toNativeSeparators(path)));
+    QSqlDatabase db;
+    try {
+        db = openSqlite(path, connectionName, fileAccess(path) != FileAccess::Writable);
+    } catch (const DbError&) {
+        releaseInUse(connectionName);
+        throw;
+    }
     // A file that is not SQLite opens lazily: make it fail here, not at the first window.
     QSqlQuery q(db);
     std::optional<DbError> failed;
@@ -636,6 +651,7 @@ void closeConnection(const QString& connectionName)
             db.close();
     }
     QSqlDatabase::removeDatabase(connectionName);
+    releaseInUse(connectionName);
 }
 
 QSqlDatabase database()
