@@ -3,6 +3,7 @@
 #include "frame/DataModule.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Database.h"
+#include "platform/db/InUse.h"
 #include "platform/db/PlannerStatistics.h"
 #include "platform/format/DateFormat.h"
 #include "platform/ui/Messages.h"
@@ -69,6 +70,20 @@ void stepDone(TDatabaseBackup::RestoreStep step)
 }
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+// Why the database cannot be replaced now; empty when this program has it to itself.
+QString soleUseRefusal(cs::db::SoleUse::State state, const QString& live)
+{
+    switch (state) {
+    case cs::db::SoleUse::State::Held: return {};
+    case cs::db::SoleUse::State::InUse: return QStringLiteral("其他程序正在使用数据库，请先关闭它们再恢复。");
+    case cs::db::SoleUse::State::Unsure: break;
+    }
+    // Without the lock file no program can be counted: a restore could pull the file from under
+    // one that works on it, and its saves would be lost. Better not to restore at all.
+    return QStringLiteral("无法确认是否有其他程序正在使用数据库（不能建立或锁定数据库旁的文件“%1”），没有恢复。")
+        .arg(QDir::toNativeSeparators(cs::db::inUseFile(live)));
+}
 
 // Two names of one file (a hard link).
 bool sameFile(const QString& a, const QString& b)
@@ -334,8 +349,19 @@ void TDatabaseBackup::BitBtn2Click()
             cs::ui::Messages::warning(refused);
             return;
         }
+        // Asked before the question, and again once it is answered: another program may have
+        // started meanwhile. From then on none opens the file until the restore has ended.
+        if (const QString busy = soleUseRefusal(cs::db::SoleUse(live).state(), live); !busy.isEmpty()) {
+            cs::ui::Messages::warning(busy);
+            return;
+        }
         if (cs::ui::Messages::confirm(QStringLiteral("找到备份，你确认恢复数据吗？")) == cs::ui::Answer::No)
             return;
+        const cs::db::SoleUse sole(live);
+        if (const QString busy = soleUseRefusal(sole.state(), live); !busy.isEmpty()) {
+            cs::ui::Messages::warning(busy);
+            return;
+        }
         QStringList notes;
         QString text;
         switch (restoreFrom(source, version, &notes)) {

@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Connection.h"
+#include "platform/db/InUse.h"
 #include "platform/db/PlannerStatistics.h"
 #include "platform/format/NumberFormat.h"
 
@@ -41,6 +42,9 @@ DbFault classifyFault(int code, const QString& text)
     case SQLITE_CONSTRAINT_UNIQUE:
     case SQLITE_CONSTRAINT_PRIMARYKEY: return DbFault::Unique;
     case SQLITE_CONSTRAINT_NOTNULL: return DbFault::NotNull;
+    // SQLite's word for a file renamed or removed under the connection is a kind of read-only:
+    // the file can be written, only not by a program that has lost it.
+    case SQLITE_READONLY_DBMOVED: return DbFault::Replaced;
     default: break;
     }
     switch (code & 0xff) {
@@ -98,6 +102,7 @@ QString DbError::message() const
     case DbFault::Corrupt: why = QStringLiteral("数据库文件已损坏。"); break;
     case DbFault::NotADatabase: why = QStringLiteral("这个文件不是数据库文件。"); break;
     case DbFault::CantOpen: why = QStringLiteral("无法读写数据库文件。"); break;
+    case DbFault::Replaced: why = QStringLiteral("数据库文件已被恢复或替换，请重新启动程序。"); break;
     default: why = QStringLiteral("数据库出错。"); break;
     }
     switch (m_action) {
@@ -447,6 +452,8 @@ bool openedReadOnly(const QSqlDatabase& db)
 
 // How long a statement waits for another program's lock before it fails as busy.
 constexpr int kBusyTimeoutMs = 3000;
+// How long a program opening the file waits for another program's restore of it.
+constexpr int kRestoreWaitMs = 5000;
 constexpr int kCacheKb = 320 * 1024;       // the database file's pages
 constexpr int kTempCacheKb = 64 * 1024;    // the connection's temporary tables
 constexpr int kTempPageBytes = 64 * 1024;  // the largest SQLite allows
@@ -512,7 +519,19 @@ QSqlDatabase openConnection(const QString& path, const QString& connectionName)
 {
     if (!QFileInfo(path).isFile())
         throw DbError(QStringLiteral("数据库文件不存在：%1").arg(path));
-    QSqlDatabase db = openSqlite(path, connectionName, fileAccess(path) != FileAccess::Writable);
+    // The lock comes before the file: a restore that holds it has the file to itself until it
+    // has put the new one in place, and this connection then opens the new one.
+    if (QSqlDatabase::contains(connectionName))
+        closeConnection(connectionName);
+    if (shareInUse(connectionName, path, kRestoreWaitMs) == ShareEnd::Restoring)
+        throw DbError(QStringLiteral("另一个程序正在恢复数据库文件“%1”，请等恢复完成后再试。").arg(QDir::toNativeSeparators(path)));
+    QSqlDatabase db;
+    try {
+        db = openSqlite(path, connectionName, fileAccess(path) != FileAccess::Writable);
+    } catch (const DbError&) {
+        releaseInUse(connectionName);
+        throw;
+    }
     // A file that is not SQLite opens lazily: make it fail here, not at the first window.
     QSqlQuery q(db);
     std::optional<DbError> failed;
@@ -632,6 +651,7 @@ void closeConnection(const QString& connectionName)
             db.close();
     }
     QSqlDatabase::removeDatabase(connectionName);
+    releaseInUse(connectionName);
 }
 
 QSqlDatabase database()
@@ -642,13 +662,17 @@ QSqlDatabase database()
     return db;
 }
 
-sqlite3* handleOf(const QSqlDatabase& db)
+namespace {
+sqlite3* driverHandle(const QSqlDriver* driver)
 {
-    const QVariant v = db.driver()->handle();
+    const QVariant v = driver ? driver->handle() : QVariant();
     if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
         return *static_cast<sqlite3* const*>(v.constData());
     return nullptr;
 }
+} // namespace
+
+sqlite3* handleOf(const QSqlDatabase& db) { return driverHandle(db.driver()); }
 
 bool isOpen()
 {
@@ -850,12 +874,38 @@ DbError statementError(const QSqlQuery& q, const QString& sql, bool withSql)
     return withSql ? DbError(e.fault(), e.action(), e.text() + "\n" + sql) : e;
 }
 
+// Whether the file the connection has open no longer stands under its name: another program
+// restored or replaced it, or it was moved away. SQLite goes on reading the file it holds, rows
+// that are gone, and refuses a write only once it has begun. One stat of the name.
+bool replacedUnder(sqlite3* h)
+{
+    int moved = 0;
+    return h && sqlite3_file_control(h, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
+}
+
+DbError replacedError(sqlite3* h, DbAction action)
+{
+    const char* file = sqlite3_db_filename(h, "main");
+    return DbError(DbFault::Replaced, action,
+                   QStringLiteral("数据库文件：%1").arg(QDir::toNativeSeparators(QString::fromUtf8(file ? file : ""))));
+}
+
+// A statement outside a transaction reads the file as it is now: one whose file was replaced is
+// refused rather than read. A transaction's statements were checked as it began.
+void refuseIfReplaced(const QSqlQuery& q, const QString& sql)
+{
+    sqlite3* h = driverHandle(q.driver());
+    if (h && sqlite3_get_autocommit(h) && replacedUnder(h))
+        throw replacedError(h, actionOf(q, sql));
+}
+
 } // namespace
 
 Query::Query(const QString& sql, const Params& params) : m_q(database()), m_sql(sql)
 {
     if (!m_q.prepare(sql))
         throw statementError(m_q, sql, true);
+    refuseIfReplaced(m_q, sql);
     for (auto it = params.begin(); it != params.end(); ++it)
         bind(it.key(), it.value());
 }
@@ -864,6 +914,7 @@ Query::Query(const QString& sql, const QVariantList& positional) : m_q(database(
 {
     if (!m_q.prepare(sql))
         throw statementError(m_q, sql, true);
+    refuseIfReplaced(m_q, sql);
     for (int i = 0; i < positional.size(); ++i)
         m_q.bindValue(i, toBindable(positional[i]));
 }
@@ -901,6 +952,8 @@ void scanRows(const QString& sql, const std::function<void(const QVariant* value
     sqlite3* h = handleOf(database());
     if (!h)
         throw DbError(QStringLiteral("数据库未连接。"));
+    if (sqlite3_get_autocommit(h) && replacedUnder(h))
+        throw replacedError(h, DbAction::Read);
     const auto fail = [h] {
         const QString text = QString::fromUtf8(sqlite3_errmsg(h));
         return DbError(classifyFault(sqlite3_extended_errcode(h), text), DbAction::Read, text);
@@ -983,6 +1036,9 @@ Transaction::Transaction(TxScope scope) : m_scope(scope)
     const auto& open = openTransactions();
     if (std::find(open.cbegin(), open.cend(), name) == open.cend()) {
         QSqlDatabase db = database();
+        // Nothing is read for a save, nor written, on a file that is no longer the database.
+        if (sqlite3* h = handleOf(db); replacedUnder(h))
+            throw replacedError(h, scope == TxScope::Shared ? DbAction::Write : DbAction::Read);
         QSqlQuery begin(db);
         // A read-only connection writes only its private tables, as private work does: the
         // file's write lock would shut other programs out for nothing, and wait for theirs.
@@ -1014,6 +1070,12 @@ void Transaction::commit()
     if (m_scope == TxScope::Private && sqlite3_txn_state(handleOf(db), "main") == SQLITE_TXN_WRITE) {
         rollbackOpenTransaction(db);
         throw DbError(QStringLiteral("程序内部错误：只应写入临时表的操作写了数据库文件，已全部撤消。"));
+    }
+    // Replaced since the save began: its rows would land in a file nobody opens again.
+    if (sqlite3* h = handleOf(db); m_scope == TxScope::Shared && replacedUnder(h)) {
+        const DbError err = replacedError(h, DbAction::Commit);
+        rollbackOpenTransaction(db);
+        throw err;
     }
     if (db.commit())
         return;

@@ -29,6 +29,7 @@ enum class DbFault {
     Corrupt,
     NotADatabase,
     CantOpen,      // the file cannot be opened, read or written
+    Replaced,      // the file was restored, replaced or moved away under the open connection
     Other,
 };
 // What was being done when the database refused.
@@ -83,6 +84,8 @@ struct Settings {
 // Throws DbError when the file is missing or cannot be opened.
 // A file that this process may read but not write (or whose folder cannot take the journal) is
 // opened read-only: every write then fails as DbFault::ReadOnly.
+// The connection counts among the programs that have the file open until it closes (InUse.h);
+// while another program restores the file it waits a few seconds, then throws DbError.
 QSqlDatabase openConnection(const QString& path, const QString& connectionName = kDatabaseName);
 
 // How this process may use a database file. SQLite writes a journal beside the file, so a

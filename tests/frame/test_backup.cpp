@@ -1,10 +1,17 @@
+#include "StartOn.h"
+#include "support/HoldingProgram.h"
 #include "support/TestSupport.h"
 #include "frame/Backup.h"
 #include "frame/DataModule.h"
+#include "frame/PasswordSettings.h"
 #include "platform/db/Clock.h"
+#include "platform/db/InUse.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +22,7 @@
 #include <unistd.h>
 
 using cs::test::find;
+using cs::test::HoldingProgram;
 using cs::test::MessageScript;
 using cs::test::TestDb;
 using cs::ui::Answer;
@@ -30,6 +38,8 @@ const QString kRestoreAsk = QStringLiteral("找到备份，你确认恢复数据
 const QString kRestoreDone = QStringLiteral("恢复完成。");
 const QString kRestoreFailed = QStringLiteral("恢复失败。");
 const QString kForeign = QStringLiteral("所选的备份文件不是本系统的数据库，不能恢复。");
+const QString kInUse = QStringLiteral("其他程序正在使用数据库，请先关闭它们再恢复。");
+const QString kReplaced = QStringLiteral("数据库文件已被恢复或替换，请重新启动程序。");
 QString triggerRefused(const QString& name)
 {
     return QStringLiteral("所选的备份文件中有触发器“%1”，不能恢复：触发器会在本程序保存数据时自行运行，备份中的触发器一概不接受。"
@@ -65,6 +75,13 @@ void execIn(const QString& file, const QString& sql)
     EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "") << " in " << sql.toStdString();
     sqlite3_free(err);
     sqlite3_close(h);
+}
+
+// A file's bytes, to tell that nothing in it changed.
+QByteArray digestOf(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
 }
 
 // Overwrites the last pages of a database file (help texts: the schema stays readable).
@@ -315,7 +332,7 @@ TEST_F(BackupTest, ABackupInWriteAheadLogModeIsRestoredInTheProgramsOwnMode)
     EXPECT_EQ(mark(), "W");
     EXPECT_EQ(cs::db::scalar("PRAGMA journal_mode").toString(), "delete");
     const QDir home = QFileInfo(db.path()).absoluteDir();
-    EXPECT_EQ(home.entryList(QDir::Files), QStringList{"Chengsui.db"});
+    EXPECT_EQ(home.entryList(QDir::Files), QStringList({"Chengsui.db", "Chengsui.db.inuse"}));
     // The file picked is only read: nothing is left beside it either.
     EXPECT_EQ(QDir(dated()).entryList(QDir::Files), QStringList{"Chengsui.db"});
     expectNoLeftovers();
@@ -541,4 +558,175 @@ TEST_F(BackupTest, EscapeClosesTheWindow)
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(window, &esc);
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(BackupTest, ARestoreIsRefusedWhileAnotherProgramHasTheDatabaseOpenAndGoesThroughOnceItHasEnded)
+{
+    backupToTarget();
+    pick(dated());
+    const struct { const char* name; bool killed; } ends[] = {{"ends", false}, {"is killed", true}};
+    for (const auto& c : ends) {
+        setMark(db, "old");
+        {
+            HoldingProgram other(db.path());
+            ASSERT_EQ(other.opened(), "open") << c.name;
+            const QByteArray before = digestOf(db.path());
+            MessageScript msgs;  // refused before the question
+            restore();
+            EXPECT_EQ(msgs.texts(), QStringList{kInUse}) << c.name;
+            EXPECT_EQ(digestOf(db.path()), before) << c.name;
+            EXPECT_EQ(mark(), "old") << c.name;
+            expectNoLeftovers();
+            // Idle or not, it still has the file open: a second try is refused the same way.
+            msgs.clear();
+            restore();
+            EXPECT_EQ(msgs.texts(), QStringList{kInUse}) << c.name;
+            EXPECT_TRUE(c.killed ? other.kill() : other.end()) << c.name;
+        }
+        EXPECT_EQ(restoreConfirmed(), QStringList({kRestoreAsk, kRestoreDone})) << c.name;
+        EXPECT_EQ(mark(), "A") << c.name;
+        expectNoLeftovers();
+    }
+}
+
+TEST_F(BackupTest, AProgramThatOpensTheDatabaseWhileTheRestoreIsAskedForStopsIt)
+{
+    backupToTarget();
+    setMark(db, "old");
+    pick(dated());
+    std::unique_ptr<HoldingProgram> other;
+    QStringList said;
+    cs::ui::Messages::setHandler([&](const cs::ui::MessageRecord& r) {
+        said << r.text;
+        if (r.kind == cs::ui::MsgKind::Confirm)
+            other = std::make_unique<HoldingProgram>(db.path());
+        return cs::ui::Answer::Yes;
+    });
+    const QByteArray before = digestOf(db.path());
+    restore();
+    cs::ui::Messages::setHandler({});
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->opened(), "open");
+    EXPECT_EQ(said, QStringList({kRestoreAsk, kInUse}));
+    EXPECT_EQ(digestOf(db.path()), before);
+    EXPECT_EQ(mark(), "old");
+    expectNoLeftovers();
+}
+
+TEST_F(BackupTest, WhileARestoreHasTheDatabaseToItselfAnotherProgramWaitsThenSaysItIsBeingRestored)
+{
+    backupToTarget();
+    cs::db::closeConnection();  // the programs here start afterwards
+    HoldingProgram restoring(db.path());
+    ASSERT_EQ(restoring.opened(), "open");
+
+    // A restore that ends within the wait: the start waits for it and goes on.
+    ASSERT_EQ(restoring.ask("sole 1500"), "held");
+    cs::test::StartResult r = cs::test::startOn(db.path());
+    EXPECT_TRUE(r.started);
+    EXPECT_EQ(restoring.nextLine(), "shared");
+
+    // One that outlasts it: the start ends, saying why, with no main window.
+    ASSERT_EQ(restoring.ask("sole"), "held");
+    r = cs::test::startOn(db.path());
+    EXPECT_FALSE(r.started);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0].kind, cs::ui::MsgKind::Critical);
+    EXPECT_EQ(r.messages[0].text, QStringLiteral("另一个程序正在恢复数据库文件“%1”，请等恢复完成后再试。")
+                                      .arg(QDir::toNativeSeparators(db.path())));
+    EXPECT_TRUE(MainBoard.isNull());
+    EXPECT_EQ(restoring.ask("shared"), "shared");
+    EXPECT_TRUE(cs::test::startOn(db.path()).started);
+    cs::db::openConnection(db.path());
+}
+
+TEST_F(BackupTest, ARestoreThatCannotCountTheOtherProgramsIsRefusedAndTheDatabaseStillWorks)
+{
+    backupToTarget();
+    pick(dated());
+    const QString lock = cs::db::inUseFile(db.path());
+    ASSERT_EQ(lock, db.path() + ".inuse");
+    const struct {
+        const char* name;
+        std::function<void()> before;  // before the program opens the database
+        std::function<void()> after;   // while it has it open
+    } cases[] = {
+        {"a folder stands at the lock file's name",
+         [&] {
+             ASSERT_TRUE(QFile::remove(lock));
+             ASSERT_TRUE(QDir().mkdir(lock));
+         },
+         [] {}},
+        {"the lock file was removed while in use", [] {}, [&] { ASSERT_TRUE(QFile::remove(lock)); }},
+    };
+    for (const auto& c : cases) {
+        cs::db::closeConnection();
+        c.before();
+        cs::db::openConnection(db.path());
+        c.after();
+        setMark(db, "worked");  // the database is used as ever
+        const QByteArray before = digestOf(db.path());
+        MessageScript msgs;
+        restore();
+        EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral(
+                                    "无法确认是否有其他程序正在使用数据库（不能建立或锁定数据库旁的文件“%1”），没有恢复。")
+                                                .arg(QDir::toNativeSeparators(lock))})
+            << c.name;
+        EXPECT_EQ(digestOf(db.path()), before) << c.name;
+        EXPECT_EQ(mark(), "worked") << c.name;
+        expectNoLeftovers();
+        QDir().rmdir(lock);
+    }
+    // Opened again with a lock file of its own, the program restores.
+    cs::db::closeConnection();
+    cs::db::openConnection(db.path());
+    EXPECT_EQ(restoreConfirmed(), QStringList({kRestoreAsk, kRestoreDone}));
+    EXPECT_EQ(mark(), "A");
+}
+
+TEST_F(BackupTest, AProgramWhoseDatabaseWasReplacedUnderItSaysSoAndSavesNothing)
+{
+    backupToTarget();
+    setMark(db, "old");
+    // What another program puts in the database's place: the backup, as a restore by hand would.
+    const QString replacement = QFileInfo(db.path()).absoluteDir().filePath("replacement.db");
+    ASSERT_TRUE(QFile::copy(copy(), replacement));
+    // The file this program has open stays reachable under a second name.
+    const QString kept = QDir(target.path()).filePath("kept.db");
+    ASSERT_EQ(::link(QFile::encodeName(db.path()).constData(), QFile::encodeName(kept).constData()), 0);
+    HoldingProgram other(db.path());
+    ASSERT_EQ(other.opened(), "open");
+
+    // The clerk opens the password window, the other program replaces the file meanwhile, and
+    // the clerk saves.
+    cs::test::ModalScript modal;
+    MessageScript msgs;
+    modal.then([&](QDialog* d) {
+        ASSERT_EQ(other.ask("replace " + replacement), "replaced");
+        find<QCheckBox>(d, "InputPwd")->setChecked(true);
+        find<QLineEdit>(d, "Pwd")->setText("secret");
+        find<QLineEdit>(d, "RePwd")->setText("secret");
+        find<QPushButton>(d, "Button1")->click();
+        ASSERT_EQ(msgs.records().size(), 1u);
+        EXPECT_EQ(msgs.records()[0].kind, cs::ui::MsgKind::Critical);
+        EXPECT_EQ(msgs.last(), QStringLiteral("保存失败：") + kReplaced + QStringLiteral("\n数据没有保存。"));
+        find<QPushButton>(d, "Button2")->click();
+    });
+    fPassword = new TfPassword;
+    fPassword->PrepareForm();
+    fPassword->showModal();
+    cs::test::settle();
+    EXPECT_TRUE(modal.done());
+    EXPECT_FALSE(cs::db::inTransaction());
+    // Neither file took the password: not the one put in place, nor the one this program had.
+    for (const QString& file : {db.path(), kept}) {
+        EXPECT_EQ(cs::test::rowsIn(file, "SELECT count(*) FROM SystemInfo WHERE Protect = 1"), QStringList{"0"})
+            << file.toStdString();
+    }
+    EXPECT_EQ(markIn(db.path()), "A");
+    EXPECT_EQ(markIn(kept), "old");
+    // Reading on says so too, rather than show the rows of the file that was replaced.
+    msgs.clear();
+    cs::ui::runAction([] { mark(); });
+    EXPECT_EQ(msgs.last(), QStringLiteral("读取数据失败：") + kReplaced + QStringLiteral("\n没能继续读取，数据没有任何改动。"));
 }

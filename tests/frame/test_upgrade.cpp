@@ -158,11 +158,13 @@ QByteArray digestOf(const QString& path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-// The files of a folder other than the database itself.
+// The files of a folder other than the database itself and the lock file of the programs that
+// have it open.
 QStringList othersIn(const QString& folder)
 {
     QStringList out = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     out.removeAll("Chengsui.db");
+    out.removeAll("Chengsui.db.inuse");
     return out;
 }
 

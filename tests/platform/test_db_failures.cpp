@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <atomic>
+#include <functional>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -294,4 +295,86 @@ TEST(Settings, AFifoGivenAsTheSettingsFileDoesNotHoldUpTheStart)
     qunsetenv("CHENGSUI_SETTINGS");
     EXPECT_TRUE(inTime);
     EXPECT_EQ(s.databasePath, QDir(QCoreApplication::applicationDirPath()).filePath("Chengsui.db"));
+}
+
+TEST(DbFailures, AConnectionWhoseFileWasReplacedUnderItSaysSoAndWritesNothing)
+{
+    const QString replaced = QStringLiteral("数据库文件已被恢复或替换，请重新启动程序。");
+    // The ways a file leaves its name while a program has it open.
+    const struct {
+        const char* name;
+        std::function<void(const QString& live, const QString& folder)> replace;
+    } ways[] = {
+        {"another database renamed over it",
+         [](const QString& live, const QString& folder) {
+             const QString other = folder + "/other.db";
+             cs::test::buildDatabaseFile(other);
+             ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(live).constData()), 0);
+         }},
+        {"moved away",
+         [](const QString& live, const QString& folder) {
+             ASSERT_EQ(::rename(QFile::encodeName(live).constData(), QFile::encodeName(folder + "/moved.db").constData()), 0);
+         }},
+        {"removed", [](const QString& live, const QString&) { ASSERT_TRUE(QFile::remove(live)); }},
+    };
+    for (const auto& way : ways) {
+        TestDb db;
+        QTemporaryDir folder;
+        db.exec("INSERT INTO sale_Area (AreaID, Name) VALUES ('A1', 'before')");
+        // The file as the program has it open stays reachable through a second name.
+        const QString kept = folder.filePath("kept.db");
+        ASSERT_EQ(::link(QFile::encodeName(db.path()).constData(), QFile::encodeName(kept).constData()), 0);
+
+        // Replaced in the middle of a save: the save is rolled back, not committed into a file
+        // nobody opens again.
+        try {
+            cs::db::Transaction t;
+            cs::db::execute("UPDATE sale_Area SET Name = 'in a save'");
+            way.replace(db.path(), folder.path());
+            t.commit();
+            ADD_FAILURE() << way.name << ": the save landed";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.fault(), DbFault::Replaced) << way.name;
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("保存失败：") + replaced)) << e.message().toStdString();
+            EXPECT_FALSE(hasLatinWords(e.message())) << way.name;
+        }
+        EXPECT_FALSE(cs::db::inTransaction()) << way.name;
+
+        // Every read and every save after it says so.
+        const struct {
+            const char* name;
+            std::function<void()> run;
+            DbAction action;
+            QString head;
+        } uses[] = {
+            {"a read", [] { cs::db::scalar("SELECT Name FROM sale_Area"); }, DbAction::Read, QStringLiteral("读取数据失败：")},
+            {"a save",
+             [] {
+                 cs::db::Transaction t;
+                 cs::db::execute("INSERT INTO sale_Area (AreaID, Name) VALUES ('A2', 'after')");
+                 t.commit();
+             },
+             DbAction::Write, QStringLiteral("保存失败：")},
+            {"a statement outside a save", [] { cs::db::execute("DELETE FROM sale_Area"); }, DbAction::Write,
+             QStringLiteral("保存失败：")},
+            // What SQLite itself refuses, past the program's own look at the file.
+            {"a write the engine refuses",
+             [] { cs::db::executeScript(cs::db::database(), "DELETE FROM sale_Area"); }, DbAction::Write,
+             QStringLiteral("保存失败：")},
+        };
+        for (const auto& use : uses) {
+            try {
+                use.run();
+                ADD_FAILURE() << way.name << ", " << use.name << ": not refused";
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.fault(), DbFault::Replaced) << way.name << ", " << use.name << ": " << e.text().toStdString();
+                EXPECT_EQ(e.action(), use.action) << way.name << ", " << use.name;
+                EXPECT_TRUE(e.message().startsWith(use.head + replaced)) << e.message().toStdString();
+                EXPECT_FALSE(e.message().contains(QStringLiteral("只读"))) << e.message().toStdString();
+            }
+            EXPECT_FALSE(cs::db::inTransaction()) << way.name << ", " << use.name;
+        }
+        EXPECT_EQ(cs::test::rowsIn(kept, "SELECT AreaID || ':' || Name FROM sale_Area"), QStringList{"A1:before"})
+            << way.name;
+    }
 }

@@ -1,3 +1,4 @@
+#include "support/HoldingProgram.h"
 #include "support/InstanceRace.h"
 #include "support/TestSupport.h"
 #include "platform/ui/ProgramFont.h"
@@ -11,6 +12,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (const int racer = cs::test::runInstanceRacer(argc, argv); racer >= 0)
         return racer;
+    if (const int holder = cs::test::runHoldingProgram(argc, argv); holder >= 0)
+        return holder;
     QApplication::setApplicationDisplayName(QStringLiteral("澄穗销售管理系统"));
     // Grids are measured in the font the program draws them in.
     cs::ui::useProgramFont();
