@@ -23,8 +23,8 @@ namespace {
 //
 // The customer and salesman pages sum the ledger per customer (and the row's salesman) first, off
 // the index that holds those columns in that order, so that only those sums are joined and grouped
-// again: no sort of every ledger row. Each row still counts once for every customer and salesman
-// row it is listed with.
+// again: no sort of every ledger row. Each row counts once under each salesman it is listed with:
+// salesman rows of one code and one name are one salesman.
 #define CS_LEDGER_SUMS(keys)                                                                                    \
     "SELECT " keys ", Sum(SendNum) AS NumSum, Sum(SendAmount) AS Amount, Sum(Payment) AS PaymentSum,"           \
     " Sum(Arrearage) AS Arrage, Sum(OverDue) AS OverDueSum, Sum(OverDue30) AS OverDue30Sum,"                    \
@@ -44,7 +44,7 @@ const std::vector<QueryPage>& arragePages()
          " FROM sale_Sales AS d CROSS JOIN sale_Customer AS cu CROSS JOIN sale_ReckonReceivable AS r"
          " CROSS JOIN sale_Sales AS s"
          " WHERE " CS_EACH_SALESMAN_CODE " AND cu.SalesID = d.SalesID AND r.CustomerID = cu.CustomerID"
-         " AND s.SalesID = d.SalesID AND r.Arrearage >= 0.005",
+         " AND " CS_EACH_SALESMAN_OF_THE_CODE " AND r.Arrearage >= 0.005",
          "d.SalesID, d.rowid, cu.CustomerID, cu.UniqueID, r.ContractID, r.ConsigID, r.ReceDate, r.UniqueID, s.rowid",
          {{"CalSales", "销售员", false}, {"CalCustomer", "客户名称", false}, {"CalContractID", "合同号", false},
           {"CalConsigID", "发货单号", false}, {"CalSendDate", "发货日期", false}, {"CalSendNum", "发货数量", true},
@@ -59,7 +59,7 @@ const std::vector<QueryPage>& arragePages()
          " FROM sale_Sales AS d CROSS JOIN sale_Customer AS cu CROSS JOIN sale_ReckonCenter AS r"
          " CROSS JOIN sale_Sales AS s"
          " WHERE " CS_EACH_SALESMAN_CODE " AND cu.SalesID = d.SalesID AND r.CustomerID = cu.CustomerID"
-         " AND s.SalesID = d.SalesID AND r.Arrearage >= 0.005",
+         " AND " CS_EACH_SALESMAN_OF_THE_CODE " AND r.Arrearage >= 0.005",
          "d.SalesID, d.rowid, cu.CustomerID, cu.UniqueID, r.ConsigID, r.UniqueID, s.rowid",
          {{"Name", "销售员", false}, {"Title", "客户名称", false}, {"ConsigID", "发货单号", false},
           {"RecordDate", "发货日期", false}, {"NumSum", "发货总数量", true}, {"Amount", "发货金额", true},
@@ -73,7 +73,7 @@ const std::vector<QueryPage>& arragePages()
          " Sum(r.OverDue30Sum) AS OverDue30Sum, Sum(r.OverDue60Sum) AS OverDue60Sum, Sum(r.OverDue90Sum) AS OverDue90Sum,"
          " Sum(r.OverDue120Sum) AS OverDue120Sum, Sum(r.OverDueUpSum) AS OverDueUpSum"
          " FROM (" CS_LEDGER_SUMS("CustomerID") ") AS r JOIN sale_Customer AS cu ON cu.CustomerID = r.CustomerID"
-         " JOIN sale_Sales AS s ON s.SalesID = cu.SalesID"
+         " JOIN sale_Sales AS s ON s.SalesID = cu.SalesID AND " CS_FIRST_OF_ITS_NAME("s")
          " GROUP BY s.Name, cu.Title, s.SalesID, cu.CustomerID HAVING Sum(r.Arrage) >= 0.005",
          "s.SalesID, cu.CustomerID, s.Name",
          {{"Name", "销售员", false}, {"Title", "客户名称", false}, {"NumSum", "发货总数量", true},
@@ -89,6 +89,7 @@ const std::vector<QueryPage>& arragePages()
          " Sum(r.OverDue30Sum) AS OverDue30Sum, Sum(r.OverDue60Sum) AS OverDue60Sum, Sum(r.OverDue90Sum) AS OverDue90Sum,"
          " Sum(r.OverDue120Sum) AS OverDue120Sum, Sum(r.OverDueUpSum) AS OverDueUpSum"
          " FROM (" CS_LEDGER_SUMS("CustomerID, SalesID") ") AS r JOIN sale_Sales AS s ON s.SalesID = r.SalesID"
+         " AND " CS_FIRST_OF_ITS_NAME("s")
          " GROUP BY s.Name, s.SalesID HAVING Sum(r.Arrage) >= 0.005",
          "s.SalesID, s.Name",
          {{"Name", "销售员", false}, {"NumSum", "发货总数量", true}, {"Amount", "发货金额", true},
@@ -110,21 +111,24 @@ const std::vector<QueryPage>& arragePages()
 const std::vector<QueryPage>& lessPages()
 {
     static const std::vector<QueryPage> list{
-        // Salesman codes, their customers, the salesman rows of the code, the customers'
-        // contracts and the contracts' lines are walked in the order the list shows (CROSS JOIN
-        // fixes the walk, the indexes give the order), so neither its first page nor the full copy
-        // a filter reads sorts every line. On a file of a million contracts each contract's seek
-        // into the lines' index costs a trip to memory; reading the lines once in their own order
-        // and joining them to the contracts in memory (by a hash of the contract number) was no
-        // faster there and slower at 100,000: the trips move to the memory holding the lines.
+        // Salesman codes, their customers, the customers' contracts, the salesman rows of the
+        // code and the contracts' lines are walked in the order the list shows (CROSS JOIN fixes
+        // the walk, the indexes give the order), so neither its first page nor the full copy a
+        // filter reads sorts every line. Where salesman rows share a code, a contract's lines come
+        // under each of them before the next contract, so the list stays in contract order. On a
+        // file of a million contracts each contract's seek into the lines' index costs a trip to
+        // memory; reading the lines once in their own order and joining them to the contracts in
+        // memory (by a hash of the contract number) was no faster there and slower at 100,000:
+        // the trips move to the memory holding the lines.
         {"合同余量明细(&L)", "DBGridList", "Query_List",
          "SELECT s.Name AS saleName, cu.Title, c.ContractID, c.RecordDate, l.Name, l.Model, l.Spec, l.Num,"
          " l.HaveSend, l.Num - l.HaveSend AS Unless, l.Price, l.Num * l.Price AS Amount"
-         " FROM sale_Sales AS d CROSS JOIN sale_Customer AS cu CROSS JOIN sale_Sales AS s CROSS JOIN sale_Contract AS c"
+         " FROM sale_Sales AS d CROSS JOIN sale_Customer AS cu CROSS JOIN sale_Contract AS c CROSS JOIN sale_Sales AS s"
          " CROSS JOIN sale_ContractList AS l"
-         " WHERE " CS_EACH_SALESMAN_CODE " AND cu.SalesID = d.SalesID AND s.SalesID = d.SalesID"
-         " AND c.CustomerID = cu.CustomerID AND l.ContractID = c.ContractID AND " CS_LEFT_TO_SHIP("l.Num - l.HaveSend"),
-         "d.SalesID, d.rowid, cu.CustomerID, cu.UniqueID, s.rowid, c.ContractID, c.RecordDate, c.UniqueID, l.UniqueID",
+         " WHERE " CS_EACH_SALESMAN_CODE " AND cu.SalesID = d.SalesID AND c.CustomerID = cu.CustomerID"
+         " AND " CS_EACH_SALESMAN_OF_THE_CODE " AND l.ContractID = c.ContractID"
+         " AND " CS_LEFT_TO_SHIP("l.Num - l.HaveSend"),
+         "d.SalesID, d.rowid, cu.CustomerID, cu.UniqueID, c.ContractID, c.RecordDate, c.UniqueID, s.rowid, l.UniqueID",
          {{"saleName", "销售员", false}, {"CalCustomer", "客户名称", false}, {"CalContractID", "合同号", false},
           {"CalContractDate", "订货日期", false}, {"Name", "品名", false}, {"Model", "型号", false},
           {"Spec", "规格", false}, {"Num", "订单数量", true}, {"HaveSend", "已发数量", true}, {"Unless", "余量", true}},
@@ -153,16 +157,17 @@ const std::vector<QueryPage>& lessPages()
          {{"Name", "产品名称", false}, {"Model", "型号", false}, {"NumSum", "订单数量", true},
           {"HaveSendSum", "已发数量", true}, {"Unless", "余量总数", true}},
          false, nullptr},
-        // The lines are summed per contract first, so the grouping needs no sort of every line;
-        // each contract's customer and date are read, in contract order, from the index that
-        // holds them, not from the contracts' rows.
+        // The lines are summed per contract first, so the grouping needs no sort of every line
+        // and a contract is listed once under each salesman of its customer's code; each
+        // contract's customer and date are read, in contract order, from the index that holds
+        // them, not from the contracts' rows.
         {"汇总到合同(&C)", "DBGridContract", "Query_Contract",
          "SELECT s.Name, s.SalesID, cu.Title, c.ContractID, c.RecordDate, t.NumSum, t.HaveSendSum, t.Unless"
          " FROM (SELECT ContractID, Sum(Num) AS NumSum, Sum(HaveSend) AS HaveSendSum, Sum(Num - HaveSend) AS Unless"
          "  FROM sale_ContractList GROUP BY ContractID) AS t"
          " JOIN sale_Contract AS c ON c.ContractID = t.ContractID"
          " JOIN sale_Customer AS cu ON cu.CustomerID = c.CustomerID JOIN sale_Sales AS s ON s.SalesID = cu.SalesID"
-         " WHERE " CS_LEFT_TO_SHIP("t.Unless"),
+         " WHERE " CS_FIRST_OF_ITS_NAME("s") " AND " CS_LEFT_TO_SHIP("t.Unless"),
          "s.SalesID, c.ContractID, c.UniqueID, s.rowid",
          {{"Name", "销售员", false}, {"Title", "客户名称", false}, {"ContractID", "合同号", false},
           {"RecordDate", "合同日期", false}, {"NumSum", "合同数量", true}, {"HaveSendSum", "已发数量", true},

@@ -427,9 +427,10 @@ TEST(QueryWindows, DailyInformationListsTheRowsOfItsJoinsBySalesmanAndCustomerAn
     cs::Clock::setToday({});
 }
 
-// The remainder list is read off indexes in its order too: each salesman row, its customers and
-// their contracts by number; the filter's full read keeps that order.
-TEST(QueryWindows, ContractRemaindersListLinesBySalesmanRowCustomerAndContract)
+// The remainder list is read off indexes in its order too: each salesman code, its customers and
+// their contracts by number, a contract's lines under each salesman row of the code in turn; the
+// filter's full read keeps that order.
+TEST(QueryWindows, ContractRemaindersListLinesBySalesmanCodeCustomerAndContract)
 {
     TestDb db;
     seedCodesInEveryState(db);
@@ -438,20 +439,20 @@ TEST(QueryWindows, ContractRemaindersListLinesBySalesmanRowCustomerAndContract)
     Dataset* list = listOf(w, "DBGridList");
     list->setPageSize(2);
     w->PrepareForm();
-    const QStringList contracts{"K1", "K1", "K3", "K8", "K1", "K1", "K3", "K8", "K4"};
+    const QStringList contracts{"K1", "K1", "K1", "K1", "K3", "K3", "K8", "K8", "K4"};
     EXPECT_EQ(values(list, "ContractID"), contracts);
     EXPECT_EQ(firstColumn("SELECT c.ContractID FROM sale_Contract AS c JOIN sale_ContractList AS l ON l.ContractID = c.ContractID"
                           " JOIN sale_Customer AS cu ON cu.CustomerID = c.CustomerID JOIN sale_Sales AS s ON s.SalesID = cu.SalesID"
                           " WHERE round(l.Num - l.HaveSend, 4) > 0"
-                          " ORDER BY s.SalesID, s.rowid, cu.CustomerID, cu.UniqueID, c.ContractID, c.UniqueID, l.UniqueID"),
+                          " ORDER BY s.SalesID, cu.CustomerID, cu.UniqueID, c.ContractID, c.UniqueID, s.rowid, l.UniqueID"),
               contracts);
-    EXPECT_EQ(values(list, "saleName").mid(3, 3), QStringList({"张三", "张三二", "张三二"}));
+    EXPECT_EQ(values(list, "saleName").mid(0, 6), QStringList({"张三", "张三", "张三二", "张三二", "张三", "张三二"}));
 
     w->PrepareForm();
     find<QLineEdit>(w, "Edit_Unless")->setText("3");
     w->Filter_UnlessClick();
-    EXPECT_EQ(values(list, "ContractID"), QStringList({"K1", "K1", "K3", "K1", "K1", "K3"}));
-    EXPECT_EQ(column(list, "CalContractID"), QStringList({"K1", "", "K3", "K1", "", "K3"}));
+    EXPECT_EQ(values(list, "ContractID"), QStringList({"K1", "K1", "K1", "K1", "K3", "K3"}));
+    EXPECT_EQ(column(list, "CalContractID"), QStringList({"K1", "", "", "", "K3", ""}));
     delete w;
 }
 
@@ -506,9 +507,94 @@ TEST(QueryWindows, SalesmanRowsSharingACodeListEachCustomerUnderBothBeforeTheNex
     Dataset* list = listOf(less, "DBGridList");
     list->setPageSize(2);
     less->PrepareForm();
-    EXPECT_EQ(values(list, "ContractID"), QStringList({"K1", "K1", "K3", "K8", "K1", "K1", "K3", "K8", "K9", "K9", "K4"}));
+    EXPECT_EQ(values(list, "ContractID"), QStringList({"K1", "K1", "K1", "K1", "K3", "K3", "K8", "K8", "K9", "K9", "K4"}));
     EXPECT_EQ(values(list, "saleName").mid(7, 3), QStringList({"张三二", "张三", "张三二"}));
     delete less;
+}
+
+// A code held by two salesman rows, the contracts of its customer entered out of number order.
+// Under one name the rows are one salesman: the customer's rows are listed and counted once on
+// every page. Under two names each lists them, and the remainder list gives a contract's lines
+// under both before the next contract.
+TEST(QueryWindows, SalesmanRowsSharingACodeAndANameListAndCountACustomerOnce)
+{
+    const struct {
+        const char* second;          // the name of the code's second row
+        QStringList names;           // the salesmen the customer is listed under, in order
+        QStringList lineContracts;   // the remainder list
+        QStringList lineNames;
+        QStringList contracts;       // the page by contract
+        QStringList unless;
+        QStringList totals;          // daily: ordered, shipped, received
+    } cases[] = {
+        {"张三", {"张三"}, {"K1", "K1", "K2"}, {"张三", "张三", "张三"}, {"K1", "K2"}, {"11", "2"},
+         {"18.00", "180.00", "4.00", "40.00", "100.00"}},
+        {"张三二", {"张三", "张三二"}, {"K1", "K1", "K1", "K1", "K2", "K2"},
+         {"张三", "张三", "张三二", "张三二", "张三", "张三二"}, {"K1", "K1", "K2", "K2"}, {"11", "11", "2", "2"},
+         {"36.00", "360.00", "8.00", "80.00", "200.00"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second);
+        TestDb db;
+        db.exec(QStringLiteral(
+                    "INSERT INTO sale_Sales (SalesID, Name) VALUES ('S1', '张三'), ('S1', '%1');"
+                    "INSERT INTO sale_Customer (CustomerID, SalesID, Title) VALUES ('C1', 'S1', '甲公司');"
+                    "INSERT INTO sale_Contract (ContractID, SalesID, CustomerID, RecordDate) VALUES"
+                    " ('K2', 'S1', 'C1', '2024-06-10'), ('K1', 'S1', 'C1', '2024-06-10');"
+                    "INSERT INTO sale_ContractList (ContractID, Name, Num, HaveSend, Price) VALUES"
+                    " ('K2', '阀门', 3, 1, 10), ('K1', '水泵', 10, 4, 10), ('K1', '电机', 5, 0, 10);"
+                    "INSERT INTO sale_ConsignmentList (ConsigID, ContractID, CustomerID, RecordDate, Num, Price) VALUES"
+                    " ('D1', 'K1', 'C1', '2024-06-10', 4, 10);"
+                    "INSERT INTO sale_Payment (UniqueCollection, CustomerID, RecordDate, Amount) VALUES (1, 'C1', '2024-06-10', 100);"
+                    "INSERT INTO sale_ReckonCenter (SalesID, CustomerID, ConsigID, SendDate, SendNum, SendAmount, Payment,"
+                    " Arrearage, OverDue) VALUES ('S1', 'C1', 'D1', '2024-06-10', 4, 40, 10, 30, 5);"
+                    "INSERT INTO sale_ReckonReceivable (SalesID, CustomerID, ConsigID, SendDate, ContractID, ContractNum,"
+                    " ContractAmount, ReceDate, ReceAmount, Arrearage) VALUES"
+                    " ('S1', 'C1', 'D1', '2024-06-10', 'K1', 4, 40, '2024-07-10', 30, 30);")
+                    .arg(QString::fromUtf8(c.second)));
+        const int times = int(c.names.size());
+
+        QPointer<TQContractLess> less = new TQContractLess;
+        Dataset* lines = listOf(less, "DBGridList");
+        lines->setPageSize(2);
+        less->PrepareForm();
+        EXPECT_EQ(values(lines, "ContractID"), c.lineContracts);
+        EXPECT_EQ(values(lines, "saleName"), c.lineNames);
+        Dataset* contracts = listOf(less, "DBGridContract");
+        EXPECT_EQ(values(contracts, "ContractID"), c.contracts);
+        EXPECT_EQ(values(contracts, "Unless"), c.unless);
+        EXPECT_EQ(values(contracts, "Name"), c.names + c.names);
+        delete less;
+
+        cs::Clock::setToday(QDate(2024, 6, 10));
+        QPointer<TQDailyInfo> daily = new TQDailyInfo;
+        for (const char* g : {"DBGridOrder", "DBGridSend", "DBGridPayment"})
+            listOf(daily, g)->setPageSize(2);
+        daily->PrepareForm();
+        EXPECT_EQ(values(listOf(daily, "DBGridOrder"), "ContractID").size(), 3 * times);
+        EXPECT_EQ(values(listOf(daily, "DBGridSend"), "SalesName"), c.names);
+        EXPECT_EQ(values(listOf(daily, "DBGridPayment"), "Name"), c.names);
+        EXPECT_EQ(QStringList({box(daily, "ContractNum"), box(daily, "ContractAmount"), box(daily, "SendNum"),
+                               box(daily, "SendAmount"), box(daily, "PaymentAmount")}),
+                  c.totals);
+        delete daily;
+        cs::Clock::setToday({});
+
+        QPointer<TQArrageList> owed = new TQArrageList;
+        owed->PrepareForm();
+        EXPECT_EQ(box(owed, "TotalArrage"), "30.00");
+        EXPECT_EQ(values(listOf(owed, "DBGrid_List"), "SalesName"), c.names);
+        EXPECT_EQ(values(listOf(owed, "DBGrid_Consig"), "Name"), c.names);
+        Dataset* customers = listOf(owed, "DBGrid_Customer");
+        EXPECT_EQ(values(customers, "Name"), c.names);
+        EXPECT_EQ(column(customers, "Arrage"), QStringList(times, "30.00"));
+        EXPECT_EQ(column(customers, "OverDueSum"), QStringList(times, "5.00"));
+        Dataset* sales = listOf(owed, "DBGrid_Sales");
+        EXPECT_EQ(values(sales, "Name"), c.names);
+        EXPECT_EQ(column(sales, "Amount"), QStringList(times, "40.00"));
+        EXPECT_EQ(column(sales, "Arrage"), QStringList(times, "30.00"));
+        delete owed;
+    }
 }
 
 TEST(QueryWindows, DailyInformationRefusesMissingOrWrongDatesAndKeepsWhatItShowed)
