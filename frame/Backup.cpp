@@ -136,7 +136,14 @@ void removeStoppedRestore(const QString& databaseFile)
     const bool hasJournal = journalInfo.isFile() && !journalInfo.isSymLink();
     if (!hasStaged && !hasJournal)
         return;
-    // A restore holds the copy open while it writes or checks it, but lets go of it for a moment
+    // A restore stages its copy only while it holds the database to itself: with this program's
+    // share of it held, none is at work, and what is staged was left by one that stopped.
+    if (cs::db::sharesInUse(databaseFile)) {
+        QFile::remove(staged);
+        QFile::remove(journal);
+        return;
+    }
+    // Without the lock (a folder where it cannot be made), a restore holds the copy open while it writes or checks it, but lets go of it for a moment
     // between its steps; after a long check of a large file the moment finds the copy unwritten
     // for as long. Neither alone tells a restore at work from one that was stopped; both do.
     constexpr qint64 kQuietSeconds = 60;

@@ -134,6 +134,15 @@ ShareEnd shareInUse(const QString& connectionName, const QString& databaseFile, 
 
 void releaseInUse(const QString& connectionName) { shares().remove(connectionName); }
 
+bool sharesInUse(const QString& databaseFile)
+{
+    const QString path = inUseFile(databaseFile);
+    for (const LockPtr& lock : std::as_const(shares()))
+        if (lock->path == path && stillNamed(*lock))
+            return true;
+    return false;
+}
+
 SoleUse::SoleUse(const QString& databaseFile)
 {
     const QString path = inUseFile(databaseFile);

@@ -27,6 +27,9 @@ enum class ShareEnd {
 ShareEnd shareInUse(const QString& connectionName, const QString& databaseFile, int waitMs);
 // Lets the connection's lock go; called once its file is closed.
 void releaseInUse(const QString& connectionName);
+// Whether a connection of this process holds its shared lock on the file, under the lock file's
+// present name: then no other program is restoring the file, nor can start to while it is held.
+bool sharesInUse(const QString& databaseFile);
 
 // While it lives with state() Held, the file is this process's alone: its connection on the file
 // may close and open again (its lock goes over to the new connection), and no other program opens

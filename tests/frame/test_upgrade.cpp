@@ -897,27 +897,36 @@ TEST(StartLeftovers, StartsKilledInTheMiddleOfTheUpgradeLeaveOneSafetyCopyAndThe
 }
 
 // A restore killed while it put the new database together leaves its copy (and the copy's journal)
-// beside the database: the next start removes them, but never the copy of a restore at work.
+// beside the database: the next start removes them, but never the copy of a restore at work. A
+// restore works only while it holds the database to itself, so a start that holds its share knows
+// the copy is left over however fresh it is; one that could make no lock beside the database
+// tells by the copy alone.
 TEST(StartLeftovers, TheCopyOfAKilledRestoreIsRemovedByTheNextStartButNotOneAtWork)
 {
     const QDateTime anHourAgo = QDateTime::currentDateTime().addSecs(-3600);
     const struct {
         const char* name;
+        bool locked;    // the start holds its share of the database
         bool journal;   // a write was under way
         bool quiet;     // nothing written for an hour
         bool held;      // another program reads it
         bool removed;
     } cases[] = {
-        {"killed while it wrote its copy", true, true, false, true},
-        {"killed between its steps", false, true, false, true},
-        {"at work writing its copy", true, false, false, false},
-        {"at work checking its copy", false, true, true, false},
+        {"killed a moment ago while it wrote its copy", true, true, false, false, true},
+        {"killed a moment ago between its steps", true, false, false, false, true},
+        {"no lock: killed while it wrote its copy", false, true, true, false, true},
+        {"no lock: killed between its steps", false, false, true, false, true},
+        {"no lock: at work writing its copy", false, true, false, false, false},
+        {"no lock: at work checking its copy", false, false, true, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const QString path = dir.filePath("Chengsui.db");
         cs::test::buildDatabaseFile(path);
+        // A folder under the lock's name: no lock can be made there.
+        if (!c.locked)
+            ASSERT_TRUE(QDir(dir.path()).mkdir("Chengsui.db.inuse"));
         const QString staged = path + ".restore", journal = staged + "-journal";
         cs::test::buildDatabaseFile(staged);
         if (c.journal)
