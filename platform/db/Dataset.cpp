@@ -1287,10 +1287,32 @@ void Dataset::setValue(const QString& fieldName, const QVariant& v)
     m_edit.values[col] = stored;
     m_changed.insert(col);
     m_modified = true;
-    const int vc = columnOfField(fieldName);
-    if (vc >= 0)
+    if (columnOfField(fieldName) >= 0)
         emit dataChanged(index(m_cur, 0), index(m_cur, columnCount() - 1));
+    else
+        signalDependents(fieldName);
     emit recordChanged();
+}
+
+// A key kept out of sight (a department's code behind its name) still changes what its row shows:
+// the lookups keyed on it, through it the lookups keyed on those, and any calculated field, which
+// may read it. Each of their columns says so, so that a view repaints and refits them.
+void Dataset::signalDependents(const QString& fieldName)
+{
+    QStringList changed{fieldName};
+    for (qsizetype i = 0; i < changed.size(); ++i)
+        for (const Field& f : m_fields)
+            if (f.kind == Field::Kind::Lookup && f.keyField.compare(changed[i], Qt::CaseInsensitive) == 0
+                && !changed.contains(f.name, Qt::CaseInsensitive))
+                changed << f.name;
+    const QStringList shown = visibleFields();
+    for (int c = 0; c < shown.size(); ++c) {
+        const Field* f = findField(shown[c]);
+        if (!f || f->kind == Field::Kind::Data)
+            continue;
+        if (f->kind == Field::Kind::Calculated || changed.contains(f->name, Qt::CaseInsensitive))
+            emit dataChanged(index(m_cur, c), index(m_cur, c));
+    }
 }
 
 // ---------------------------------------------------------------- editing

@@ -230,6 +230,7 @@ private:
     QStringList writableColumns();
     void reloadRow(Row& row, const QVariant& key);
     void masterScrolled();
+    void signalDependents(const QString& fieldName);
     QString displayText(const QVariant& v, const Field* f, bool editing) const;
 
     void resetRows();

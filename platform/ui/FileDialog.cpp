@@ -4,8 +4,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QScreen>
+#include <QTreeView>
 
 namespace cs::ui {
 namespace {
@@ -30,6 +33,9 @@ public:
         case 2:   // type: files keep the name of their kind, which already follows the locale
             if (files->isDir(source))
                 return QFileInfo(files->filePath(source)).isRoot() ? QStringLiteral("驱动器") : QStringLiteral("文件夹");
+            // The desktop knows no kind for a saved report and would call it unknown.
+            if (QFileInfo(files->filePath(source)).suffix().compare(QLatin1String("qrp"), Qt::CaseInsensitive) == 0)
+                return QStringLiteral("报表文件");
             break;
         case 3: {   // date modified
             const QDateTime modified = files->lastModified(source);
@@ -42,6 +48,29 @@ public:
     }
 };
 
+// The detail list's columns as their texts need them: Qt's fixed widths, made for Latin texts,
+// cut a Chinese date, type or size, and keep them cut however wide the dialog is made. Size, type
+// and date take what they show; the name takes the rest of the list's width, and so follows the
+// dialog's.
+void fitColumns(QFileDialog* dialog)
+{
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view || !view->model())
+        return;
+    // Opened wide enough for a long Chinese name beside them, as far as the screen allows.
+    const int em = dialog->fontMetrics().horizontalAdvance(QChar(0x4E2D));
+    int width = 60 * em;
+    if (const QScreen* screen = dialog->screen())
+        width = qMin(width, screen->availableGeometry().width());
+    if (width > dialog->width())
+        dialog->resize(width, dialog->height());
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < header->count(); ++c)
+        header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+}
+
 QString askFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter, bool save)
 {
     QFileDialog dialog(parent, caption, dir, filter);
@@ -49,6 +78,7 @@ QString askFileName(QWidget* parent, const QString& caption, const QString& dir,
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     followProgramLocale(&dialog);
+    fitColumns(&dialog);
     if (execModal(&dialog) != QDialog::Accepted)
         return {};
     return dialog.selectedFiles().value(0);

@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -299,6 +300,44 @@ TEST(CodeListWindows, SalesmanNeedsAnExistingDepartment)
     w.SaveClick();
     EXPECT_EQ(w.table()->text("Depart"), "销售一部");
     EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_Sales").toInt(), 1);
+}
+
+// The department is picked from the cell's list by its name, which the row holds only as a code:
+// the column widens for the name at once, before anything else is typed, and stays wide once saved.
+TEST(CodeListWindows, ADepartmentPickedFromTheCellListShowsWhole)
+{
+    TestDb db;
+    db.exec("INSERT INTO sale_Depart (DepartID, Name) VALUES ('D1', '一部'), ('D2', '华东工程销售一部');"
+            "INSERT INTO sale_Sales (SalesID, Name, DepartID) VALUES ('S1', '王', 'D1')");
+    MessageScript msgs;
+    TInit_Sales w;
+    w.PrepareForm();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    cs::test::settle();
+    cs::ui::DbGrid* g = w.grid();
+    ASSERT_EQ(cs::test::cutColumns(*g), QStringList());
+
+    w.AddClick();
+    g->setCurrentField("Depart");
+    static_cast<QAbstractItemView*>(g)->edit(g->currentIndex());
+    auto* box = qobject_cast<QComboBox*>(g->indexWidget(g->currentIndex()));
+    ASSERT_TRUE(box);
+    box->setCurrentIndex(box->findText("华东工程销售一部"));
+    QTest::keyClick(box, Qt::Key_Return);
+    cs::test::settle();
+    EXPECT_EQ(w.table()->value("DepartID").toString(), "D2");
+    EXPECT_EQ(g->indexWidget(g->currentIndex()), nullptr);
+    EXPECT_EQ(cs::test::cutColumns(*g), QStringList());
+
+    cs::test::typeIntoCell(*g, "SalesID", "S2");
+    cs::test::typeIntoCell(*g, "Name", "李四");
+    w.SaveClick();
+    cs::test::settle();
+    EXPECT_EQ(msgs.texts(), QStringList());
+    EXPECT_EQ(db.scalar("SELECT DepartID FROM sale_Sales WHERE SalesID = 'S2'").toString(), "D2");
+    EXPECT_EQ(cs::test::cutColumns(*g), QStringList());
+    EXPECT_EQ(cs::test::columnsOutOfSight(*g), QStringList());
 }
 
 TEST(CodeListWindows, EnterWalksTheColumnsAndPostsOnTheLast)

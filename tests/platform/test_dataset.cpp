@@ -410,6 +410,46 @@ TEST(DbGrid, ColumnsGrowForWhatIsTypedStoredOrRecomputed)
               grid.fontMetrics().horizontalAdvance(ds.text("Amount")) + 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1));
 }
 
+// A key the grid does not show (the department code behind its name) changes the columns shown
+// through it: the lookup on it, the lookup on that lookup, and a calculated field. Each says so,
+// and the grid widens them for the new texts at once.
+TEST(DbGrid, ColumnsShownThroughAHiddenKeyRefitWhenItChanges)
+{
+    TestDb db;
+    db.exec("INSERT INTO sale_Depart (DepartID, Name, Manager) VALUES ('D1', '一部', 'S1'),"
+            " ('D2', '华东工程销售一部', 'S2');"
+            "INSERT INTO sale_Sales (SalesID, Name, DepartID) VALUES ('S1', '王', 'D1'), ('S2', '欧阳司马上官诸葛', 'D2')");
+    Dataset ds;
+    ds.setTable("sale_Sales", "SalesID");
+    ds.addLookup("Depart", "部门", "DepartID", "sale_Depart", "DepartID", "Name");
+    ds.addLookup("Manager", "经理", "Depart", "sale_Depart", "Name", "Manager");
+    ds.addLookup("ManagerName", "经理姓名", "Manager", "sale_Sales", "SalesID", "Name");
+    ds.addCalculated("Badge", "工牌", [](const Dataset& d) { return QVariant(d.text("Depart") + "·" + d.text("Name")); });
+    ds.setVisibleFields({"SalesID", "Name", "Depart", "ManagerName", "Badge"});
+    cs::ui::DbGrid grid;
+    grid.setDataset(&ds);
+    ds.open();
+    grid.show();
+    cs::test::settle();
+    ASSERT_EQ(ds.text("Badge"), "一部·王");
+    EXPECT_EQ(cs::test::cutColumns(grid), QStringList());
+
+    QSignalSpy changed(&ds, &QAbstractItemModel::dataChanged);
+    ds.setValue("DepartID", "D2");
+    cs::test::settle();
+    QSet<QString> said;
+    for (const QList<QVariant>& signal : changed) {
+        const QModelIndex from = signal[0].toModelIndex(), to = signal[1].toModelIndex();
+        EXPECT_EQ(from.row(), ds.recNo());
+        for (int c = from.column(); c <= to.column(); ++c)
+            said << ds.fieldAtColumn(c);
+    }
+    EXPECT_EQ(said, (QSet<QString>{"Depart", "ManagerName", "Badge"}));
+    EXPECT_EQ(ds.text("ManagerName"), "欧阳司马上官诸葛");
+    EXPECT_EQ(ds.text("Badge"), "华东工程销售一部·王");
+    EXPECT_EQ(cs::test::cutColumns(grid), QStringList());
+}
+
 // A declared width is room given where the grid has it: where the columns would overflow the
 // grid, it yields before any column is pushed out of sight.
 TEST(DbGrid, DeclaredWidthsYieldBeforeAColumnLeavesTheViewport)

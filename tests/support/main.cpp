@@ -4,6 +4,8 @@
 #include "platform/ui/ProgramFont.h"
 
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -15,6 +17,11 @@ int main(int argc, char** argv)
     if (const int holder = cs::test::runHoldingProgram(argc, argv); holder >= 0)
         return holder;
     QApplication::setApplicationDisplayName(QStringLiteral("澄穗销售管理系统"));
+    // Qt's file dialog keeps its state (folders visited, view, column widths, sidebar) among the
+    // user's settings and opens with it: the tests keep theirs in a folder of their own, so that
+    // no test opens a dialog as another run, or the machine's user, left it.
+    QTemporaryDir qtSettings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, qtSettings.path());
     // Grids are measured in the font the program draws them in.
     cs::ui::useProgramFont();
     ::testing::InitGoogleTest(&argc, argv);
