@@ -83,7 +83,7 @@ void exportGrid(cs::ui::DbGrid* grid, QString* written)
 
         QStringList fields;
         QStringList patterns;   // how the grid shows each column's numbers
-        std::vector<int> numberFormats;   // the same as the sheet's format of the column's numbers
+        std::vector<int> numberFormats;   // the sheet's format of each column's numbers
         std::vector<cs::sheet::CellKind> kinds;
         for (int c = 0; c < columns; ++c) {
             book.writeText(0, c, model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());

@@ -96,7 +96,8 @@ bool isStoredDate(const QString& s)
         QStringLiteral("^\\d{4}-\\d{2}-\\d{2}([ T]\\d{2}:\\d{2}(:\\d{2}(\\.\\d{1,3})?)?)?$"));
     if (!form.match(s).hasMatch() || !QDate::fromString(s.left(10), Qt::ISODate).isValid())
         return false;
-    return s.size() == 10 || QDateTime::fromString(QString(s).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODate).isValid();
+    return s.size() == 10
+        || QDateTime::fromString(QString(s).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODate).isValid();
 }
 
 QString booleanText(const QVariant& v)
