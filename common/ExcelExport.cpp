@@ -1,4 +1,5 @@
 #include "common/ExcelExport.h"
+#include "platform/format/NumberFormat.h"
 #include "platform/sheet/SavePath.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/Messages.h"
@@ -16,8 +17,20 @@ cs::sheet::CellKind cellKindOf(const QSqlQuery& query, int column)
     return cs::sheet::cellKindOf(decl.type, decl.autoNumber);
 }
 
+namespace {
+
+QHash<QString, QString> byLowerName(const QHash<QString, QString>& byField)
+{
+    QHash<QString, QString> out;
+    for (auto it = byField.begin(); it != byField.end(); ++it)
+        out.insert(it.key().toLower(), it.value());
+    return out;
+}
+
+} // namespace
+
 int DataSetToExcel(QSqlQuery& query, cs::sheet::Workbook& book, const SheetLayout& layout,
-                   const QHash<QString, QString>& headings)
+                   const QHash<QString, QString>& headings, const QHash<QString, QString>& numberFormats)
 {
     const QSqlRecord record = query.record();
     const int n = record.count();
@@ -25,10 +38,24 @@ int DataSetToExcel(QSqlQuery& query, cs::sheet::Workbook& book, const SheetLayou
     for (int c = 0; c < n; ++c)
         kinds[c] = cellKindOf(query, c);
 
+    // Fractions read as the windows show amounts unless the caller names the column's own
+    // pattern; whole numbers read as whole numbers.
+    const QHash<QString, QString> patterns = byLowerName(numberFormats);
+    std::vector<int> formats(n);
+    std::vector<bool> wholeAsIs(n);   // an expression's whole numbers keep the General form
+    for (int c = 0; c < n; ++c) {
+        const QString own = patterns.value(record.fieldName(c).toLower());
+        if (!own.isEmpty()) {
+            formats[c] = book.numberFormat(own);
+        } else if (kinds[c] == cs::sheet::CellKind::Float || kinds[c] == cs::sheet::CellKind::Currency
+                   || kinds[c] == cs::sheet::CellKind::ByValue) {
+            formats[c] = book.numberFormat(QString::fromLatin1(cs::fmt::kAmountFormat));
+            wholeAsIs[c] = kinds[c] == cs::sheet::CellKind::ByValue;
+        }
+    }
+
     if (layout.fieldNameRow) {
-        QHash<QString, QString> byName;
-        for (auto it = headings.begin(); it != headings.end(); ++it)
-            byName.insert(it.key().toLower(), it.value());
+        const QHash<QString, QString> byName = byLowerName(headings);
         for (int c = 0; c < n; ++c)
             book.writeText(0, c, byName.value(record.fieldName(c).toLower(), record.fieldName(c)));
     }
@@ -41,7 +68,8 @@ int DataSetToExcel(QSqlQuery& query, cs::sheet::Workbook& book, const SheetLayou
             const QVariant v = query.value(c);
             if (v.isNull())
                 continue;
-            cs::sheet::writeTypedCell(book, row, c, kinds[c], v);
+            const bool whole = wholeAsIs[c] && cs::sheet::isWholeNumber(v);
+            cs::sheet::writeTypedCell(book, row, c, kinds[c], v, {}, whole ? 0 : formats[c]);
         }
         ++row;
         ++written;
@@ -71,7 +99,7 @@ bool exportQuery(QWidget* parent, const QueryExport& job)
     cs::sheet::Workbook book(path);
     if (job.beforeRows)
         job.beforeRows(book, raw.record());
-    DataSetToExcel(raw, book, job.layout, job.headings);
+    DataSetToExcel(raw, book, job.layout, job.headings, job.numberFormats);
     book.save();
     sayWhereWritten(path);
     return true;

@@ -34,9 +34,13 @@ inline constexpr SheetLayout kDataFromRow1{false, 1};
 // stand before its first row or on it; it is left past its last row. A NULL leaves its cell
 // empty and the next value still goes into its own column. The field-name row writes a field's
 // heading from headings where it has one (by field name, any case), else the name itself.
+// Numbers keep their decimal value and read as the program shows them: a column named in
+// numberFormats (by field name, any case) by its display pattern, other fractional columns as
+// amounts ("#,###.00"), whole numbers as they are.
 // Returns the number of data rows.
 int DataSetToExcel(QSqlQuery& query, cs::sheet::Workbook& book, const SheetLayout& layout,
-                   const QHash<QString, QString>& headings = {});
+                   const QHash<QString, QString>& headings = {},
+                   const QHash<QString, QString>& numberFormats = {});
 
 // Tells the clerk where an export put its workbook (information with OK); a note, when given,
 // stands beneath.
@@ -57,6 +61,7 @@ struct QueryExport {
     bool writeWhenEmpty = false;   // no rows: no message, the workbook holds the caller's rows only
     QString suggestedName;   // file name offered in the save dialog
     QHash<QString, QString> headings;   // field name -> the heading written above it instead
+    QHash<QString, QString> numberFormats;   // field name -> the display pattern of its numbers
     std::function<void(cs::sheet::Workbook&, const QSqlRecord&)> beforeRows;
 };
 bool exportQuery(QWidget* parent, const QueryExport& job);

@@ -83,6 +83,7 @@ void exportGrid(cs::ui::DbGrid* grid, QString* written)
 
         QStringList fields;
         QStringList patterns;   // how the grid shows each column's numbers
+        std::vector<int> numberFormats;   // the sheet's format of each column's numbers
         std::vector<cs::sheet::CellKind> kinds;
         for (int c = 0; c < columns; ++c) {
             book.writeText(0, c, model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
@@ -93,6 +94,7 @@ void exportGrid(cs::ui::DbGrid* grid, QString* written)
             fields << (known ? f : QString());
             const cs::db::Field* field = known ? ds->findField(f) : nullptr;
             patterns << (field ? field->displayFormat : QString());
+            numberFormats.push_back(book.numberFormat(patterns.back()));
             const cs::db::ColumnDecl decl = ds->declaredColumn(f);
             kinds.push_back(cs::sheet::cellKindOf(decl.type, decl.autoNumber));
         }
@@ -100,7 +102,7 @@ void exportGrid(cs::ui::DbGrid* grid, QString* written)
         // workbook.
         cs::sheet::RowPipe pipe(columns, [&](int r, const QVariant* cells) {
             for (int c = 0; c < columns; ++c)
-                cs::sheet::writeCell(book, r + 1, c, cells[c]);
+                cs::sheet::writeCell(book, r + 1, c, cells[c], numberFormats[size_t(c)]);
         });
         for (int r = 0; r < rows; ++r) {
             QVariant* cells = pipe.addRow();

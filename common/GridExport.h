@@ -10,8 +10,8 @@ namespace cs::ui { class DbGrid; }
 // Writes the grid into a new .xlsx file in the export folder, opens it and says where it is
 // (with a note when no program opens it). Cells are typed by the columns' declared types, by
 // the same rule as the query exports, and numbers hold what the grid shows (its columns'
-// decimals). A grid whose dataset is not open writes nothing. A file that cannot be written is
-// reported in an error box.
+// decimals) and read as it shows them (its columns' formats). A grid whose dataset is not open
+// writes nothing. A file that cannot be written is reported in an error box.
 // Returns the written file, or an empty string when none was written.
 QString ExportGridToExcel(cs::ui::DbGrid* grid);
 

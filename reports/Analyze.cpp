@@ -291,9 +291,6 @@ TAnalyze_Arrage::TAnalyze_Arrage(QWidget* parent)
     for (const AgeBar& b : kAgeBars) {
         auto* set = new QBarSet(QString::fromUtf8(b.legend));
         set->setObjectName(QLatin1String(b.field));
-        set->setColor(b.colour);
-        set->setBorderColor(Qt::black);
-        set->setLabelColor(Qt::black);
         set->append(0);
         m_bars->append(set);
     }
@@ -302,6 +299,14 @@ TAnalyze_Arrage::TAnalyze_Arrage(QWidget* parent)
     m_bars->setLabelsFormat(QStringLiteral("@value"));
     m_bars->setLabelsPrecision(15);
     c->addSeries(m_bars);
+    // Coloured once on the chart, whose theme colours a series as it is added. The outline
+    // keeps the white band, its bar and its legend swatch, in sight on the white chart.
+    for (int i = 0; i < m_bars->count(); ++i) {
+        QBarSet* set = m_bars->barSets().at(i);
+        set->setColor(kAgeBars[i].colour);
+        set->setBorderColor(Qt::black);
+        set->setLabelColor(Qt::black);
+    }
     auto* x = new QBarCategoryAxis;
     x->append(QStringLiteral(" "));
     m_y = new QValueAxis;

@@ -1,5 +1,6 @@
 #include "reports/TfExcelMain.h"
 #include "common/ExcelExport.h"
+#include "common/PriceFormat.h"
 #include "reports/PeriodEdits.h"
 #include "platform/db/Clock.h"
 #include "platform/format/DateFormat.h"
@@ -17,17 +18,22 @@
 
 namespace cs::reports {
 
-// In the order of the captions' numbers; the trailing blanks belong to the captions.
+// In the order of the captions' numbers; the trailing blanks belong to the captions. Quantities
+// read with the company's decimals, as the shipping and invoicing windows show them; the other
+// fractions read as amounts.
 const TfExcelMain::Export TfExcelMain::kExports[9] = {
-    {"Button1", "1、导出合同订单为主的基础数据", "View_ExcelContract", "合同日期", "合同订单基础数据"},
-    {"Button2", "2、导出发货汇总为主的基础数据", "View_ExcelConsigMain", "发货日期", "发货汇总基础数据"},
-    {"Button8", "3、导出发货明细为主的基础数据", "View_ExcelConsigList", "发货日期", "发货明细基础数据"},
-    {"Button3", "4、导出开票为主的基础的数据  ", "View_ExcelInvoice", "开票日期", "开票基础数据"},
-    {"Button4", "5、导出到帐为主的基础数据    ", "View_ExcelPayment", "到帐日期", "到帐基础数据"},
-    {"Button9", "6、导出应收款为主的基础数据  ", "View_ExcelRecv", nullptr, "应收款基础数据"},
-    {"Button5", "7、导出销售费用为主的基础数据", "View_ExcelFee", "费用日期", "销售费用基础数据"},
-    {"Button6", "8、导出运输费用为主的基础数据", "View_ExcelTraffic", "费用日期", "运输费用基础数据"},
-    {"Button7", "9、导出所有客户资料          ", "View_ExcelCustomer", nullptr, "客户资料"},
+    {"Button1", "1、导出合同订单为主的基础数据", "View_ExcelContract", "合同日期", "合同订单基础数据",
+     "数量,已发货数量,未发货数量"},
+    {"Button2", "2、导出发货汇总为主的基础数据", "View_ExcelConsigMain", "发货日期", "发货汇总基础数据",
+     "发货数量,已开票数量"},
+    {"Button8", "3、导出发货明细为主的基础数据", "View_ExcelConsigList", "发货日期", "发货明细基础数据",
+     "数量,已开票数量,未开票数量"},
+    {"Button3", "4、导出开票为主的基础的数据  ", "View_ExcelInvoice", "开票日期", "开票基础数据", "数量"},
+    {"Button4", "5、导出到帐为主的基础数据    ", "View_ExcelPayment", "到帐日期", "到帐基础数据", ""},
+    {"Button9", "6、导出应收款为主的基础数据  ", "View_ExcelRecv", nullptr, "应收款基础数据", "发货数量"},
+    {"Button5", "7、导出销售费用为主的基础数据", "View_ExcelFee", "费用日期", "销售费用基础数据", ""},
+    {"Button6", "8、导出运输费用为主的基础数据", "View_ExcelTraffic", "费用日期", "运输费用基础数据", ""},
+    {"Button7", "9、导出所有客户资料          ", "View_ExcelCustomer", nullptr, "客户资料", "期初发货数量"},
 };
 
 TfExcelMain::TfExcelMain(QWidget* parent) : cs::ui::Form(parent)
@@ -115,6 +121,9 @@ void TfExcelMain::exportView(const char* button)
             name += QStringLiteral(" %1至%2").arg(cs::fmt::formatDate(from), cs::fmt::formatDate(to));
         }
         job.suggestedName = name + QStringLiteral(".xlsx");
+        const QString quantity = SetReportPriceFormat();
+        for (const QString& column : QString::fromUtf8(e->quantities).split(u',', Qt::SkipEmptyParts))
+            job.numberFormats.insert(column, quantity);
         exportQuery(this, job);
     });
 }

@@ -28,6 +28,7 @@ public:
         const char* view;
         const char* dateHeading;
         const char* fileName;
+        const char* quantities;   // its quantity columns, separated by commas (UTF-8)
     };
     static const Export kExports[9];
 

@@ -212,11 +212,11 @@ void TRep_Year::BuildReport()
             points << QPointF(rows.row(r).at(0).toDouble(), v);
             top = std::max(top, v);
         }
-        cs::report::setLinePoints(line, points);
         m_chart->addSeries(line);
         line->setColor(s.color);   // after adding: the chart's theme would replace a black pen
         line->attachAxis(axisX);
         line->attachAxis(axisY);
+        cs::report::setLinePoints(line, points);
     }
     axisY->setRange(0, top > 0 ? top * 1.1 : 1);
     axisY->applyNiceNumbers();

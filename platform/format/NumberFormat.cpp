@@ -153,6 +153,26 @@ QStringList splitSections(const QString& pattern)
     return sections;
 }
 
+// Walks a section: each character with whether it stands inside quotes (literal text); the
+// quotes themselves are left out.
+template <typename Visit>
+void walkSection(const QString& section, Visit&& visit)
+{
+    QChar quote;
+    for (QChar c : section) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            else
+                visit(c, true);
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else {
+            visit(c, false);
+        }
+    }
+}
+
 struct Layout {
     int intPlaces = 0;   // digit placeholders before the point
     int minInt = 0;      // integer digits always written (from the leftmost '0')
@@ -166,16 +186,10 @@ Layout scan(const QString& section)
     Layout l;
     bool afterPoint = false;
     int firstZero = -1;
-    QChar quote;
-    for (QChar c : section) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == u'\'' || c == u'"') {
-            quote = c;
-        } else if (c == u'#' || c == u'0') {
+    walkSection(section, [&](QChar c, bool quoted) {
+        if (quoted)
+            return;
+        if (c == u'#' || c == u'0') {
             if (afterPoint) {
                 ++l.maxDec;
                 if (c == u'0')
@@ -190,7 +204,7 @@ Layout scan(const QString& section)
         } else if (c == u',') {
             l.grouping = true;
         }
-    }
+    });
     l.minInt = firstZero < 0 ? 0 : l.intPlaces - firstZero;
     return l;
 }
@@ -225,17 +239,9 @@ QString render(const QString& section, const Layout& l, const Decimal& d, bool m
     bool afterPoint = false;
     int intSeen = 0;
     int decSeen = 0;
-    QChar quote;
-    for (QChar c : section) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            else
-                out += c;
-            continue;
-        }
-        if (c == u'\'' || c == u'"') {
-            quote = c;
+    walkSection(section, [&](QChar c, bool quoted) {
+        if (quoted) {
+            out += c;
         } else if (c == u'#' || c == u'0') {
             if (afterPoint) {
                 ++decSeen;
@@ -257,7 +263,7 @@ QString render(const QString& section, const Layout& l, const Decimal& d, bool m
         } else if (c != u',') {
             out += c;
         }
-    }
+    });
     return out;
 }
 
@@ -361,6 +367,88 @@ double shownValue(const QString& pattern, double value)
     if (f.general)
         return QString::number(value, 'g', 15).toDouble();
     return numberOf(f.digits, value < 0);
+}
+
+namespace {
+
+// One section of a display pattern as the spreadsheet lays it out: its literal text before the
+// number, the number laid out as the section lays it out, and its other literal text after it.
+struct SheetSection {
+    QString before, number, after;
+    bool plain() const { return before.isEmpty() && after.isEmpty(); }
+    QString code() const { return quoted(before) + number + quoted(after); }
+
+    // Literal text goes in quotes; a quote itself is escaped.
+    static QString quoted(const QString& text)
+    {
+        QString out, run;
+        auto flush = [&] {
+            if (!run.isEmpty())
+                out += u'"' + run + u'"';
+            run.clear();
+        };
+        for (QChar c : text) {
+            if (c == u'"') {
+                flush();
+                out += QStringLiteral("\\\"");
+            } else {
+                run += c;
+            }
+        }
+        flush();
+        return out;
+    }
+};
+
+SheetSection sheetSection(const QString& section, const Layout& l, bool minus)
+{
+    SheetSection s;
+    bool numberSeen = false;
+    walkSection(section, [&](QChar c, bool quoted) {
+        if (!quoted && (c == u'#' || c == u'0' || c == u'.'))
+            numberSeen = true;
+        else if (quoted || c != u',')
+            (numberSeen ? s.after : s.before) += c;
+    });
+    if (minus)
+        s.before.prepend(u'-');
+    // A section of text alone shows no digits.
+    if (!numberSeen)
+        return s;
+    // The integer digits always shown, grouped by three where the section groups.
+    if (l.grouping) {
+        s.number = QString(std::max(0, 4 - l.minInt), u'#') + QString(l.minInt, u'0');
+        s.number.insert(s.number.size() - 3, u',');
+    } else {
+        s.number = l.minInt == 0 ? QStringLiteral("#") : QString(l.minInt, u'0');
+    }
+    if (l.maxDec > 0)
+        s.number += u'.' + QString(l.minDec, u'0') + QString(l.maxDec - l.minDec, u'#');
+    return s;
+}
+
+} // namespace
+
+QString sheetNumberFormat(const QString& pattern)
+{
+    const Pattern& p = patternOf(pattern);
+    if (p.sections[0].isEmpty())
+        return QStringLiteral("General");
+    const Layout& first = p.layouts[0];
+    const SheetSection positive = sheetSection(p.sections[0], first, false);
+    const bool oneSection = p.sections[1].isEmpty() && p.sections[2].isEmpty();
+    if (oneSection && first.minDec < first.maxDec && !first.grouping && first.minInt <= 1 && positive.plain())
+        return QStringLiteral("General");
+    QString code = positive.code();
+    if (oneSection)
+        return code;
+    // Negative values: the negative section, else the first with a minus, as formatFloat does.
+    code += u';';
+    code += p.sections[1].isEmpty() ? sheetSection(p.sections[0], first, true).code()
+                                    : sheetSection(p.sections[1], p.layouts[1], false).code();
+    if (!p.sections[2].isEmpty())
+        code += u';' + sheetSection(p.sections[2], p.layouts[2], false).code();
+    return code;
 }
 
 namespace {

@@ -37,6 +37,15 @@ QString formatFloat(const QString& pattern, double value);
 // (200 x 34.675 is 6935, not 6934.999999999999). NaN and infinities come back as they are.
 double shownValue(const QString& pattern, double value);
 
+// The spreadsheet's number format code that shows a value as formatFloat(pattern, value) shows
+// it, the value being rounded to the pattern first (shownValue): "#,###.00" stays "#,###.00"
+// (0 reads ".00" in both), "##" shows nothing for 0 in both. Literal text is quoted; an empty
+// negative or zero section falls back to the first section as formatFloat does; an empty pattern
+// gives "General". A pattern of one section whose decimals are all optional and that groups
+// nothing ("0.####") also gives "General": the spreadsheet would keep the point after a whole
+// number ("5."), which formatFloat leaves out.
+QString sheetNumberFormat(const QString& pattern);
+
 // A computed total as the windows show it: the sum held as a currency value (four decimals)
 // under "#,###.00", so a zero sum shows ".00"; an empty sum (Null: no rows) shows "0.00".
 QString totalText(const QVariant& sum);

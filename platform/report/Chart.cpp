@@ -7,9 +7,11 @@
 #include <QGraphicsScene>
 #include <QLegend>
 #include <QLineSeries>
+#include <QGraphicsObject>
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QPointer>
 #include <QValueAxis>
 #include <functional>
 #include <vector>
@@ -117,10 +119,102 @@ void setMonthAxis(QValueAxis* axis)
     axis->setLabelFormat(QStringLiteral("%d"));
 }
 
+namespace {
+
+// The mark of a line's only point: a disc of the line's colour, kPointMarkSize across, with a
+// dark rim, so that a light line (the yellow of receipts) shows on white as well as a dark one.
+// The dot the line draws itself has no rim: a yellow one is lost on white paper. The mark lies
+// over the chart and finds the point where the chart puts it whenever it is drawn, so it follows
+// every change of the axes and of the chart's size.
+class PointMark : public QGraphicsObject {
+public:
+    PointMark(QLineSeries* series, QChart* chart) : QGraphicsObject(chart), m_series(series), m_chart(chart)
+    {
+        // Above the plot and the lines, beneath nothing the chart puts over them.
+        setZValue(1000);
+        setAcceptedMouseButtons(Qt::NoButton);
+        const auto changed = [this] { refresh(); };
+        connect(series, &QXYSeries::pointsReplaced, this, changed);
+        connect(series, &QXYSeries::colorChanged, this, changed);
+        connect(series, &QAbstractSeries::visibleChanged, this, changed);
+        connect(series, &QObject::destroyed, this, &QObject::deleteLater);
+        connect(chart, &QChart::plotAreaChanged, this, changed);
+    }
+    QLineSeries* series() const { return m_series; }
+
+    // Follows the axes the line is drawn on, once each.
+    void followAxes()
+    {
+        for (QAbstractAxis* axis : m_series->attachedAxes()) {
+            if (m_axes.contains(axis))
+                continue;
+            m_axes << axis;
+            if (auto* value = qobject_cast<QValueAxis*>(axis))
+                connect(value, &QValueAxis::rangeChanged, this, [this] { refresh(); });
+        }
+    }
+
+    void refresh()
+    {
+        prepareGeometryChange();
+        update();
+    }
+
+    QRectF boundingRect() const override
+    {
+        if (!m_series || !m_chart)
+            return {};
+        const double r = kPointMarkSize / 2 + 1;
+        return m_chart->plotArea().adjusted(-r, -r, r, r);
+    }
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        if (!m_series || !m_chart || m_series->count() != 1 || !m_series->isVisible()
+            || m_series->attachedAxes().isEmpty())
+            return;
+        const QPointF at = m_chart->mapToPosition(m_series->at(0), m_series);
+        if (!m_chart->plotArea().contains(at))
+            return;
+        // The rim lies inside the mark's width.
+        const double rim = 1.2;
+        const double r = (kPointMarkSize - rim) / 2;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(QColor(40, 40, 40), rim));
+        painter->setBrush(m_series->color());
+        painter->drawEllipse(at, r, r);
+        painter->restore();
+    }
+
+private:
+    QPointer<QLineSeries> m_series;
+    QPointer<QChart> m_chart;
+    QList<QAbstractAxis*> m_axes;
+};
+
+PointMark* pointMarkOf(QLineSeries* series, QChart* chart)
+{
+    for (QGraphicsItem* item : chart->childItems())
+        if (auto* mark = dynamic_cast<PointMark*>(item); mark && mark->series() == series)
+            return mark;
+    return new PointMark(series, chart);
+}
+
+} // namespace
+
 void setLinePoints(QLineSeries* series, const QList<QPointF>& points)
 {
     series->replace(points);
     series->setPointsVisible(points.size() == 1);
+    // The line's own dot stays beneath the mark: Qt 6.4 takes the marker size as the dot's
+    // radius, later versions draw it smaller still.
+    series->setMarkerSize(kPointMarkSize / 2);
+    if (QChart* chart = series->chart()) {
+        PointMark* mark = pointMarkOf(series, chart);
+        mark->followAxes();
+        mark->refresh();
+    }
 }
 
 } // namespace cs::report

@@ -26,8 +26,13 @@ QPicture chartPicture(QChart* chart, const QSizeF& sizeMm);
 // points of January and December, and the mark of a line's only point, lie whole inside the plot.
 void setMonthAxis(QValueAxis* axis);
 
+// How wide the mark of a line's only point is, at the chart's scale (96 per inch).
+inline constexpr double kPointMarkSize = 8;
+
 // Gives a line its points. A line of one point (a year with one month of business) has nothing
-// to draw between points, so its point shows as a marker.
+// to draw between points, so its point shows as a mark of the line's colour with a dark rim,
+// kPointMarkSize across, visible on white whatever the colour. Called
+// once the line is on its chart and its axes, the mark follows the chart from then on.
 void setLinePoints(QLineSeries* series, const QList<QPointF>& points);
 
 } // namespace cs::report

@@ -39,6 +39,21 @@ CellKind cellKindOf(const QString& declaredType, bool autoNumber)
     return CellKind::Text;
 }
 
+bool isWholeNumber(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::ULongLong:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool isNumericKind(CellKind kind)
 {
     switch (kind) {
@@ -72,11 +87,17 @@ QString dateTimeText(const QVariant& v)
     return s;
 }
 
-// A date as the database stores it, e.g. a calculated column that repeats a DATE column.
+// A date as the database stores it, e.g. a calculated column that repeats a DATE column: the
+// day, and a time of day where the value carries one ('2026-03-05 00:00:00',
+// '2026-03-05T10:12:00').
 bool isStoredDate(const QString& s)
 {
-    static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    return form.match(s).hasMatch() && QDate::fromString(s, Qt::ISODate).isValid();
+    static const QRegularExpression form(
+        QStringLiteral("^\\d{4}-\\d{2}-\\d{2}([ T]\\d{2}:\\d{2}(:\\d{2}(\\.\\d{1,3})?)?)?$"));
+    if (!form.match(s).hasMatch() || !QDate::fromString(s.left(10), Qt::ISODate).isValid())
+        return false;
+    return s.size() == 10
+        || QDateTime::fromString(QString(s).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODate).isValid();
 }
 
 QString booleanText(const QVariant& v)
@@ -149,27 +170,22 @@ QVariant cellValue(CellKind kind, const QVariant& v, const QString& pattern)
     case CellKind::BooleanText:
         return booleanText(v);
     case CellKind::ByValue:
-        switch (v.typeId()) {
-        case QMetaType::LongLong:
-        case QMetaType::Int:
-        case QMetaType::ULongLong:
-        case QMetaType::UInt:
-        case QMetaType::Short:
-        case QMetaType::UShort:
+        if (isWholeNumber(v))
             return cellValue(CellKind::Integer, v, pattern);
+        switch (v.typeId()) {
         case QMetaType::Double:
         case QMetaType::Float:
             return cellValue(CellKind::Float, v, pattern);
         case QMetaType::QString:
-            if (isStoredDate(v.toString()))
+            if (isStoredDate(v.toString().trimmed()))
                 return cellValue(CellKind::Date, v);
             break;
+        // A date is a date cell whatever its time of day, as a DATE column's is.
         case QMetaType::QDate:
+        case QMetaType::QDateTime:
             return cellValue(CellKind::Date, v);
         case QMetaType::QTime:
             return cellValue(CellKind::Time, v);
-        case QMetaType::QDateTime:
-            return cellValue(CellKind::DateTimeText, v);
         case QMetaType::Bool:
             return cellValue(CellKind::BooleanText, v);
         default:
@@ -183,10 +199,10 @@ QVariant cellValue(CellKind kind, const QVariant& v, const QString& pattern)
     return v.toString();
 }
 
-void writeCell(Workbook& book, int row, int col, const QVariant& cell)
+void writeCell(Workbook& book, int row, int col, const QVariant& cell, int numberFormat)
 {
     switch (cell.typeId()) {
-    case QMetaType::Double: book.writeNumber(row, col, cell.toDouble()); break;
+    case QMetaType::Double: book.writeNumber(row, col, cell.toDouble(), numberFormat); break;
     case QMetaType::QDate: book.writeDate(row, col, cell.toDate()); break;
     case QMetaType::QTime: book.writeTime(row, col, cell.toTime()); break;
     case QMetaType::QDateTime: book.writeDateTime(row, col, cell.toDateTime()); break;
@@ -195,9 +211,10 @@ void writeCell(Workbook& book, int row, int col, const QVariant& cell)
     }
 }
 
-void writeTypedCell(Workbook& book, int row, int col, CellKind kind, const QVariant& v, const QString& pattern)
+void writeTypedCell(Workbook& book, int row, int col, CellKind kind, const QVariant& v, const QString& pattern,
+                    int numberFormat)
 {
-    writeCell(book, row, col, cellValue(kind, v, pattern));
+    writeCell(book, row, col, cellValue(kind, v, pattern), numberFormat);
 }
 
 } // namespace cs::sheet

@@ -30,19 +30,25 @@ CellKind cellKindOf(const QString& declaredType, bool autoNumber = false);
 // Kinds whose cells are numbers (dates and times included).
 bool isNumericKind(CellKind kind);
 
+// A value held as a whole number (an integer type), as an expression without a declared type
+// may give one.
+bool isWholeNumber(const QVariant& value);
+
 // Writes one value that is not NULL into a cell by the column's kind. A value that does not fit
 // its kind (text in a number column, say) is kept as text rather than lost. A number is written
 // as it is shown: rounded to the decimals of numberPattern, the column's display pattern
-// (cs::fmt::formatFloat), or read at 15 significant digits where the column has none. A value
-// without a declared type that is a stored date ('YYYY-MM-DD') becomes a date cell, as a
-// DATE column's does.
+// (cs::fmt::formatFloat), or read at 15 significant digits where the column has none; a number
+// cell takes numberFormat (Workbook::numberFormat), so it reads as the program shows it. A value
+// without a declared type that is a date (a QDate or QDateTime, or text stored as 'YYYY-MM-DD',
+// with or without a time of day) becomes a date cell, as a DATE column's does; the time it
+// carries is kept.
 void writeTypedCell(Workbook& book, int row, int col, CellKind kind, const QVariant& value,
-                    const QString& numberPattern = {});
+                    const QString& numberPattern = {}, int numberFormat = 0);
 
 // The same in two steps, so that the first may run on another thread than the workbook's: the
 // cell a value becomes (a number as double, a text, a QDate, QTime or QDateTime; no value for an
 // empty cell), then writing it.
 QVariant cellValue(CellKind kind, const QVariant& value, const QString& numberPattern = {});
-void writeCell(Workbook& book, int row, int col, const QVariant& cell);
+void writeCell(Workbook& book, int row, int col, const QVariant& cell, int numberFormat = 0);
 
 } // namespace cs::sheet

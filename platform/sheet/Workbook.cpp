@@ -1,4 +1,5 @@
 #include "platform/sheet/Workbook.h"
+#include "platform/format/NumberFormat.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -10,10 +11,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
 #include <map>
+#include <vector>
 #include <xlsxwriter.h>
 #include <zlib.h>
 
@@ -90,10 +93,23 @@ struct Workbook::Impl {
     enum FormatKind { Plain, Date, Time, DateTime, FormatCount };
     lxw_format* formats[FormatCount] = {};
 
-    // Per column: widest value written, and whether a date lives there.
+    // The number formats asked for, by id - 1: the program's pattern, the spreadsheet's code and
+    // the library's format, made when first written (formats belong to the workbook, one each).
+    struct NumberFormat {
+        QString pattern;
+        QByteArray code;
+        lxw_format* format = nullptr;
+    };
+    std::vector<NumberFormat> numberFormats;
+
+    // Per column: widest value written, and whether a date lives there; of its formatted
+    // numbers, the largest of either sign measured so far (a smaller one is never wider).
     struct Column {
         int width = 0;
         int dateWidth = 0;
+        int numberFormat = 0;
+        double largestPositive = -1;
+        double largestNegative = -1;
     };
     std::map<int, Column> columns;
 
@@ -134,14 +150,18 @@ struct Workbook::Impl {
             fail(QStringLiteral("no worksheet"));
     }
 
-    lxw_format* format(FormatKind kind)
+    bool plainFont() const
     {
-        if (formats[kind])
-            return formats[kind];
-        if (kind == Plain && font.name.isEmpty() && font.pointSize <= 0 && !font.bold && !font.italic
-            && !font.underline && !font.strikeOut)
-            return nullptr;
+        return font.name.isEmpty() && font.pointSize <= 0 && !font.bold && !font.italic && !font.underline
+            && !font.strikeOut;
+    }
+
+    // A new format of the workbook with the sheet's font.
+    lxw_format* fontFormat()
+    {
         lxw_format* f = workbook_add_format(book);
+        if (!f)
+            fail(QStringLiteral("out of memory"));
         if (!font.name.isEmpty())
             format_set_font_name(f, font.name.toUtf8().constData());
         if (font.pointSize > 0)
@@ -154,6 +174,16 @@ struct Workbook::Impl {
             format_set_underline(f, LXW_UNDERLINE_SINGLE);
         if (font.strikeOut)
             format_set_font_strikeout(f);
+        return f;
+    }
+
+    lxw_format* format(FormatKind kind)
+    {
+        if (formats[kind])
+            return formats[kind];
+        if (kind == Plain && plainFont())
+            return nullptr;
+        lxw_format* f = fontFormat();
         switch (kind) {
         case Date: format_set_num_format(f, "yyyy-mm-dd"); break;
         case Time: format_set_num_format(f, "hh:mm:ss"); break;
@@ -162,6 +192,18 @@ struct Workbook::Impl {
         }
         formats[kind] = f;
         return f;
+    }
+
+    lxw_format* numberFormat(int id)
+    {
+        if (id <= 0 || id > int(numberFormats.size()))
+            return format(Plain);
+        NumberFormat& n = numberFormats[size_t(id) - 1];
+        if (!n.format) {
+            n.format = fontFormat();
+            format_set_num_format(n.format, n.code.constData());
+        }
+        return n.format;
     }
 
     void enterRow(int row, int col)
@@ -229,6 +271,20 @@ void Workbook::setFont(const Font& font)
 {
     d->font = font;
     std::fill(std::begin(d->formats), std::end(d->formats), nullptr);
+    for (Impl::NumberFormat& n : d->numberFormats)
+        n.format = nullptr;
+}
+
+int Workbook::numberFormat(const QString& displayPattern)
+{
+    const QString code = cs::fmt::sheetNumberFormat(displayPattern);
+    if (code == QLatin1String("General"))
+        return 0;
+    for (size_t i = 0; i < d->numberFormats.size(); ++i)
+        if (d->numberFormats[i].pattern == displayPattern)
+            return int(i) + 1;
+    d->numberFormats.push_back({displayPattern, code.toUtf8(), nullptr});
+    return int(d->numberFormats.size());
 }
 
 void Workbook::setColumnsFitContent(bool on) { d->fitContent = on; }
@@ -242,10 +298,26 @@ void Workbook::writeText(int row, int col, const QString& text)
     d->note(col, displayWidth(cut));
 }
 
-void Workbook::writeNumber(int row, int col, double value)
+void Workbook::writeNumber(int row, int col, double value, int numberFormat)
 {
     d->enterRow(row, col);
-    d->check(worksheet_write_number(d->sheet, row, col, value, d->format(Impl::Plain)));
+    d->check(worksheet_write_number(d->sheet, row, col, value, d->numberFormat(numberFormat)));
+    if (numberFormat > 0 && numberFormat <= int(d->numberFormats.size())) {
+        // Its width as the format shows it: separators and decimals take room too, and a number
+        // wider than its column reads "###". Measured only where it may be wider than the
+        // numbers before it, so a long column formats few of its numbers twice.
+        Impl::Column& c = d->columns[col];
+        if (c.numberFormat != numberFormat) {
+            c.numberFormat = numberFormat;
+            c.largestPositive = c.largestNegative = -1;
+        }
+        double& largest = value < 0 ? c.largestNegative : c.largestPositive;
+        if (std::fabs(value) > largest || std::isnan(value)) {
+            largest = std::fabs(value);
+            d->note(col, displayWidth(cs::fmt::formatFloat(d->numberFormats[size_t(numberFormat) - 1].pattern, value)));
+        }
+        return;
+    }
     // Its width as read at 15 significant digits, worked out without a string for every cell.
     char digits[32];
     const auto written = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 15);

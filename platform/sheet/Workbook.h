@@ -55,8 +55,13 @@ public:
     // program itself does when a date is entered.
     void setColumnsFitContent(bool on);
 
+    // A number format for writeNumber, given as the program's display pattern ("#,###.00", the
+    // patterns of cs::fmt::formatFloat): the cell then reads as the program shows the number.
+    // The same pattern gives the same id; 0 is the spreadsheet's General form.
+    int numberFormat(const QString& displayPattern);
+
     void writeText(int row, int col, const QString& text);
-    void writeNumber(int row, int col, double value);
+    void writeNumber(int row, int col, double value, int numberFormat = 0);
     // Date and time cells are numbers with a date or time format; dates the spreadsheet cannot
     // hold (before 1900) are written as ISO text so no value is lost.
     void writeDate(int row, int col, const QDate& date);

@@ -2,6 +2,7 @@
 #include "common/GridExport.h"
 #include "platform/XlsxReader.h"
 #include "platform/db/Dataset.h"
+#include "platform/format/NumberFormat.h"
 #include "platform/ui/DataControls.h"
 
 #include <QDate>
@@ -100,7 +101,7 @@ TEST(GridExport, FieldKindsAndNullsBecomeTheirCells)
         const char* kind;
         int col;
         XlsxCell::Type type;   // of the full row
-        QString value;
+        QString value;         // text, or the number's digits
         bool date;
     } cases[] = {
         {"text", 0, XlsxCell::Text, "HT001", false},
@@ -109,22 +110,78 @@ TEST(GridExport, FieldKindsAndNullsBecomeTheirCells)
         {"floating point", 3, XlsxCell::Number, "1234.5", false},
         {"integer", 4, XlsxCell::Number, "7", false},
         {"date-only value", 5, XlsxCell::Number, QString::number(serial(QDate(2024, 3, 5))), true},
-        {"date-and-time value", 6, XlsxCell::Text, "2024-03-05 08:30:00", false},
+        // A date that carries a time of day is a date cell all the same, its time kept.
+        {"date-and-time value", 6, XlsxCell::Number, {}, true},
         {"stored date without a declared type", 8, XlsxCell::Number, QString::number(serial(QDate(2024, 3, 5))), true},
     };
     for (const Case& c : cases) {
         const XlsxCell* cell = s.cell(1, c.col);
         ASSERT_NE(cell, nullptr) << c.kind;
         EXPECT_EQ(cell->type, c.type) << c.kind;
-        EXPECT_EQ(cell->value, c.value) << c.kind;
+        if (!c.value.isEmpty())
+            EXPECT_EQ(cell->value, c.value) << c.kind;
         EXPECT_EQ(cell->isDate(), c.date) << c.kind;
     }
+    EXPECT_NEAR(s.cell(1, 6)->number(), serial(QDate(2024, 3, 5)) + 8.5 / 24, 1e-9);
+    EXPECT_TRUE(s.cell(1, 6)->numFormat.contains("hh:mm")) << s.cell(1, 6)->numFormat.toStdString();
     // The NULL row: only the text key is written; NULLs stay empty as in the grid.
     EXPECT_EQ(s.rowTexts(2), QStringList{"0=007"});
     EXPECT_EQ(s.cell(2, 0)->type, XlsxCell::Text);
     EXPECT_FALSE(s.has(1, 7)) << "a column without a field stays empty";
     EXPECT_EQ(s.lastRow(), 2);
     EXPECT_EQ(g.ds.recNo(), 1) << "the grid ends on the last record";
+}
+
+// Every number cell takes its grid column's format, so the workbook reads as the grid: the
+// figure the grid shows is the figure the cell's format shows of the number it holds.
+TEST(GridExport, NumbersReadAsTheGridShowsThem)
+{
+    TestDb db;
+    db.exec("INSERT INTO sale_Contract (ContractID, Bail, PayExpress, Discount) VALUES ('HT001', 7900.2, 7, 1234.5678);"
+            "INSERT INTO sale_Contract (ContractID, Bail, PayExpress, Discount) VALUES ('HT002', 0, 0, 0.4);");
+    Grid g;
+    g.ds.setSql("SELECT ContractID, Bail, PayExpress, Discount FROM sale_Contract ORDER BY UniqueID");
+    g.ds.field("Discount").label = QStringLiteral("折扣率");
+    g.ds.field("Discount").displayFormat = "#,##0.000";   // a quantity pattern of three places
+    g.ds.addCalculated("Rate", QStringLiteral("比率"), [](const cs::db::Dataset& d) { return d.value("Discount"); })
+        .displayFormat = "##";
+    g.ds.setVisibleFields({"ContractID", "Bail", "PayExpress", "Discount", "Rate"});
+    g.ds.open();
+    ExportSink sink;
+    MessageScript msgs;
+    const XlsxSheet s = XlsxSheet::read(ExportGridToExcel(&g.grid));
+    ASSERT_TRUE(s.ok) << s.error.toStdString();
+
+    const struct {
+        const char* field;
+        QString format;     // the spreadsheet's format of the column
+        QStringList shown;  // what the grid shows, row by row
+    } cases[] = {
+        {"Bail", "#,###.00", {"7,900.20", ".00"}},
+        {"Discount", "#,##0.000", {"1,234.568", "0.400"}},
+        {"Rate", "#", {"1235", ""}},
+        {"PayExpress", "", {"7", "0"}},   // no format: whole numbers as the grid shows them
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        const int col = g.ds.columnOfField(c.field);
+        ASSERT_GE(col, 0);
+        for (int r = 0; r < 2; ++r) {
+            const XlsxCell* cell = s.cell(r + 1, col);
+            ASSERT_NE(cell, nullptr) << r;
+            EXPECT_EQ(cell->type, XlsxCell::Number);
+            EXPECT_EQ(cell->numFormat, c.format);
+            const QString grid = g.ds.data(g.ds.index(r, col), Qt::DisplayRole).toString();
+            EXPECT_EQ(grid, c.shown[r]);
+            const cs::db::Field* f = g.ds.findField(c.field);
+            const QString pattern = f ? f->displayFormat : QString();
+            EXPECT_EQ(cs::fmt::sheetNumberFormat(pattern), c.format.isEmpty() ? "General" : c.format);
+            // The number held reads as the grid's figure.
+            EXPECT_EQ(pattern.isEmpty() ? QString::number(cell->number(), 'g', 15)
+                                        : cs::fmt::formatFloat(pattern, cell->number()),
+                      grid);
+        }
+    }
 }
 
 // The grid and the query exports type cells by one rule: the same columns give the same cells.

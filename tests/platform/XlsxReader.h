@@ -120,8 +120,7 @@ public:
                 }
                 if (style >= 0 && style < styles.xfs.size()) {
                     const Xf& xf = styles.xfs.at(style);
-                    cell.numFormat = styles.numFormats.value(xf.numFmt,
-                        xf.numFmt == 0 ? QString() : QStringLiteral("builtin:%1").arg(xf.numFmt));
+                    cell.numFormat = styles.numFormats.value(xf.numFmt, builtinFormat(xf.numFmt));
                     if (xf.font >= 0 && xf.font < styles.fonts.size()) {
                         const XlsxCell& f = styles.fonts.at(xf.font);
                         cell.fontName = f.fontName;
@@ -154,6 +153,21 @@ private:
         QVector<XlsxCell> fonts;   // only the font members are used
         QVector<Xf> xfs;
     };
+
+    // The number formats a spreadsheet knows by number alone (a writer may store one of these
+    // codes as its number); "" for General.
+    static QString builtinFormat(int id)
+    {
+        switch (id) {
+        case 0: return {};
+        case 1: return QStringLiteral("0");
+        case 2: return QStringLiteral("0.00");
+        case 3: return QStringLiteral("#,##0");
+        case 4: return QStringLiteral("#,##0.00");
+        case 14: return QStringLiteral("m/d/yy");
+        default: return QStringLiteral("builtin:%1").arg(id);
+        }
+    }
 
     static bool unzip(const QString& path, const QString& entry, QByteArray* out, QString* error)
     {

@@ -112,6 +112,58 @@ TEST(ChartPicture, TextsAreWholeOnThePage)
     QApplication::setFont(appFont);
 }
 
+// A line of one point (one month of business) draws its point as a mark a clerk finds on white
+// paper: a disc of the line's colour, kPointMarkSize across, with a dark rim, even for yellow.
+// A line of two points is a line, without marks.
+TEST(ChartPicture, TheOnlyPointOfALineIsAMarkWithADarkRim)
+{
+    QChart chart;
+    // Discs of the colour outlined dark in the plot (the legend's swatch is not one).
+    auto marks = [&chart](const Drawing& d, QColor fill) {
+        QList<QRectF> out;
+        for (const DrawStep& s : d.steps) {
+            if (s.kind != DrawStep::Path || s.brushStyle != Qt::SolidPattern || QColor(s.brushColor) != fill)
+                continue;
+            if (s.penStyle == Qt::NoPen || QColor(s.penColor).lightness() > 80)
+                continue;
+            const double rim = s.penWidth / 2;   // the outline's outer half
+            const QRectF r = s.transform.mapRect(s.path.boundingRect().adjusted(-rim, -rim, rim, rim));
+            if (chart.plotArea().contains(r.center()))
+                out << r;
+        }
+        return out;
+    };
+    auto* x = new QValueAxis;
+    setMonthAxis(x);
+    auto* y = new QValueAxis;
+    y->setRange(0, 1000);
+    chart.addAxis(x, Qt::AlignBottom);
+    chart.addAxis(y, Qt::AlignLeft);
+    auto* receipts = new QLineSeries;
+    chart.addSeries(receipts);
+    receipts->setColor(Qt::yellow);
+    receipts->attachAxis(x);
+    receipts->attachAxis(y);
+    setLinePoints(receipts, {{6, 500}});
+    const QSizeF size(185, 72);
+    chart.resize(size.width() * 96 / 25.4, size.height() * 96 / 25.4);   // as the page draws it
+    chart.layout()->activate();
+    QList<QRectF> found = marks(drawingFromPicture(chartPicture(&chart, size)), Qt::yellow);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_NEAR(found[0].width(), kPointMarkSize, 0.5);
+    EXPECT_NEAR(found[0].height(), kPointMarkSize, 0.5);
+    // The mark follows the axes: a new range moves it where the point now is.
+    y->setRange(0, 2000);
+    const QPointF at = chart.mapToPosition(receipts->at(0), receipts);
+    found = marks(drawingFromPicture(chartPicture(&chart, size)), Qt::yellow);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_NEAR(found[0].center().x(), at.x(), 1.5);
+    EXPECT_NEAR(found[0].center().y(), at.y(), 1.5);
+    // Two months make a line: no mark.
+    setLinePoints(receipts, {{6, 500}, {7, 800}});
+    EXPECT_TRUE(marks(drawingFromPicture(chartPicture(&chart, size)), Qt::yellow).isEmpty());
+}
+
 // The months of a year lie inside the plot: a line's only point in December (or January) shows
 // its whole mark, not half of it at the plot's edge.
 TEST(ChartPicture, MonthAxisKeepsJanuaryAndDecemberInsideThePlot)
@@ -143,7 +195,7 @@ TEST(ChartPicture, MonthAxisKeepsJanuaryAndDecemberInsideThePlot)
     for (QLineSeries* s : {december, january}) {
         ASSERT_TRUE(s->pointsVisible());
         const QPointF at = chart->mapToPosition(s->at(0), s);
-        const double r = s->markerSize() / 2;
+        const double r = cs::report::kPointMarkSize / 2;
         const QRectF mark(at.x() - r, at.y() - r, 2 * r, 2 * r);
         EXPECT_TRUE(plot.contains(mark)) << s->at(0).x() << ": mark " << mark.left() << ".." << mark.right()
                                          << " in plot " << plot.left() << ".." << plot.right();

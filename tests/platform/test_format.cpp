@@ -143,6 +143,37 @@ TEST(FormatFloat, ShownValueIsTheNumberThePatternShows)
     EXPECT_TRUE(std::isnan(shownValue("#,###.00", std::nan(""))));
 }
 
+// The spreadsheet's format of a display pattern reads as formatFloat shows the number the cell
+// holds (shownValue): the same grouping, the same decimals always written, ".00" for a zero
+// amount, nothing for a whole number below one half, literal text quoted.
+TEST(FormatFloat, SpreadsheetFormatReadsAsThePattern)
+{
+    const struct {
+        const char* pattern;
+        const char* code;
+    } cases[] = {
+        {"#,###.00", "#,###.00"},               // amounts: 0 reads ".00" in both
+        {"#,##0.00", "#,##0.00"},
+        {"#,##0.000", "#,##0.000"},             // quantities with the company's three places
+        {"#,##0.", "#,##0"},                    // no places: no point
+        {"##", "#"},                            // whole numbers, nothing for 0
+        {"0.00", "0.00"},
+        {"#.00", "#.00"},
+        {"00000", "00000"},
+        {"#,0000", "0,000"},                    // four digits always, grouped
+        {"0.####", "General"},                  // optional places only: no point after 5
+        {"", "General"},
+        {"#,##0.00'元'", "#,##0.00\"元\""},
+        {"\"约\"#,##0", "\"约\"#,##0"},
+        {"0.00;(0.00)", "0.00;\"(\"0.00\")\""},
+        {"#,##0.00;;\"零\"", "#,##0.00;\"-\"#,##0.00;\"零\""},   // no negative section: a minus
+        {"0.0;-0.00", "0.0;\"-\"0.00"},
+        {"0'\"'", "0\\\""},                         // a quote as text is escaped
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sheetNumberFormat(QString::fromUtf8(c.pattern)), QString::fromUtf8(c.code)) << "pattern '" << c.pattern << "'";
+}
+
 TEST(Money, RoundsHalfUpOnTheDecimalValueAndComparesToTheCent)
 {
     struct Case { double value; double rounded; long long cents; };

@@ -119,6 +119,57 @@ TEST(Sheet, FontAndFittedWidthsApplyToTheSheet)
     EXPECT_GE(s.widths.value(0), 8.43);
 }
 
+// A number cell takes the format of the program's display pattern, one format per pattern, with
+// the sheet's font; the column is wide enough for the number as the format shows it, separators
+// and decimals included, so it never reads "###".
+TEST(Sheet, NumbersReadAsTheirDisplayPatternShowsThem)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("numbers.xlsx");
+    {
+        Workbook book(path);
+        book.setFont({QStringLiteral("宋体"), 9, false, false, false, false});
+        book.setColumnsFitContent(true);
+        const int amount = book.numberFormat(QStringLiteral("#,###.00"));
+        const int quantity = book.numberFormat(QStringLiteral("#,##0.000"));
+        EXPECT_GT(amount, 0);
+        EXPECT_NE(quantity, amount);
+        EXPECT_EQ(book.numberFormat(QStringLiteral("#,###.00")), amount);
+        EXPECT_EQ(book.numberFormat(QString()), 0);   // General
+        book.writeNumber(0, 0, 7900.2, amount);
+        book.writeNumber(0, 1, 0, amount);
+        book.writeNumber(0, 2, 1234567.5, quantity);
+        book.writeNumber(0, 3, 42);
+        book.writeNumber(1, 0, -12345678.9, amount);
+        book.save();
+    }
+    const XlsxSheet s = XlsxSheet::read(path);
+    ASSERT_TRUE(s.ok) << s.error.toStdString();
+    const struct {
+        int row, col;
+        double value;
+        QString format;
+    } cases[] = {
+        {0, 0, 7900.2, "#,###.00"},      // reads 7,900.20
+        {0, 1, 0, "#,###.00"},           // reads .00
+        {0, 2, 1234567.5, "#,##0.000"},  // reads 1,234,567.500
+        {0, 3, 42, ""},
+        {1, 0, -12345678.9, "#,###.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1,%2").arg(c.row).arg(c.col).toStdString());
+        const XlsxCell* cell = s.cell(c.row, c.col);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->type, XlsxCell::Number);
+        EXPECT_DOUBLE_EQ(cell->number(), c.value);
+        EXPECT_EQ(cell->numFormat, c.format);
+        EXPECT_EQ(cell->fontName, QStringLiteral("宋体"));
+    }
+    // "-12,345,678.90" and "1,234,567.500" are fourteen and thirteen characters.
+    EXPECT_GE(s.widths.value(0), 14.0 * 9 / 11);
+    EXPECT_GE(s.widths.value(2), 13.0 * 9 / 11);
+}
+
 TEST(Sheet, NothingAppearsUntilSaveAndAFailureLeavesNothing)
 {
     QTemporaryDir dir;

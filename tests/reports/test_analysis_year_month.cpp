@@ -2,6 +2,8 @@
 #include "reports/BoardHarness.h"
 #include "platform/XlsxReader.h"
 #include "platform/db/Clock.h"
+#include "platform/report/Chart.h"
+#include "platform/report/Drawing.h"
 #include "platform/report/Preview.h"
 #include "platform/sheet/SavePath.h"
 #include "reports/MonthCollection.h"
@@ -199,6 +201,26 @@ TEST(YearAnalysis, AYearWithoutShipmentsStillDrawsTheOtherSeries)
     EXPECT_EQ(after(t, "全年合计：", 4), QStringList({".00", ".00", ".00", ".00"}));
     EXPECT_EQ(points(form.chart(), "去年销售形势"), QList<QPointF>({{1, 900}}));
     EXPECT_EQ(points(form.chart(), "前年销售形势"), QList<QPointF>({{1, 1000}, {2, 1000}, {4, 500}}));
+    // Last year's one month is printed as a round mark of its blue with a dark rim, not a dot
+    // (the legend's swatch is square).
+    const Document doc = form.QuickRep().prepare();
+    auto round = [](const QPainterPath& path) {
+        for (int i = 0; i < path.elementCount(); ++i)
+            if (path.elementAt(i).type == QPainterPath::CurveToElement)
+                return true;
+        return false;
+    };
+    int marks = 0;
+    for (const auto& item : doc.pages[0].items) {
+        if (!item.picture)
+            continue;
+        for (const cs::report::DrawStep& s : item.picture->steps)
+            marks += s.kind == cs::report::DrawStep::Path && round(s.path) && s.brushStyle == Qt::SolidPattern
+                && QColor(s.brushColor) == QColor(0, 0, 255) && s.penStyle != Qt::NoPen
+                && QColor(s.penColor).lightness() < 80
+                && s.transform.mapRect(s.path.boundingRect()).width() + s.penWidth >= cs::report::kPointMarkSize - 0.5;
+    }
+    EXPECT_EQ(marks, 1);
     // No receivables: the shares have nothing to divide by and print nothing.
     for (const QString& run : t)
         EXPECT_FALSE(run.startsWith("占")) << run.toStdString();

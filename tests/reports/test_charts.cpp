@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
+#include "platform/report/Chart.h"
 #include "platform/report/Render.h"
 #include "platform/report/WindowImage.h"
 #include "reports/Analyze.h"
@@ -8,6 +9,8 @@
 #include "reports/Openers.h"
 
 #include <QApplication>
+#include <QAbstractGraphicsShapeItem>
+#include <QGraphicsScene>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -23,6 +26,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 using namespace cs::reports;
 using cs::test::find;
@@ -340,6 +344,55 @@ TEST_F(ChartsTest, ALineOfOneMonthShowsItsPoint)
     delete w;
 }
 
+// The pixels of a chart window's view around a point of the chart, as the window shows it.
+struct Around {
+    int dark = 0;        // the rim: darker than any line colour's light tones or the grid
+    int colour = 0;      // of the given colour
+    int darkLeft = 99, darkRight = -99, darkTop = 99, darkBottom = -99;   // extent of the rim
+};
+static Around around(QChartView* view, const QPointF& chartPoint, const std::function<bool(QColor)>& isColour)
+{
+    const QImage image = view->grab().toImage();
+    const QPoint at = view->mapFromScene(view->chart()->mapToScene(chartPoint));
+    Around a;
+    for (int dy = -8; dy <= 8; ++dy)
+        for (int dx = -8; dx <= 8; ++dx) {
+            const QColor c = image.pixelColor(at + QPoint(dx, dy));
+            if (c.lightness() < 90) {
+                ++a.dark;
+                a.darkLeft = std::min(a.darkLeft, dx);
+                a.darkRight = std::max(a.darkRight, dx);
+                a.darkTop = std::min(a.darkTop, dy);
+                a.darkBottom = std::max(a.darkBottom, dy);
+            }
+            a.colour += isColour(c);
+        }
+    return a;
+}
+
+// A month of receipts alone is a yellow mark with a dark rim that a clerk finds on white, not a
+// dot of a few yellow pixels.
+TEST_F(ChartsTest, TheOnlyMonthOfALineIsAMarkVisibleOnWhite)
+{
+    db.exec("INSERT INTO sale_Payment (Amount, RecordDate) VALUES (500, '2024-06-10');");
+    QPointer<TAnalyze_Company> w = opened<TAnalyze_Company>();
+    w->resize(860, 560);
+    w->show();
+    QApplication::processEvents();
+    QLineSeries* receipts = w->series(2);
+    ASSERT_EQ(receipts->name(), "资金回笼");
+    ASSERT_EQ(receipts->count(), 1);
+    auto* view = find<QChartView>(w, "DBChart1");
+    const Around a = around(view, w->chart()->mapToPosition(receipts->at(0), receipts),
+                            [](QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() < 100; });
+    EXPECT_GE(a.colour, 12) << "the mark's yellow";
+    EXPECT_GE(a.dark, 12) << "the mark's rim";
+    // The rim goes round the point: at least six pixels across either way.
+    EXPECT_GE(a.darkRight - a.darkLeft + 1, 6);
+    EXPECT_GE(a.darkBottom - a.darkTop + 1, 6);
+    delete w;
+}
+
 // A line whose only point is December's shows its whole mark inside the plot, as January's does.
 TEST_F(ChartsTest, AMonthAtEitherEndOfTheYearShowsItsWholeMark)
 {
@@ -357,7 +410,7 @@ TEST_F(ChartsTest, AMonthAtEitherEndOfTheYearShowsItsWholeMark)
         ASSERT_EQ(s->count(), 1) << s->name().toStdString();
         ASSERT_TRUE(s->pointsVisible());
         const QPointF at = chart->mapToPosition(s->at(0), s);
-        const double r = s->markerSize() / 2;
+        const double r = cs::report::kPointMarkSize / 2;
         const QRectF mark(at.x() - r, at.y() - r, 2 * r, 2 * r);
         EXPECT_TRUE(plot.contains(mark)) << s->name().toStdString() << " month " << s->at(0).x() << ": mark "
                                          << mark.left() << ".." << mark.right() << " in plot " << plot.left()
@@ -410,6 +463,58 @@ TEST_F(ChartsTest, TheAgeingChartIsModelessWithSevenBarsThatChangeOnlyOnItsRefre
     w->close();
     cs::test::settle();
     EXPECT_TRUE(Analyze_Arrage.isNull());
+}
+
+// The white band of the ageing chart keeps the colour it is named by, outlined so that its bar
+// and its legend swatch show on the white chart.
+TEST_F(ChartsTest, TheWhiteBandShowsOnWhiteInItsBarAndItsLegend)
+{
+    db.exec("INSERT INTO sale_ReckonCenter (ConsigID, Arrearage, OverDueNo, OverDue30, OverDue60, OverDue90, OverDue120,"
+            " OverDueUp, OverDue) VALUES ('X1', 1000, 400, 100, 100, 100, 100, 200, 600)");
+    OpenAnalyze_Arrage(nullptr);
+    QPointer<TAnalyze_Arrage> w = Analyze_Arrage;
+    ASSERT_TRUE(w);
+    w->resize(820, 520);
+    QApplication::processEvents();
+    auto* view = find<QChartView>(w, "DBChart1");
+    const QImage image = view->grab().toImage();
+    QLegend* legend = w->chart()->legend();
+    const QRectF plot = w->chart()->mapToScene(w->chart()->plotArea()).boundingRect();
+    // The shapes filled with the band's white: its swatch in the legend and its bar in the plot.
+    QRect swatch, bar;
+    for (QGraphicsItem* item : view->scene()->items()) {
+        auto* shape = dynamic_cast<QAbstractGraphicsShapeItem*>(item);
+        if (!shape || shape->brush().style() != Qt::SolidPattern || shape->brush().color() != QColor(Qt::white))
+            continue;
+        const QRectF at = item->sceneBoundingRect();
+        if (legend->isAncestorOf(item))
+            swatch = view->mapFromScene(at).boundingRect();
+        else if (plot.contains(at.center()) && at.width() < plot.width() / 4)
+            bar = view->mapFromScene(at).boundingRect();
+    }
+    ASSERT_FALSE(swatch.isEmpty());
+    ASSERT_FALSE(bar.isEmpty());
+    // Dark pixels on the edge of each (the shape's bounds take in half its outline), on every
+    // side: the outline, darker than the chart's light grey grid even where it is smoothed
+    // across two pixels.
+    for (const QRect& r : {swatch, bar}) {
+        SCOPED_TRACE(QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString());
+        auto darkNear = [&](QPoint p) {
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    if (image.pixelColor(p + QPoint(dx, dy)).lightness() < 140)
+                        return true;
+            return false;
+        };
+        const QPoint c = r.center();
+        EXPECT_TRUE(darkNear({r.left(), c.y()}));
+        EXPECT_TRUE(darkNear({r.right(), c.y()}));
+        EXPECT_TRUE(darkNear({c.x(), r.top()}));
+        EXPECT_TRUE(darkNear({c.x(), r.bottom()}));
+        EXPECT_GT(image.pixelColor(c).lightness(), 240) << "the band stays white";
+    }
+    w->close();
+    cs::test::settle();
 }
 
 TEST_F(ChartsTest, TheProductLineFollowsTheClickedCodeForTheTypedYear)

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cmath>
 
 using namespace cs::reports;
 using cs::test::XlsxCell;
@@ -86,15 +87,15 @@ TEST(ExcelExport, FieldKindsAndNullsBecomeTheirCells)
         {"UniqueID", XlsxCell::Text, "1", 0, {}},           // an automatic counter goes as text
         {"Qty", XlsxCell::Number, {}, 7, {}},
         {"Small", XlsxCell::Number, {}, -3, {}},
-        {"Num", XlsxCell::Number, {}, 1234.5, {}},
-        {"Cash", XlsxCell::Number, {}, 12.3457, {}},         // held to four decimals
+        {"Num", XlsxCell::Number, {}, 1234.5, "#,###.00"},   // reads as the windows show amounts
+        {"Cash", XlsxCell::Number, {}, 12.3457, "#,###.00"},  // held to four decimals
         {"Day", XlsxCell::Number, {}, serial(QDate(2002, 11, 13)), "yyyy-mm-dd"},
         {"Clock", XlsxCell::Number, {}, t, "hh:mm:ss"},
         {"Stamp", XlsxCell::Text, "2002-11-13 08:57:18", 0, {}},  // combined date-time as text
         {"Title", XlsxCell::Text, "澄穗", 0, {}},
         {"Flag", XlsxCell::Text, "True", 0, {}},
         {"Memo", XlsxCell::Text, "line one\nline two", 0, {}},
-        {"Twice", XlsxCell::Number, {}, 2469, {}},            // expression: by its value
+        {"Twice", XlsxCell::Number, {}, 2469, "#,###.00"},    // expression: by its value
         {"Shout", XlsxCell::Text, "澄穗!", 0, {}},
     };
     for (int c = 0; c < int(std::size(cases)); ++c) {
@@ -134,6 +135,49 @@ TEST(ExcelExport, NumbersHoldTheirDecimalValue)
     EXPECT_EQ(s.text(1, 0), "6935");
     EXPECT_EQ(s.text(1, 1), "34.675");
     EXPECT_EQ(s.text(1, 2), "200");
+}
+
+// Numbers keep their decimal value and read as the program shows them: fractions as amounts,
+// whole numbers as they are, a column the caller names by its own pattern.
+TEST(ExcelExport, NumbersReadAsTheProgramShowsThem)
+{
+    cs::test::TestDb db;
+    db.exec("INSERT INTO sale_ConsignmentList (ConsigID, UniqueConsigID, Num, Price, Days, RecordDate)"
+            " VALUES ('D1', 7, 1.125, 7900.2, 3, '2024-06-01'), ('D2', 8, 2, 0, 0, '2024-06-02')");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("formats.xlsx");
+    {
+        cs::db::Query q("SELECT ConsigID, UniqueConsigID, Num, Price, Days, Num * Price AS Amount,"
+                        " Days * 2 AS Twice FROM sale_ConsignmentList ORDER BY UniqueConsigID");
+        q.exec();
+        cs::sheet::Workbook book(path);
+        DataSetToExcel(q.raw(), book, kFieldNamesAbove, {}, {{"num", "#,##0.000"}});
+        book.save();
+    }
+    const XlsxSheet s = XlsxSheet::read(path);
+    ASSERT_TRUE(s.ok) << s.error.toStdString();
+    const struct {
+        int col;
+        double first, second;
+        QString format;
+    } cases[] = {
+        {1, 7, 8, ""},                         // an integer column
+        {2, 1.125, 2, "#,##0.000"},            // named by the caller (any case): 1.125 and 2.000
+        {3, 7900.2, 0, "#,###.00"},            // 7,900.20 and .00, as the windows show amounts
+        {4, 3, 0, ""},
+        {5, 8887.725, 0, "#,###.00"},          // an expression's fraction
+        {6, 6, 0, ""},                         // an expression's whole number
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.col);
+        for (int r : {1, 2}) {
+            const XlsxCell* cell = s.cell(r, c.col);
+            ASSERT_NE(cell, nullptr) << r;
+            EXPECT_EQ(cell->type, XlsxCell::Number);
+            EXPECT_NEAR(cell->number(), r == 1 ? c.first : c.second, 1e-9);
+            EXPECT_EQ(cell->numFormat, c.format);
+        }
+    }
 }
 
 // Header row and first data row of each member of the writer family.
@@ -290,13 +334,15 @@ TEST(TfExcelMain, EveryButtonReadsItsViewAndAnEmptyPeriodWritesNothing)
 }
 
 // A clerk reads the headings of the sheets: every column has a Chinese one, the date the
-// period filters on included, and every date is a date cell.
+// period filters on included, and every date is a date cell. Quantities read with the company's
+// decimals, other fractions as amounts.
 TEST(TfExcelMain, EveryExportHasChineseHeadings)
 {
     cs::test::TestDb db;
     cs::Clock::setToday(QDate(2024, 6, 15));
     cs::test::MessageScript messages;
     db.exec(R"(
+        INSERT INTO sale_Company (Name, Digit) VALUES ('澄穗', 3);
         INSERT INTO sale_Sales (SalesID, Name) VALUES ('S', '张三');
         INSERT INTO sale_Customer (CustomerID, SalesID, Title) VALUES ('C1', 'S', '宁波海天管道有限公司');
         INSERT INTO sale_Contract (ContractID, SalesID, CustomerID, RecordDate) VALUES ('K1', 'S', 'C1', '2024-03-01');
@@ -344,6 +390,21 @@ TEST(TfExcelMain, EveryExportHasChineseHeadings)
             if (headings[c].endsWith(QStringLiteral("日期")) && s.has(1, c))
                 EXPECT_TRUE(s.cell(1, c)->isDate()) << headings[c].toStdString();
         EXPECT_TRUE(first.contains("宁波海天管道有限公司")) << s.rowTexts(1).join(' ').toStdString();
+        const QStringList quantities = QString::fromUtf8(e.quantities).split(',', Qt::SkipEmptyParts);
+        for (const QString& q : quantities)
+            EXPECT_TRUE(headings.contains(q)) << "no quantity column " << q.toStdString();
+        for (int c = 0; c < headings.size(); ++c) {
+            const XlsxCell* cell = s.cell(1, c);
+            if (!cell || cell->type != XlsxCell::Number || cell->isDate())
+                continue;
+            SCOPED_TRACE(headings[c].toStdString());
+            if (quantities.contains(headings[c]))
+                EXPECT_EQ(cell->numFormat, "#,##0.000");
+            else if (cell->number() != std::floor(cell->number()))
+                EXPECT_EQ(cell->numFormat, "#,###.00");
+            else
+                EXPECT_TRUE(cell->numFormat == "#,###.00" || cell->numFormat.isEmpty()) << cell->numFormat.toStdString();
+        }
     }
 }
 

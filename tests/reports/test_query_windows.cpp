@@ -3,6 +3,7 @@
 #include "common/GridExport.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
+#include "platform/format/NumberFormat.h"
 #include "platform/report/Render.h"
 #include "platform/ui/DataControls.h"
 #include "reports/TQArrageList.h"
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
+#include <memory>
 #include <utility>
 
 using namespace cs::reports;
@@ -892,6 +894,86 @@ TEST(QueryWindows, ExportsHoldTheAmountsTheGridsShowAndDatesAsDates)
         EXPECT_EQ(s.cell(1, sendDate)->number(), QDate(1899, 12, 30).daysTo(QDate(2024, 3, 1)));
         delete w;
     }
+}
+
+// The calculated dates of the receivables and remainder lists repeat a stored date, which may
+// carry a time of day: they are date cells all the same, the time kept as the grid shows it. The
+// amounts beside them read as the grid shows them.
+TEST(QueryWindows, ExportedDatesWithATimeAreDatesAndAmountsReadAsTheGridShowsThem)
+{
+    TestDb db;
+    seedPeople(db);
+    db.exec("INSERT INTO sale_ReckonReceivable (SalesID, CustomerID, ConsigID, SendDate, ContractID, ContractNum,"
+            " ContractAmount, ReceDate, ReceAmount, Arrearage) VALUES"
+            " ('S1', 'C1', 'Y', '2026-03-05 00:00:00', 'K1', 2, 7900.2, '2026-04-05', 100, 100),"
+            " ('S1', 'C1', 'X', '2026-03-06T10:12:00', 'K2', 1, 0, '2026-04-06', 50, 50);"
+            "INSERT INTO sale_Contract (ContractID, SalesID, CustomerID, RecordDate) VALUES"
+            " ('K1', 'S1', 'C1', '2026-03-05 00:00:00'), ('K2', 'S1', 'C1', '2026-03-06T10:12:00');"
+            "INSERT INTO sale_ContractList (ContractID, UniqueOrderID, Name, Num, HaveSend, Price) VALUES"
+            " ('K1', 1, '水泵', 10, 5, 1), ('K2', 2, '阀门', 3, 0, 1);");
+    const double day5 = QDate(1899, 12, 30).daysTo(QDate(2026, 3, 5));
+    const double day6 = QDate(1899, 12, 30).daysTo(QDate(2026, 3, 6)) + (10 * 60 + 12) / 1440.0;
+    const struct {
+        const char* window;
+        const char* grid;
+        const char* dateField;
+        const char* dateTitle;
+    } cases[] = {
+        {"TQArrageList", "DBGrid_List", "CalSendDate", "发货日期"},
+        {"TQContractLess", "DBGridList", "CalContractDate", "订货日期"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        std::unique_ptr<TQueryForm> w;
+        if (qstrcmp(c.window, "TQArrageList") == 0) {
+            auto* arrage = new TQArrageList;
+            w.reset(arrage);
+            arrage->PrepareForm();
+        } else {
+            auto* less = new TQContractLess;
+            w.reset(less);
+            less->PrepareForm();
+        }
+        w->show();
+        Dataset* list = listOf(w.get(), c.grid);
+        ExportSink sink;
+        find<QPushButton>(w.get(), "BitBtn1")->click();
+        const XlsxSheet s = sink.sheet();
+        ASSERT_TRUE(s.ok) << s.error.toStdString();
+        ASSERT_EQ(s.lastRow(), 2);
+        const int col = list->columnOfField(c.dateField);
+        EXPECT_EQ(s.text(0, col), QString::fromUtf8(c.dateTitle));
+        int r = 1;
+        for (double serial : {day5, day6}) {
+            SCOPED_TRACE(s.rowTexts(r).join(' ').toStdString());
+            const XlsxCell* cell = s.cell(r, col);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->type, XlsxCell::Number);
+            EXPECT_TRUE(cell->isDate()) << cell->numFormat.toStdString();
+            EXPECT_NEAR(cell->number(), serial, 1e-6);
+            // The grid shows the time, and so does the cell.
+            EXPECT_TRUE(list->data(list->index(r - 1, col), Qt::DisplayRole).toString().contains(':'));
+            EXPECT_TRUE(cell->numFormat.contains("hh:mm")) << cell->numFormat.toStdString();
+            ++r;
+        }
+    }
+    // The shipment amount of the receivables list: 7,900.20 and .00 in the grid and in the sheet.
+    QPointer<TQArrageList> w = new TQArrageList;
+    w->PrepareForm();
+    Dataset* list = listOf(w, "DBGrid_List");
+    ExportSink sink;
+    find<QPushButton>(w, "BitBtn1")->click();
+    const XlsxSheet s = sink.sheet();
+    ASSERT_TRUE(s.ok) << s.error.toStdString();
+    const int amount = list->columnOfField("CalSendAmount");
+    EXPECT_EQ(column(list, "CalSendAmount"), QStringList({"7,900.20", ".00"}));
+    for (int r : {1, 2}) {
+        const XlsxCell* cell = s.cell(r, amount);
+        ASSERT_NE(cell, nullptr) << r;
+        EXPECT_EQ(cell->numFormat, "#,###.00");
+        EXPECT_EQ(cs::fmt::formatFloat(cell->numFormat, cell->number()), column(list, "CalSendAmount")[r - 1]);
+    }
+    delete w;
 }
 
 // Opening reads the total and the page shown; each other page is read when it is first turned
