@@ -1,5 +1,6 @@
 #include "platform/report/Document.h"
 
+#include "platform/report/PaintCost.h"
 #include "platform/report/RichText.h"
 
 #include <QBuffer>
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QHash>
 #include <QImageReader>
+#include <QLineF>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <cerrno>
@@ -32,6 +34,54 @@ const Primitive* Page::findText(const QString& text) const
         if (p.kind == Primitive::Text && p.text == text)
             return &p;
     return nullptr;
+}
+
+double Page::paintCost() const
+{
+    PaintCost cost(size);
+    // Rich text is laid out again whenever it is not the text painted just before (Render.cpp).
+    const Primitive* lastRich = nullptr;
+    for (const Primitive& p : items) {
+        cost.item();
+        const double area = p.rect.width() * p.rect.height();
+        switch (p.kind) {
+        case Primitive::Text:
+        case Primitive::RichText: {
+            cost.font(p.font.family, p.font.pointSize, int(p.font.bold) + 2 * int(p.font.italic));
+            // As toQFont sizes it: no size is the default ten points.
+            const double em = (p.font.pointSize > 0 ? p.font.pointSize : 10) * 25.4 / 72;
+            if (p.kind == Primitive::Text) {
+                cost.glyphs(p.text, em);
+                break;
+            }
+            if (!lastRich || lastRich->font != p.font || lastRich->rect.width() != p.rect.width()
+                || !(p.text.isSharedWith(lastRich->text) || p.text == lastRich->text))
+                cost.layout(p.text, em);
+            // The slice shown is at most covered with glyphs.
+            cost.textArea(area);
+            lastRich = &p;
+            break;
+        }
+        case Primitive::Line:
+            cost.stroke(QLineF(p.rect.topLeft(), p.rect.bottomRight()).length(), p.penWidth);
+            break;
+        case Primitive::Box:
+            if (p.penWidth > 0)
+                cost.stroke(2 * (std::fabs(p.rect.width()) + std::fabs(p.rect.height())), p.penWidth);
+            if (qAlpha(p.fill))
+                cost.fill(area);
+            break;
+        case Primitive::Image:
+            if (p.image && !p.image->isNull())
+                cost.image(area, double(p.image->width()) * p.image->height());
+            break;
+        case Primitive::Picture:
+            if (p.picture)
+                p.picture->addPaintCost(cost, p.rect);
+            break;
+        }
+    }
+    return cost.total();
 }
 
 QString invalidFileMessage() { return QStringLiteral("文件不是有效的报表文件。"); }
@@ -492,7 +542,6 @@ bool Document::fromBytes(const QByteArray& bytes, QString* error)
                 p.text = r.richText();
                 p.font = r.font();
                 p.offset = r.real();
-                r.checkLayout(p);
                 break;
             case Primitive::Line:
             case Primitive::Box:
@@ -518,6 +567,12 @@ bool Document::fromBytes(const QByteArray& bytes, QString* error)
             if (r.ok())
                 page.items.push_back(std::move(p));
         }
+        // What the page adds up to is reckoned before any of it is laid out or painted.
+        if (r.ok() && !(page.paintCost() <= kMaxPagePaintCost))
+            r.fail();
+        for (const Primitive& p : page.items)
+            if (p.kind == Primitive::RichText)
+                r.checkLayout(p);
         if (!r.ok())
             break;
         doc.pages.push_back(std::move(page));

@@ -42,6 +42,9 @@ struct Page {
     QStringList texts() const;
     // The first text run equal to text, or nullptr.
     const Primitive* findText(const QString& text) const;
+    // What painting the page costs, reckoned from what it holds without painting any of it
+    // (PaintCost.h): a saved page beyond kMaxPagePaintCost is not read.
+    double paintCost() const;
 };
 
 class Document {
@@ -57,7 +60,8 @@ public:
     // Reads a saved report. A foreign, truncated or damaged file is refused with a clear message
     // in *error ("文件不是有效的报表文件。" or the reason) and leaves *this unchanged; so is a
     // file whose counts, sizes or nesting go beyond what it holds or a page can sensibly show,
-    // or whose rich text names anything outside the file. Only a regular file is read.
+    // a page that all it holds makes too dear to paint, or rich text that names anything
+    // outside the file. Only a regular file is read.
     bool load(const QString& path, QString* error = nullptr);
     // The same by the file system's own bytes for the name (a name in a legacy encoding does
     // not survive a trip through QString); shownName names the file in messages.

@@ -1,13 +1,16 @@
 #include "platform/report/Drawing.h"
+#include "platform/report/PaintCost.h"
 #include "platform/report/Render.h"
 
 #include <QGradient>
+#include <QLineF>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPicture>
 #include <QPixmap>
 #include <QTextItem>
+#include <cmath>
 
 namespace cs::report {
 
@@ -231,14 +234,95 @@ Drawing drawingFromPicture(const QPicture& picture)
     return d;
 }
 
+namespace {
+
+// From the drawing's coordinates to the target's, as paintDrawing scales it.
+QTransform scaledInto(const Drawing& d, const QRectF& target)
+{
+    return QTransform::fromTranslate(-d.bounds.x(), -d.bounds.y())
+        * QTransform::fromScale(target.width() / d.bounds.width(), target.height() / d.bounds.height())
+        * QTransform::fromTranslate(target.x(), target.y());
+}
+
+// How long the edges of the path run once mapped, each subpath closed when it is filled (a
+// curve by its control points, which run no shorter than the curve).
+double mappedLength(const QPainterPath& path, const QTransform& t, bool filled)
+{
+    double length = 0;
+    QPointF start, last;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        const QPointF p = t.map(QPointF(e.x, e.y));
+        if (e.type == QPainterPath::MoveToElement) {
+            if (filled && i > 0)
+                length += QLineF(last, start).length();
+            start = p;
+        } else {
+            length += QLineF(last, p).length();
+        }
+        last = p;
+    }
+    if (filled)
+        length += QLineF(last, start).length();
+    return length;
+}
+
+double mappedArea(const QRectF& r, const QTransform& t)
+{
+    const QRectF m = t.mapRect(r);
+    return m.width() * m.height();
+}
+
+} // namespace
+
+void Drawing::addPaintCost(PaintCost& cost, const QRectF& target) const
+{
+    if (isNull() || target.isEmpty())
+        return;
+    const QTransform base = scaledInto(*this, target);
+    for (const DrawStep& s : steps) {
+        cost.item();
+        const QTransform t = s.transform * base;
+        // No direction is stretched more than this; areas grow by the determinant.
+        const double linear = std::sqrt(t.m11() * t.m11() + t.m12() * t.m12() + t.m21() * t.m21() + t.m22() * t.m22());
+        switch (s.kind) {
+        case DrawStep::Path: {
+            const bool stroked = s.penStyle != Qt::NoPen, filled = s.brushStyle != Qt::NoBrush;
+            const double length = mappedLength(s.path, t, filled);
+            double pieces = s.path.elementCount() * (int(stroked) + int(filled));
+            if (stroked) {
+                // A cosmetic pen is as wide on every device as it says, in pixels; width 0 is one.
+                const double width = s.cosmetic || s.penWidth == 0 ? qMax(1.0, s.penWidth) / PaintCost::kPxPerMm
+                                                                   : s.penWidth * linear;
+                cost.stroke(length, width);
+                if (!s.cosmetic)
+                    pieces += PaintCost::dashPieces(s.penStyle, length, width);
+            }
+            if (filled)
+                cost.fill(mappedArea(s.path.controlPointRect(), t));
+            cost.path(pieces, filled ? length : 0);
+            break;
+        }
+        case DrawStep::Text: {
+            // Glyphs are cached at the size they are drawn at, whatever size the font names.
+            const double em = s.pixelSize * std::sqrt(std::fabs(t.determinant()));
+            cost.font(s.family, em, s.weight * 2 + int(s.italic));
+            cost.glyphs(s.text, em);
+            break;
+        }
+        case DrawStep::Image:
+            if (s.image && !s.image->isNull())
+                cost.image(mappedArea(s.target, t), double(s.image->width()) * s.image->height());
+            break;
+        }
+    }
+}
+
 void paintDrawing(QPainter& painter, const Drawing& d, const QRectF& target)
 {
     if (d.isNull() || target.isEmpty())
         return;
-    const QTransform outer = painter.worldTransform();
-    const QTransform base = QTransform::fromTranslate(-d.bounds.x(), -d.bounds.y())
-        * QTransform::fromScale(target.width() / d.bounds.width(), target.height() / d.bounds.height())
-        * QTransform::fromTranslate(target.x(), target.y()) * outer;
+    const QTransform base = scaledInto(d, target) * painter.worldTransform();
     const QPaintDevice* dev = painter.device();
     const double devDpi = dev && dev->logicalDpiY() > 0 ? dev->logicalDpiY() : 96;
     for (const DrawStep& s : d.steps) {

@@ -18,6 +18,8 @@ class QPicture;
 
 namespace cs::report {
 
+class PaintCost;
+
 struct DrawStep {
     enum Kind : quint8 { Path = 1, Text = 2, Image = 3 };
     Kind kind = Path;
@@ -57,6 +59,8 @@ struct Drawing {
 
     bool isNull() const { return steps.empty() || bounds.width() <= 0 || bounds.height() <= 0; }
     bool operator==(const Drawing& o) const { return bounds == o.bounds && steps == o.steps; }
+    // Adds what replaying the drawing scaled into targetMm (page millimetres) costs.
+    void addPaintCost(PaintCost& cost, const QRectF& targetMm) const;
 };
 
 // Records what paint draws on an area of sizePx at dpi dots per inch.

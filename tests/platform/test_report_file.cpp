@@ -1,5 +1,7 @@
+#include "support/ReportPages.h"
 #include "support/TestSupport.h"
 #include "platform/report/Chart.h"
+#include "platform/report/PaintCost.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
@@ -29,6 +31,9 @@
 #include <sys/stat.h>
 
 using namespace cs::report;
+using cs::test::chartOf;
+using cs::test::pageBoxes;
+using cs::test::pageOf;
 
 namespace {
 
@@ -564,6 +569,113 @@ TEST(SavedReport, OrdinaryRichTextStillOpensAndPaintsAsBefore)
 
     const QString longClause = "<p>" + QString("买方应于货到后七日内验收，逾期视为验收合格。").repeated(200'000 / 22) + "</p>";
     EXPECT_TRUE(doc.fromBytes(withRichText(longClause).toBytes()));
+}
+
+namespace {
+Primitive textRun(const QString& text, const QRectF& rect, double points = 9)
+{
+    Primitive p;
+    p.kind = Primitive::Text;
+    p.rect = rect;
+    p.text = text;
+    p.font.pointSize = points;
+    p.wrap = true;
+    return p;
+}
+
+template <typename F>
+std::vector<Primitive> repeated(int count, F make)
+{
+    std::vector<Primitive> items;
+    items.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        items.push_back(make(i));
+    return items;
+}
+
+// Pages that keep every bound of each thing they hold and whose cost lies where a bound of one
+// kind would not look: in pen widths, dash patterns, glyph sizes, places off the page, fonts,
+// rich text laid out again and again, images, and in what several kinds add up to.
+std::vector<std::pair<const char*, Document>> pagesTooDearToPaint()
+{
+    const QString clauseA = "<p>" + QStringLiteral("买方应于货到后七日内验收，逾期视为验收合格。").repeated(90) + "</p>";
+    const QString clauseB = "<p><b>" + QStringLiteral("卖方应按合同约定的时间交货。").repeated(140) + "</b></p>";
+    auto dashed = [](int i) {
+        DrawStep s;
+        s.kind = DrawStep::Path;
+        s.path.moveTo(0, i % 200);
+        s.path.lineTo(400, (i * 7) % 200);
+        s.penStyle = Qt::DashDotDotLine;
+        s.penWidth = 0.01;
+        return s;
+    };
+    std::vector<DrawStep> dashes;
+    for (int i = 0; i < 2000; ++i)
+        dashes.push_back(dashed(i));
+    DrawStep poster;
+    poster.kind = DrawStep::Text;
+    poster.at = QPointF(0, 200);
+    poster.text = QString(1000, QChar(u'合'));
+    poster.pixelSize = 10000;
+    QImage img(64, 64, QImage::Format_RGB32);
+    img.fill(Qt::darkGreen);
+    auto image = std::make_shared<const QImage>(img);
+    std::vector<Primitive> mixed = pageBoxes(150);
+    mixed.push_back(textRun(QString(80'000, QChar(u'款')), QRectF(10, 10, 190, 277)));
+    return {
+        {"a thousand lines drawn a metre wide", pageOf(repeated(1000, [](int i) {
+             Primitive p;
+             p.kind = Primitive::Line;
+             p.rect = QRectF(10, 10 + i % 200, 190, 0);
+             p.penWidth = 1000;
+             return p;
+         }))},
+        {"two thousand hairline dash-dot-dot lines across a chart", pageOf({chartOf(dashes)})},
+        {"a chart text of a thousand glyphs at pixel size 10000", pageOf({chartOf({poster})})},
+        {"a hundred thousand texts a metre off the page", pageOf(repeated(100'000, [](int i) {
+             return textRun(QString::number(i), QRectF(1000, 1000 + i % 100, 20, 5));
+         }))},
+        {"a thousand texts each in a family of its own", pageOf(repeated(1000, [](int i) {
+             Primitive p = textRun(QStringLiteral("合同"), QRectF(10, 10 + i % 50 * 5, 40, 5));
+             p.font.family = QStringLiteral("Family %1").arg(i);
+             return p;
+         }))},
+        {"three hundred rich texts, two taking turns", pageOf(repeated(300, [&](int i) {
+             Primitive p;
+             p.kind = Primitive::RichText;
+             p.rect = QRectF(10, 10 + i % 20 * 13, 190, 12);
+             p.text = i % 2 ? clauseA : clauseB;
+             return p;
+         }))},
+        {"a hundred images over the whole page", pageOf(repeated(100, [&](int) {
+             Primitive p;
+             p.kind = Primitive::Image;
+             p.rect = QRectF(0, 0, 210, 297);
+             p.image = image;
+             return p;
+         }))},
+        {"boxes and text that each fit, together", pageOf(mixed)},
+    };
+}
+} // namespace
+
+// Each such page is refused as not a saved report before anything on it is painted, and the
+// shown report stays; what each of the last page's two halves holds alone still opens.
+TEST(SavedReport, PagesAddingUpToMoreThanAPagePaintsAreRefused)
+{
+    QTemporaryDir dir;
+    for (const auto& [what, doc] : pagesTooDearToPaint()) {
+        SCOPED_TRACE(what);
+        EXPECT_GT(doc.pages[0].paintCost(), kMaxPagePaintCost);
+        expectRefused(dir, doc.toBytes(), invalidFileMessage());
+    }
+    const Document boxes = pageOf(pageBoxes(150));
+    const Document text = pageOf({textRun(QString(80'000, QChar(u'款')), QRectF(10, 10, 190, 277))});
+    for (const Document* half : {&boxes, &text}) {
+        EXPECT_GT(half->pages[0].paintCost(), kMaxPagePaintCost / 2);
+        Document back;
+        EXPECT_TRUE(back.fromBytes(half->toBytes()));
+    }
 }
 
 // Rich text as the program's own editor writes it keeps within the bounds: paragraphs, lists,

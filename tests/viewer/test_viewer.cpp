@@ -8,6 +8,7 @@
 #include "platform/report/PrinterSetup.h"
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
+#include "support/ReportPages.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -364,6 +365,46 @@ TEST(Velmora, RefusesReportsWhoseTextWouldFreezeThePage)
     find<QPushButton>(&view, "BtPreview")->click();
     EXPECT_TRUE(messages.texts().isEmpty());
     EXPECT_EQ(modal.shown().size(), 1);
+}
+
+// Saved reports whose page would keep the preview painting for seconds (a chart path of
+// thousands of crossing segments, thousands of boxes the size of the page) are refused before
+// anything is shown or printed; the same chart with a few segments opens.
+TEST(Velmora, RefusesReportsWhosePageWouldTakeTooLongToPaint)
+{
+    using cs::test::chartOf, cs::test::crossingPath, cs::test::pageBoxes, cs::test::pageOf;
+    QTemporaryDir dir;
+    writeFile(dir.filePath("crossing.qrp"), pageOf({chartOf({crossingPath(3000)})}).toBytes());
+    writeFile(dir.filePath("boxes.qrp"), pageOf(pageBoxes(10'000)).toBytes());
+    writeFile(dir.filePath("good.qrp"), pageOf({chartOf({crossingPath(12)}), pageBoxes(1)[0]}).toBytes());
+
+    cs::test::MessageScript messages;
+    cs::test::ModalScript modal;   // a preview would fail the test where it is not expected
+    PrinterScript printer;
+    printer.installed = true;
+    TReportView view;
+    ASSERT_TRUE(view.setFolder(dir.path()));
+    auto* list = find<QListWidget>(&view, "FileList");
+    for (const char* name : {"crossing.qrp", "boxes.qrp"}) {
+        SCOPED_TRACE(name);
+        messages.clear();
+        list->setCurrentItem(list->findItems(name, Qt::MatchExactly).value(0));
+        find<QPushButton>(&view, "BtPreview")->click();
+        find<QPushButton>(&view, "BitPrinter")->click();
+        EXPECT_EQ(messages.texts(), QStringList({cs::report::invalidFileMessage(), cs::report::invalidFileMessage()}));
+        for (const auto& r : messages.records())
+            EXPECT_EQ(r.kind, cs::ui::MsgKind::Error);
+    }
+    EXPECT_TRUE(modal.shown().isEmpty());
+    EXPECT_EQ(printer.printed, 0);
+    messages.clear();
+    modal.then([](QDialog* d) { d->close(); });
+    list->setCurrentItem(list->findItems("good.qrp", Qt::MatchExactly).value(0));
+    find<QPushButton>(&view, "BtPreview")->click();
+    find<QPushButton>(&view, "BitPrinter")->click();
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_EQ(modal.shown().size(), 1);
+    EXPECT_EQ(printer.printed, 1);
 }
 
 TEST(Velmora, PrintsOnlyWithAPrinter)
