@@ -129,9 +129,11 @@ TCustomerCentre::TCustomerCentre(CustomerCentreSpec spec, QWidget* parent) : Mas
             setCancelButton(b);
     }
 
+    // The left list takes what its names and totals need; the customers the rest.
+    Object_DBGrid_Sales->setWidthFromColumns(true);
     auto* lists = new QHBoxLayout;
-    lists->addWidget(Object_DBGrid_Sales, 2);
-    lists->addWidget(Object_DBGrid_Customer, 5);
+    lists->addWidget(Object_DBGrid_Sales);
+    lists->addWidget(Object_DBGrid_Customer, 1);
     auto* top = new QVBoxLayout(this);
     top->addLayout(search);
     top->addLayout(lists, 1);

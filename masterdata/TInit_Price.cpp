@@ -74,9 +74,11 @@ TInit_Price::TInit_Price(QWidget* parent) : MasterForm(parent)
     for (QPushButton* b : {Add, Delete, Update, Print, Help, Exit})
         buttons->addWidget(b);
     buttons->addStretch();
+    // The lists take what their codes, titles and dates need; their rows the rest.
+    DBGrid_Price->setWidthFromColumns(true);
     auto* grids = new QHBoxLayout;
-    grids->addWidget(DBGrid_Price, 2);
-    grids->addWidget(DBGrid2, 3);
+    grids->addWidget(DBGrid_Price);
+    grids->addWidget(DBGrid2, 1);
     auto* top = new QVBoxLayout(this);
     top->addLayout(buttons);
     top->addLayout(grids);

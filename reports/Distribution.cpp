@@ -168,7 +168,8 @@ TQDistribution::TQDistribution(const DistributionDef& def, QWidget* parent)
     auto* top = new QVBoxLayout(this);
     top->addLayout(bar);
     top->addLayout(body, 1);
-    resize(900, 520);
+    // Half the window holds the list's amounts in the millions and a long list's scroll bar.
+    resize(920, 520);
 }
 
 TQDistribution::~TQDistribution() = default;

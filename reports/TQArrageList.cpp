@@ -232,9 +232,13 @@ TQArrageList::TQArrageList(QWidget* parent)
     const ButtonRow buttons = buttonRow(QStringLiteral("Button1"), QStringLiteral("打印(&P)"), QStringLiteral("BitBtn1"),
                                         QStringLiteral("导出(&E)"));
     auto* top = new QVBoxLayout(this);
+    // The pages run nearly to the window's sides: the fourteen columns of a shipment's overdue
+    // amounts in the millions, beside a long list's upright scroll bar, need the whole width a
+    // 1366-wide screen has for the window.
+    const QMargins margins = top->contentsMargins();
+    top->setContentsMargins(4, margins.top(), 4, margins.bottom());
     top->addWidget(pageControl(), 1);
     top->addLayout(buttons.layout);
-    // Wide enough for the fourteen columns of a shipment's overdue amounts in the millions.
     resize(1360, 600);
 
     connect(buttons.print, &QPushButton::clicked, this, &TQArrageList::Button1Click);

@@ -111,8 +111,9 @@ TYearEnd::TYearEnd(QWidget* parent) : MasterForm(parent)
     auto* top = new QVBoxLayout(this);
     top->addLayout(bar);
     top->addWidget(Dbgried, 1);
-    // Wide enough for every ageing band of a month in the millions.
-    resize(1260, 560);
+    // Wide enough for every ageing band of a month in the millions, with the upright scroll bar
+    // of a long list beside them.
+    resize(1280, 560);
 }
 
 void TYearEnd::PrepareForm()

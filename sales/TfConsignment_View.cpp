@@ -65,7 +65,8 @@ TfConsignment_View::TfConsignment_View(QWidget* parent) : MasterForm(parent)
     top->addLayout(head);
     top->addWidget(DBGrid_List, 1);
     top->addLayout(bar);
-    resize(680, 420);
+    // Wide enough for a line's amount in the millions beside the scroll bar of a long shipment.
+    resize(700, 420);
 }
 
 void TfConsignment_View::PrepareForm()

@@ -166,7 +166,7 @@ TfTrafficList_Main::TfTrafficList_Main(QWidget* parent)
     top->addLayout(findRow);
     top->addWidget(body, 1);
     top->addLayout(buttonRow());
-    resize(1160, 640);
+    resize(1180, 640);
 }
 
 void TfTrafficList_Main::PrepareForm()

@@ -1659,7 +1659,11 @@ QVariant Dataset::headerData(int section, Qt::Orientation o, int role) const
         if (f && f->titleAlignment)
             return QVariant::fromValue(Qt::Alignment(f->titleAlignment));
     }
-    if (o == Qt::Vertical || role != Qt::DisplayRole)
+    // A grid's row header numbers no rows: numbers would widen it digit by digit as a list grows
+    // and push the list's last columns out of sight.
+    if (o == Qt::Vertical)
+        return {};
+    if (role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, o, role);
     const QString name = fieldAtColumn(section);
     const Field* f = findField(name);

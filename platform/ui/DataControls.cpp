@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -357,13 +358,18 @@ void DbGrid::layoutColumns()
         want += qMax(m_contentWidths[c], m_declaredWidths[c]);
     }
     const int room = viewport()->width();
+    // Declared widths never take the room of an upright scroll bar not showing yet: a longer list
+    // brings it, and its columns then keep their widths while only the name column gives way.
+    const int bar = verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && !verticalScrollBar()->isVisible()
+        ? verticalScrollBar()->sizeHint().width() : 0;
+    const int declaredRoom = room - bar;
     for (int c = 0; c < columns; ++c) {
         const int extra = qMax(0, m_declaredWidths[c] - m_contentWidths[c]);
         int w = m_contentWidths[c];
-        if (want <= room)
+        if (want <= declaredRoom)
             w += extra;
-        else if (need < room && want > need)
-            w += int(extra * (room - need) / (want - need));
+        else if (need < declaredRoom && want > need)
+            w += int(extra * (declaredRoom - need) / (want - need));
         m_baseWidths[c] = w;
     }
     int used = 0;
@@ -403,9 +409,11 @@ QSize DbGrid::sizeHint() const
     QSize hint = QTableView::sizeHint();
     if (!m_widthFromColumns || !m_ds)
         return hint;
-    int w = 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    // What the view lays out beside the columns: its frame, the row header no narrower than its
+    // minimum, and the upright scroll bar, which takes its size hint from the viewport.
+    int w = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
     if (!verticalHeader()->isHidden())
-        w += verticalHeader()->sizeHint().width();
+        w += qMax(verticalHeader()->minimumWidth(), verticalHeader()->sizeHint().width());
     for (int c = 0; c < m_contentWidths.size(); ++c)
         if (!isColumnHidden(c))
             w += m_contentWidths[c];

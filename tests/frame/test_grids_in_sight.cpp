@@ -5,6 +5,7 @@
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataControls.h"
+#include "reports/TQArrageList.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -13,7 +14,10 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTest>
 #include <functional>
@@ -225,6 +229,11 @@ void checkWindow(QWidget* w)
         EXPECT_EQ(hidden.join(", ").toStdString(), "")
             << "the columns need " << need << " of a viewport " << g->viewport()->width() << " wide in a window "
             << w->width() << " wide";
+        // A clerk's lists run longer than the fixture's: the vertical scroll bar they bring takes
+        // its width from the columns, and must not push an amount out of sight.
+        const int bar = g->verticalScrollBar()->isVisible() ? 0 : g->verticalScrollBar()->sizeHint().width();
+        EXPECT_LE(need, g->viewport()->width() - bar)
+            << "with a vertical scroll bar, in a window " << w->width() << " wide";
     }
 }
 
@@ -344,5 +353,31 @@ TEST(GridsInSight, EveryWindowOfTheMainWindowShowsItsNamesAndAmountsWhole)
     }
     delete MainBoard.data();
     cs::test::settle();
+    cs::Clock::setToday({});
+}
+
+// A clerk's receivables run to many shipments: with the upright scroll bar they bring, the last
+// ageing band of a shipment is still whole and in sight.
+TEST(GridsInSight, ALongReceivablesListKeepsItsLastAgeingBandInSight)
+{
+    TestDb db;
+    db.exec(kFixture);
+    db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60)"
+            " INSERT INTO sale_ReckonCenter (SalesID, CustomerID, ConsigID, SendDate, Days, SendNum, SendAmount,"
+            " Payment, Arrearage, RushAmount, OverDueNo, OverDue, OverDue30, OverDue60, OverDue90, OverDue120,"
+            " OverDueUp) SELECT 'S1', 'K0002', printf('20270301-%03d', i + 1), '2027-03-01', 3, 8000, 9986400,"
+            " 109856.79, 9876543.21, 109856.79, 9876543.21, 9876543.21, 9876543.21, 9876543.21, 9876543.21,"
+            " 9876543.21, 9876543.21 FROM n");
+    cs::Clock::setToday(QDate(2027, 3, 1));
+    QPointer<cs::reports::TQArrageList> w = new cs::reports::TQArrageList;
+    w->PrepareForm();
+    w->show();
+    auto* g = cs::test::find<cs::ui::DbGrid>(w, "DBGrid_Consig");
+    bringForward(g);
+    cs::test::settle();
+    EXPECT_TRUE(g->verticalScrollBar()->isVisible());
+    EXPECT_EQ(cs::test::cutColumns(*g).join(" | ").toStdString(), "");
+    EXPECT_EQ(cs::test::columnsOutOfSight(*g).join(", ").toStdString(), "");
+    delete w.data();
     cs::Clock::setToday({});
 }

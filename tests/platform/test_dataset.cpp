@@ -451,7 +451,8 @@ TEST(DbGrid, ColumnsShownThroughAHiddenKeyRefitWhenItChanges)
 }
 
 // A declared width is room given where the grid has it: where the columns would overflow the
-// grid, it yields before any column is pushed out of sight.
+// grid, it yields before any column is pushed out of sight. It never holds the room of an upright
+// scroll bar not showing yet: when a longer list brings the bar, only the name column narrows.
 TEST(DbGrid, DeclaredWidthsYieldBeforeAColumnLeavesTheViewport)
 {
     TestDb db;
@@ -483,11 +484,40 @@ TEST(DbGrid, DeclaredWidthsYieldBeforeAColumnLeavesTheViewport)
     for (const QString& f : amounts)
         EXPECT_GE(grid.columnWidth(ds.columnOfField(f)), declared) << f.toStdString();
     EXPECT_EQ(cs::test::columnsOutOfSight(grid), QStringList());
+
+    // Every declared width given: what the columns want. The viewport is then made a little
+    // wider than that, but by less than a scroll bar.
+    int want = 0;
+    for (int c = 0; c < ds.columnCount(); ++c)
+        want += grid.contentWidth(c);
+    const int bar = grid.verticalScrollBar()->sizeHint().width();
+    grid.resize(grid.width() - grid.viewport()->width() + want + bar / 2, 200);
+    cs::test::settle();
+    ASSERT_FALSE(grid.verticalScrollBar()->isVisible());
+    const auto others = [&] {
+        QList<int> w;
+        for (const QString& f : QStringList{"SendDate"} + amounts)
+            w << grid.columnWidth(ds.columnOfField(f));
+        return w;
+    };
+    const QList<int> before = others();
+
+    db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30)"
+            " INSERT INTO sale_ReckonCenter (SalesID, CustomerID, ConsigID, SendDate, SendNum, SendAmount, Payment,"
+            " Arrearage, RushAmount) SELECT 'S1', 'C1', '20270215-001', '2027-02-15', 1, 1, 1, 1, 1 FROM n");
+    ds.close();
+    ds.open();
+    cs::test::settle();
+    ASSERT_TRUE(grid.verticalScrollBar()->isVisible());
+    EXPECT_EQ(others(), before);
+    EXPECT_EQ(cs::test::cutColumns(grid), QStringList());
+    EXPECT_EQ(cs::test::columnsOutOfSight(grid), QStringList());
 }
 
 // A list beside another part of its window that asks for its columns' width opens with every
-// column in sight, in a splitter and in a box alike; a longer name read afterwards does not push
-// its neighbour about.
+// column in sight, in a splitter and in a box alike, and keeps them in sight when it grows long
+// enough for the upright scroll bar; a longer name read afterwards does not push its neighbour
+// about.
 TEST(DbGrid, AListAskingForItsColumnsWidthOpensWithEveryColumnInSight)
 {
     TestDb db;
@@ -527,6 +557,17 @@ TEST(DbGrid, AListAskingForItsColumnsWidthOpensWithEveryColumnInSight)
         EXPECT_GT(beside->width(), 500);
 
         const int width = grid->width();
+        db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60)"
+                " INSERT INTO sale_Customer (CustomerID, SalesID, Title, Arrearage) SELECT printf('L%03d', i), 'S1',"
+                " '客户' || i, 1000 FROM n");
+        ds.close();
+        ds.open();
+        cs::test::settle();
+        EXPECT_TRUE(grid->verticalScrollBar()->isVisible());
+        EXPECT_EQ(grid->width(), width);
+        EXPECT_EQ(cs::test::columnsOutOfSight(*grid), QStringList());
+        db.exec("DELETE FROM sale_Customer WHERE CustomerID LIKE 'L%'");
+
         db.exec("UPDATE sale_Customer SET Title = '杭州西湖区第一水泵制造有限责任公司' WHERE CustomerID = 'K0001'");
         ds.close();
         ds.open();
