@@ -196,8 +196,14 @@ bool checkShipmentInput(const ShipmentEdits& e, bool numberMustBeNew)
         return false;
     }
     // The column holds whole days: "2.5" would not be stored as typed.
-    if (!wholeDays(e.Days->text())) {
+    const std::optional<int> days = wholeDays(e.Days->text());
+    if (!days) {
         Messages::warning(QStringLiteral("请输入在途天数"));
+        return false;
+    }
+    if (*days > kLargestDays) {
+        Messages::warning(QStringLiteral("在途天数不能超过%1天，请重新输入").arg(kLargestDays));
+        e.Days->setFocus();
         return false;
     }
     if (numberMustBeNew && shipmentNumberTaken(e.ConsigID->text())) {

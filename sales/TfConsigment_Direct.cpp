@@ -36,8 +36,6 @@ using cs::ui::Messages;
 namespace {
 
 const char* kChoosePriceList = "选择产品价格表";
-// The payment-term column is a small integer.
-constexpr int kLargestPayDay = 32767;
 
 QLabel* caption(const char* text) { return new QLabel(QString::fromUtf8(text)); }
 
@@ -596,7 +594,7 @@ void TfConsigment_Direct::ConsignmentSendClick()
         std::optional<int> payDay = 1;
         if (!PayDay->text().trimmed().isEmpty())
             payDay = wholeDays(PayDay->text());
-        if (!payDay || *payDay > kLargestPayDay) {
+        if (!payDay || *payDay > kLargestDays) {
             Messages::warning(QStringLiteral("付款天数必须是整数，请重新输入"));
             PayDay->setFocus();
             return;

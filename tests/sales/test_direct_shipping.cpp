@@ -257,6 +257,7 @@ TEST_F(DirectShipping, EachRefusalInTurnWritesNothing)
         {"请输入发货单号", [](DirectShipping& t) { t.edit("ConsigID")->setText("\u3000 "); }},
         {"请输入在途天数", [](DirectShipping& t) { t.edit("Days")->clear(); }},
         {"请输入在途天数", [](DirectShipping& t) { t.edit("Days")->setText("2.5"); }},
+        {"在途天数不能超过32767天，请重新输入", [](DirectShipping& t) { t.edit("Days")->setText("999999999"); }},
         {"发货单号重复，请重新输入", [](DirectShipping& t) { t.edit("ConsigID")->setText("20260305-004"); }},
         {"请输入发货日期", [](DirectShipping& t) { t.edit("RecordDate")->clear(); }},
         {"请输入正确的发货日期", [](DirectShipping& t) { t.edit("RecordDate")->setText("2026-13-01"); }},

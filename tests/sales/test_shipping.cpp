@@ -302,6 +302,9 @@ TEST_F(Shipping, TheChecksBeforeSavingInTheirOrder)
         {"N1", "", "", false, false, "请输入在途天数"},
         {"N1", "2.5", "", false, false, "请输入在途天数"},  // days are whole
         {"N1", ".", "", false, false, "请输入在途天数"},
+        {"N1", "32768", "", false, false, "在途天数不能超过32767天，请重新输入"},
+        {"N1", "999999999", "", false, false, "在途天数不能超过32767天，请重新输入"},
+        {"N1", "32767", "", false, false, "请输入发货日期"},
         {kOld, "3", "", false, false, "发货单号重复，请重新输入"},
         {"n1", "3", "", false, false, "请输入发货日期"},
         {"N1", "3", "2026-13-01", false, false, "请输入正确的发货日期"},
