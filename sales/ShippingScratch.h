@@ -61,9 +61,9 @@ ShipmentHeader headerFrom(const ShipmentEdits& e, const QString& salesId, const 
 ShippingNoteHeader noteHeader(const ShipmentEdits& e, const QString& customerTitle, const QString& salesName);
 
 // The checks of a shipment's number, days, date and lines, in this order, each with its warning:
-// number empty (or blank), days empty (or not whole), days beyond kLargestDays, number taken
-// (only when numberMustBeNew), date empty, date wrong, scratch empty. False after the first that
-// fails.
+// number empty (or blank), number holding control or direction characters, days empty (or not
+// whole), days beyond kLargestDays, number taken (only when numberMustBeNew), date empty, date
+// wrong, scratch empty. False after the first that fails.
 bool checkShipmentInput(const ShipmentEdits& e, bool numberMustBeNew);
 // Every scratch row has a quantity; else a warning.
 bool checkScratchQuantities();

@@ -7,7 +7,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/format/DateFormat.h"
+#include "platform/db/FieldRules.h"
 #include "platform/format/NumberFormat.h"
+#include "platform/format/PlainText.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/KeyFilters.h"
 #include "platform/ui/Messages.h"
@@ -150,6 +152,7 @@ TfConsigment_Direct::TfConsigment_Direct(QWidget* parent) : cs::masterdata::Mast
     Sales->setInsertPolicy(QComboBox::NoInsert);
     Sales->lineEdit()->setMaxLength(8);
     CustomerTitle = newLineEdit(QStringLiteral("CustomerTitle"), 40);
+    cs::ui::singleLineOnly(CustomerTitle);
 
     // ---- shipment header
     static_cast<ShipmentEdits&>(*this) = newShipmentEdits();
@@ -543,6 +546,11 @@ bool TfConsigment_Direct::EnsureCustomer()
     }
     if (cs::db::exists(QStringLiteral("SELECT 1 FROM sale_Customer WHERE Title = :t"), Params{{"t", title}}))
         return true;
+    if (cs::fmt::hasControlChars(id)) {
+        Messages::warning(cs::db::controlCharsMessage(QStringLiteral("客户编号")));
+        ID->setFocus();
+        return false;
+    }
     if (cs::db::exists(QStringLiteral("SELECT 1 FROM sale_Customer WHERE CustomerID = :k"), Params{{"k", id}})) {
         Messages::warning(QStringLiteral("客户编号重复，请重新输入"));
         return false;

@@ -4,8 +4,10 @@
 #include "platform/ui/KeyFilters.h"
 #include "platform/ui/Messages.h"
 
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -225,13 +227,6 @@ constexpr int kMeasuredRows = 50;
 // The widest a column grows for what it holds, in Chinese characters of the grid's font: a long
 // company name whole, a remark cut.
 constexpr int kCapCharacters = 24;
-
-// Field names that hold a code or a number of a document, not a name.
-bool codeLike(const QString& field)
-{
-    const QString f = field.toLower();
-    return f.endsWith(QLatin1String("id")) || f.endsWith(QLatin1String("code")) || f.endsWith(QLatin1String("no"));
-}
 } // namespace
 
 int DbGrid::cellWidth(int row, int column) const
@@ -315,7 +310,7 @@ int DbGrid::chooseNameColumn() const
             continue;
         const bool named = field.endsWith(QLatin1String("name"), Qt::CaseInsensitive)
             || field.compare(QLatin1String("Title"), Qt::CaseInsensitive) == 0;
-        const int rank = named ? 2 : codeLike(field) ? 0 : 1;
+        const int rank = named ? 2 : cs::db::isCodeColumn(field) ? 0 : 1;
         if (rank > bestRank || (rank == bestRank && m_contentWidths[c] > m_contentWidths[best])) {
             best = c;
             bestRank = rank;
@@ -686,9 +681,56 @@ void FieldBinding::rebind(QObject* control, Dataset* ds, const QString& field)
     m_field = field;
 }
 
+namespace {
+// The caption a window puts before a control: the label whose buddy it is, else the label to its
+// left in the layout that holds it ("合同编号：" gives "合同编号"); empty when there is none.
+QString captionBefore(const QWidget* control)
+{
+    const QWidget* parent = control->parentWidget();
+    if (!parent)
+        return {};
+    const QLabel* label = nullptr;
+    for (const QLabel* l : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (l->buddy() == control)
+            label = l;
+    const std::function<bool(const QLayout*)> search = [&](const QLayout* layout) {
+        const int i = layout->indexOf(const_cast<QWidget*>(control));
+        if (i >= 0) {
+            const QLayoutItem* before = nullptr;
+            if (const auto* grid = qobject_cast<const QGridLayout*>(layout)) {
+                int row = 0, column = 0, rows = 0, columns = 0;
+                grid->getItemPosition(i, &row, &column, &rows, &columns);
+                for (int c = column - 1; c >= 0 && !before; --c)
+                    before = grid->itemAtPosition(row, c);
+            } else if (i > 0) {
+                before = layout->itemAt(i - 1);
+            }
+            label = before ? qobject_cast<const QLabel*>(before->widget()) : nullptr;
+            return true;
+        }
+        for (int k = 0; k < layout->count(); ++k)
+            if (const QLayout* inner = layout->itemAt(k)->layout(); inner && search(inner))
+                return true;
+        return false;
+    };
+    if (!label && parent->layout())
+        search(parent->layout());
+    if (!label)
+        return {};
+    QString caption = label->text().remove(u'&').trimmed();
+    while (caption.endsWith(u'：') || caption.endsWith(u':'))
+        caption.chop(1);
+    return caption.trimmed();
+}
+} // namespace
+
 bool FieldBinding::store(QWidget* control, const QString& text, bool updating)
 {
-    const cs::db::TypedValue v = cs::db::readTyped(cs::db::fieldRule(*m_ds, m_field), text);
+    cs::db::FieldRule rule = cs::db::fieldRule(*m_ds, m_field);
+    if (rule.caption.isEmpty())
+        rule.caption = captionBefore(control);
+    rule.multiLine = rule.multiLine || m_multiLine;
+    const cs::db::TypedValue v = cs::db::readTyped(rule, text);
     if (!v.ok) {
         m_refusal.say(control, v.message, updating);
         return false;
@@ -768,6 +810,7 @@ DbMemo::DbMemo(QWidget* parent) : QTextEdit(parent)
 void DbMemo::bind(Dataset* ds, const QString& field, bool rich)
 {
     rebind(this, ds, field);
+    m_multiLine = true;
     m_rich = rich;
     setAcceptRichText(rich);
     followDataset(this, ds, m_dirty, [this] { load(); }, [this] { updateAccess(); }, [this] { return write(true); });

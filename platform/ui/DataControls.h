@@ -116,12 +116,15 @@ protected:
     // Typed text waits for the record in edit.
     bool pending() const { return m_dirty && m_ds && m_ds->isEditing(); }
     // Stores the text into the field; false, with the refusal said, when the field cannot take it.
+    // A refusal names the field by its label, else by the caption the window puts before the
+    // control.
     bool store(QWidget* control, const QString& text, bool updating);
     QPointer<cs::db::Dataset> m_ds;
     QString m_field;
     Refusal m_refusal;
     bool m_dirty = false;
     bool m_loading = false;
+    bool m_multiLine = false;   // the control takes several lines: they are kept
 };
 
 // A line edit bound to one field of the current record. Shows the display format, and the edit
@@ -150,8 +153,8 @@ private:
 };
 
 // A memo bound to a field. Rich text is stored as Qt rich text (HTML); a stored value that is
-// plain text still displays as it is. Typing and auto edit as DbEdit; a text longer than the
-// column takes refuses the post with a message.
+// plain text still displays as it is. Its lines are kept, whatever the column. Typing and auto
+// edit as DbEdit; a text longer than the column takes refuses the post with a message.
 class DbMemo : public QTextEdit, private FieldBinding {
     Q_OBJECT
 public:
