@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QStyle>
 #include <QStyledItemDelegate>
-#include <QTimer>
 #include <algorithm>
 
 namespace cs::ui {
@@ -108,13 +107,13 @@ private:
     // again on the refused text.
     void hold(Dataset* ds, int column, const QString& text, const QString& message)
     {
+        if (column != m_held.column)
+            m_refusal.forget();
         m_held = {column, text, message};
-        m_pending = true;
         QMetaObject::invokeMethod(this, [this] {
-            if (!m_pending)
-                return;   // a post said it already
-            m_pending = false;
-            Messages::warning(m_held.message);
+            if (m_held.column < 0)
+                return;   // put right or given up meanwhile
+            m_refusal.say(m_held.text, m_held.message);
             reopen();
         }, Qt::QueuedConnection);
         if (m_watched == ds)
@@ -132,7 +131,7 @@ private:
     void release()
     {
         m_held = {};
-        m_pending = false;
+        m_refusal.forget();
     }
 
     void updating()
@@ -140,8 +139,7 @@ private:
         if (m_held.column < 0 || !m_watched || !m_grid)
             return;
         m_watched->refuseUpdate();
-        m_pending = false;
-        Messages::warning(m_held.message);
+        m_refusal.say(m_held.text, m_held.message);
         QMetaObject::invokeMethod(this, [this] { reopen(); }, Qt::QueuedConnection);
     }
 
@@ -168,7 +166,7 @@ private:
     QPointer<DbGrid> m_grid;
     QPointer<Dataset> m_watched;
     Held m_held;
-    bool m_pending = false;   // a refusal not said yet
+    Refusal m_refusal;
 };
 } // namespace
 
@@ -649,19 +647,14 @@ void typedInto(Dataset* ds, bool loading, bool& dirty, const std::function<void(
 }
 } // namespace
 
-void Refusal::say(QWidget* control, const QString& message, bool updating)
+void Refusal::say(const QString& text, const QString& message)
 {
-    if (!updating) {
-        Messages::warning(message);
-        // Only a post in the same turn of the event loop is the same attempt.
-        m_said = true;
-        QTimer::singleShot(0, control, [this] { m_said = false; });
+    if (m_told && text == m_text && message == m_message)
         return;
-    }
-    if (!m_said)
-        Messages::warning(message);
-    m_said = false;
-    QMetaObject::invokeMethod(control, [control] { control->setFocus(); }, Qt::QueuedConnection);
+    m_text = text;
+    m_message = message;
+    m_told = true;
+    Messages::warning(message);
 }
 
 DbEdit::DbEdit(QWidget* parent) : QLineEdit(parent)
@@ -732,7 +725,9 @@ bool FieldBinding::store(QWidget* control, const QString& text, bool updating)
     rule.multiLine = rule.multiLine || m_multiLine;
     const cs::db::TypedValue v = cs::db::readTyped(rule, text);
     if (!v.ok) {
-        m_refusal.say(control, v.message, updating);
+        m_refusal.say(text, v.message);
+        if (updating)
+            QMetaObject::invokeMethod(control, [control] { control->setFocus(); }, Qt::QueuedConnection);
         return false;
     }
     m_dirty = false;
@@ -784,7 +779,6 @@ bool DbEdit::write(bool updating) { return !pending() || store(this, text(), upd
 void DbEdit::focusInEvent(QFocusEvent* e)
 {
     QLineEdit::focusInEvent(e);
-    m_refusal.forget();
     if (!m_dirty)
         load();
 }
@@ -844,12 +838,6 @@ bool DbMemo::write(bool updating)
         return true;
     const bool empty = toPlainText().isEmpty();
     return store(this, empty ? QString() : (m_rich ? toHtml() : toPlainText()), updating);
-}
-
-void DbMemo::focusInEvent(QFocusEvent* e)
-{
-    QTextEdit::focusInEvent(e);
-    m_refusal.forget();
 }
 
 void DbMemo::focusOutEvent(QFocusEvent* e)
@@ -976,7 +964,6 @@ bool postPendingEdit(cs::db::Dataset& ds)
 {
     if (!ds.isEditing())
         return true;
-    ds.updateRecord();
     bool posted = false;
     runAction([&] { posted = ds.post(); });
     return posted;

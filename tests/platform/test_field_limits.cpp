@@ -200,7 +200,7 @@ TEST(DbEdit, TextTheColumnCannotTakeStopsThePostWithOneMessage)
     EXPECT_EQ(db.scalar("SELECT length(Backup) FROM sale_LetterRegist").toInt(), 100);
 }
 
-TEST(DbEdit, LeavingTheEditAndThePostThatFollowsSayItOnce)
+TEST(DbEdit, ARefusedTextIsSaidOnceWhateverFollows)
 {
     TestDb db;
     db.exec("INSERT INTO sale_Customer (CustomerID, Arrearage) VALUES ('C1', 100)");
@@ -217,17 +217,21 @@ TEST(DbEdit, LeavingTheEditAndThePostThatFollowsSayItOnce)
     emit limit.editingFinished();
     EXPECT_FALSE(ds.post());
     EXPECT_EQ(msgs.texts(), QStringList{"“8OOOO”不是有效的数值。"});
-    // The next attempt says it again; so does a save made later, after leaving the edit.
+    // The clerk has been told: another post, leaving the edit again, a save made later refuse the
+    // same text without a word.
     EXPECT_FALSE(ds.post());
-    EXPECT_EQ(msgs.texts().size(), 2);
     emit limit.editingFinished();
     cs::test::settle();
     EXPECT_FALSE(ds.post());
-    EXPECT_EQ(msgs.texts().size(), 4);
+    EXPECT_EQ(msgs.texts().size(), 1);
     // Nothing of the record was written meanwhile.
     EXPECT_EQ(ds.state(), DsState::Edit);
     EXPECT_TRUE(db.scalar("SELECT Title FROM sale_Customer").isNull());
     EXPECT_EQ(limit.text(), "8OOOO");
+    // Another wrong text is told.
+    type(&limit, "9OOOO");
+    EXPECT_FALSE(ds.post());
+    EXPECT_EQ(msgs.texts(), (QStringList{"“8OOOO”不是有效的数值。", "“9OOOO”不是有效的数值。"}));
     type(&limit, "80000");
     ASSERT_TRUE(ds.post());
     EXPECT_EQ(db.scalar("SELECT Title || '/' || Arrearage FROM sale_Customer").toString(), "New title/80000.0");
@@ -283,10 +287,11 @@ TEST(DbGrid, CellEditorsTakeTheColumnsLimits)
     ASSERT_TRUE(cellText());
     EXPECT_EQ(cellText()->text(), "3000000000");
     EXPECT_EQ(grid.currentIndex(), amountCell);
-    QTest::keyClick(cellText(), Qt::Key_Return);   // each Enter is told again
+    QTest::keyClick(cellText(), Qt::Key_Return);   // the same text again: refused without a word
     cs::test::settle();
-    EXPECT_EQ(msgs.texts().size(), 2);
+    EXPECT_EQ(msgs.texts().size(), 1);
     ASSERT_TRUE(cellText());
+    EXPECT_EQ(grid.currentIndex(), amountCell);
     EXPECT_EQ(db.scalar("SELECT Amount FROM sale_LetterRegist").toInt(), 5);
     cellText()->selectAll();
     QTest::keyClicks(cellText(), "30");
@@ -308,7 +313,7 @@ TEST(DbGrid, CellEditorsTakeTheColumnsLimits)
     QTest::keyClick(date, Qt::Key_Return);
     EXPECT_EQ(ds.state(), DsState::Browse);
     EXPECT_EQ(db.scalar("SELECT Amount || ' ' || RecordDate FROM sale_LetterRegist").toString(), "30 2024-02-03");
-    EXPECT_EQ(msgs.texts().size(), 3);
+    EXPECT_EQ(msgs.texts().size(), 2);
 
     // A refused text whose editor closed as the cursor moved on still holds the record: the
     // save that follows at once is refused with one message, and the cell opens on the text.
@@ -320,7 +325,7 @@ TEST(DbGrid, CellEditorsTakeTheColumnsLimits)
     EXPECT_FALSE(ds.post());
     EXPECT_EQ(ds.state(), DsState::Edit);
     cs::test::settle();
-    EXPECT_EQ(msgs.texts().size(), 4);
+    EXPECT_EQ(msgs.texts().size(), 3);
     auto* reopened = cellText();
     ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->text(), "3000000000");
