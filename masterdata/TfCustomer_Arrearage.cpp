@@ -202,8 +202,7 @@ void TfCustomer_Arrearage::DeleteClick()
 void TfCustomer_Arrearage::SaveClick()
 {
     cs::ui::runAction([&] {
-        Table_Customer->updateRecord();
-        if (Table_Customer->isEditing())
+        if (Table_Customer->updateRecord() && Table_Customer->isEditing())
             Table_Customer->post();
     });
 }

@@ -39,6 +39,13 @@ QString daysPastDue(const QString& dateColumn)
     return QStringLiteral("CAST(round(:tjd - julianday(substr(%1, 1, 10))) AS INTEGER)").arg(dateColumn);
 }
 
+// The days of the first and the last date a date column holds (0001-01-01 and 9999-12-31, as
+// julianday() gives them). A due date is kept between them: days in transit or until payment that
+// a file edited elsewhere holds by the million give a date still, one that ages as due long ago
+// or not yet due, never none.
+constexpr double kFirstDay = 1721425.5;
+constexpr double kLastDay = 5373483.5;
+
 // An instalment without an amount stands for "the whole rest" in the running sums: it exceeds
 // any amount owed, so every instalment after it gets nothing.
 constexpr const char* kNoAmount = "1e300";
@@ -125,7 +132,8 @@ void computeReceivables(const QDate& today)
         "SELECT s.rid, s.SalesID, s.CustomerID, s.ConsigID, s.SendDate, s.Days, s.owed, s.ContractID,"
         " s.ContractSum, s.ContractAmount, k.RecordDate AS ContractDate, p.UniqueID AS pid,"
         " CASE WHEN p.UniqueID IS NULL THEN NULL"
-        "  ELSE date(julianday(s.SendDate) + coalesce(s.Days, 0) + coalesce(p.Payday, 0)) END AS ReceDate,"
+        "  ELSE date(min(max(julianday(s.SendDate) + coalesce(s.Days, 0) + coalesce(p.Payday, 0), %2), %3)) END"
+        "  AS ReceDate,"
         " s.ContractAmount * p.PayScale / 100.0 AS ReceAmount"
         " FROM (SELECT r.UniqueID AS rid, r.SalesID, r.CustomerID, r.ConsigID, r.SendDate, r.Days,"
         "        coalesce(r.Arrearage, 0) AS owed, l.ContractID,"
@@ -134,7 +142,8 @@ void computeReceivables(const QDate& today)
         "       WHERE %1 GROUP BY r.UniqueID, l.ContractID) AS s"
         " LEFT JOIN sale_Contract AS k ON k.ContractID = s.ContractID"
         " LEFT JOIN sale_ContractPay_1 AS p ON p.ContractID = k.ContractID")
-                              .arg(isShipmentRow(QStringLiteral("r.ConsigID")));
+                              .arg(isShipmentRow(QStringLiteral("r.ConsigID")), QString::number(kFirstDay, 'f', 1),
+                                   QString::number(kLastDay, 'f', 1));
     const QString order = QStringLiteral("PARTITION BY rid ORDER BY ContractDate DESC, ReceDate DESC, pid DESC");
     // cum: the amounts up to and including each instalment, one without an amount counting as
     // more than anything owed. An instalment is reached when it is the first or when every one

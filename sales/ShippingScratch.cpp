@@ -5,6 +5,7 @@
 #include "platform/db/FieldRules.h"
 #include "platform/format/DateFormat.h"
 #include "platform/format/NumberFormat.h"
+#include "platform/format/PlainText.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/KeyFilters.h"
 #include "platform/ui/Messages.h"
@@ -170,6 +171,9 @@ ShipmentEdits newShipmentEdits()
     e.RecordDate->setFocusPolicy(Qt::ClickFocus);
     // Digits and a point; whole days are checked at save.
     cs::ui::decimalOnly(e.Days);
+    // The texts print on the shipping note, each on its line; the number is checked at save.
+    for (QLineEdit* text : {e.Target, e.Addr, e.Rel, e.Tel, e.Remark})
+        cs::ui::singleLineOnly(text);
     return e;
 }
 
@@ -195,9 +199,20 @@ bool checkShipmentInput(const ShipmentEdits& e, bool numberMustBeNew)
         Messages::warning(QStringLiteral("请输入发货单号"));
         return false;
     }
+    if (cs::fmt::hasControlChars(e.ConsigID->text())) {
+        Messages::warning(cs::db::controlCharsMessage(QStringLiteral("发货单号")));
+        e.ConsigID->setFocus();
+        return false;
+    }
     // The column holds whole days: "2.5" would not be stored as typed.
-    if (!wholeDays(e.Days->text())) {
+    const std::optional<int> days = wholeDays(e.Days->text());
+    if (!days) {
         Messages::warning(QStringLiteral("请输入在途天数"));
+        return false;
+    }
+    if (*days > kLargestDays) {
+        Messages::warning(QStringLiteral("在途天数不能超过%1天，请重新输入").arg(kLargestDays));
+        e.Days->setFocus();
         return false;
     }
     if (numberMustBeNew && shipmentNumberTaken(e.ConsigID->text())) {

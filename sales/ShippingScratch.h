@@ -23,6 +23,9 @@ struct ShippingNoteHeader;
 // Days in transit and payment days: a whole number (the columns hold one); blanks around are
 // allowed.
 std::optional<int> wholeDays(const QString& text);
+// The most days in transit or until payment: what a payment term's column holds. A due date is
+// the shipping date plus both, so it stays within a few centuries of the shipment.
+constexpr int kLargestDays = 32767;
 // A quantity or price of the scratch: none when it was cleared (Null) or is no number.
 std::optional<double> scratchNumber(const QVariant& value);
 
@@ -58,8 +61,9 @@ ShipmentHeader headerFrom(const ShipmentEdits& e, const QString& salesId, const 
 ShippingNoteHeader noteHeader(const ShipmentEdits& e, const QString& customerTitle, const QString& salesName);
 
 // The checks of a shipment's number, days, date and lines, in this order, each with its warning:
-// number empty (or blank), days empty (or not whole), number taken (only when numberMustBeNew),
-// date empty, date wrong, scratch empty. False after the first that fails.
+// number empty (or blank), number holding control or direction characters, days empty (or not
+// whole), days beyond kLargestDays, number taken (only when numberMustBeNew), date empty, date
+// wrong, scratch empty. False after the first that fails.
 bool checkShipmentInput(const ShipmentEdits& e, bool numberMustBeNew);
 // Every scratch row has a quantity; else a warning.
 bool checkScratchQuantities();

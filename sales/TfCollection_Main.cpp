@@ -572,7 +572,8 @@ void TfCollection_Main::SaveClick()
     Dataset* p = Object_Table_Payment;
     if (!p->isEditing())
         return;
-    p->updateRecord();
+    if (!p->updateRecord())
+        return;   // a typed text is no value of its column; the grid has said so
     auto given = [p](const char* f) { return !cs::db::isMissing(p->value(QLatin1String(f))); };
     if (!given("SalesID") || !given("CustomerID") || !given("RecordDate") || !given("Amount")) {
         Messages::warning(QStringLiteral("输入不完整，不能保存。"));

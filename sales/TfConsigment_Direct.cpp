@@ -7,7 +7,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/format/DateFormat.h"
+#include "platform/db/FieldRules.h"
 #include "platform/format/NumberFormat.h"
+#include "platform/format/PlainText.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/KeyFilters.h"
 #include "platform/ui/Messages.h"
@@ -36,8 +38,6 @@ using cs::ui::Messages;
 namespace {
 
 const char* kChoosePriceList = "选择产品价格表";
-// The payment-term column is a small integer.
-constexpr int kLargestPayDay = 32767;
 
 QLabel* caption(const char* text) { return new QLabel(QString::fromUtf8(text)); }
 
@@ -152,6 +152,7 @@ TfConsigment_Direct::TfConsigment_Direct(QWidget* parent) : cs::masterdata::Mast
     Sales->setInsertPolicy(QComboBox::NoInsert);
     Sales->lineEdit()->setMaxLength(8);
     CustomerTitle = newLineEdit(QStringLiteral("CustomerTitle"), 40);
+    cs::ui::singleLineOnly(CustomerTitle);
 
     // ---- shipment header
     static_cast<ShipmentEdits&>(*this) = newShipmentEdits();
@@ -545,6 +546,11 @@ bool TfConsigment_Direct::EnsureCustomer()
     }
     if (cs::db::exists(QStringLiteral("SELECT 1 FROM sale_Customer WHERE Title = :t"), Params{{"t", title}}))
         return true;
+    if (cs::fmt::hasControlChars(id)) {
+        Messages::warning(cs::db::controlCharsMessage(QStringLiteral("客户编号")));
+        ID->setFocus();
+        return false;
+    }
     if (cs::db::exists(QStringLiteral("SELECT 1 FROM sale_Customer WHERE CustomerID = :k"), Params{{"k", id}})) {
         Messages::warning(QStringLiteral("客户编号重复，请重新输入"));
         return false;
@@ -596,7 +602,7 @@ void TfConsigment_Direct::ConsignmentSendClick()
         std::optional<int> payDay = 1;
         if (!PayDay->text().trimmed().isEmpty())
             payDay = wholeDays(PayDay->text());
-        if (!payDay || *payDay > kLargestPayDay) {
+        if (!payDay || *payDay > kLargestDays) {
             Messages::warning(QStringLiteral("付款天数必须是整数，请重新输入"));
             PayDay->setFocus();
             return;

@@ -126,6 +126,9 @@ TfOrderProductAdd::TfOrderProductAdd(QWidget* parent) : cs::ui::Form(parent)
     Name = edit(QStringLiteral("Name"), kTextWidth);
     Model = edit(QStringLiteral("Model"), kTextWidth);
     Spec = edit(QStringLiteral("Spec"), kTextWidth);
+    // The texts print on the contract and the shipping note, each on its line.
+    for (QLineEdit* e : {Name, Model, Spec})
+        cs::ui::singleLineOnly(e);
     Num = edit(QStringLiteral("Num"), 0);
     Price = edit(QStringLiteral("Price"), 0);
     // Quantities and prices: digits and one decimal point, typed or pasted.

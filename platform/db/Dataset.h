@@ -164,8 +164,9 @@ public:
     bool cancel();
     bool deleteRecord();
     // Lets data-aware controls write pending text into the record (before a post); false when
-    // a control's text cannot become its field's value (the control has said why).
-    bool updateRecord();
+    // a control's text cannot become its field's value. The control has said why: the caller
+    // stops there without a word of its own (its checks would read the field's old value).
+    [[nodiscard]] bool updateRecord();
     // Called by a control, while the record is updated, whose text cannot be stored.
     void refuseUpdate() { m_updateRefused = true; }
 

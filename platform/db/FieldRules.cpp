@@ -4,6 +4,7 @@
 #include "platform/format/DateFormat.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/format/NumberRange.h"
+#include "platform/format/PlainText.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -65,6 +66,10 @@ FieldRule readColumn(const QString& tableSql, const QString& column, const QStri
     }
     if (r.kind == Kind::Any && r.maxLength > 0)
         r.kind = Kind::Text;
+    if (r.kind == Kind::Text) {
+        r.code = isCodeColumn(column);
+        r.multiLine = !r.code && r.maxLength == 0;
+    }
     return r;
 }
 
@@ -122,6 +127,12 @@ FieldRule columnRule(const QString& table, const QString& column)
 
 void clearColumnRules() { cache().clear(); }
 
+bool isCodeColumn(const QString& column)
+{
+    const QString c = column.toLower();
+    return c.endsWith(QLatin1String("id")) || c.endsWith(QLatin1String("code")) || c.endsWith(QLatin1String("no"));
+}
+
 FieldRule fieldRule(const Dataset& ds, const QString& field)
 {
     const Field* f = ds.findField(field);
@@ -137,10 +148,19 @@ FieldRule fieldRule(const Dataset& ds, const QString& field)
     }
     if (r.kind == Kind::Any && f && (!f->displayFormat.isEmpty() || !f->editFormat.isEmpty()))
         r.kind = Kind::Number;
+    if (r.kind == Kind::Text)
+        r.code = r.code || isCodeColumn(field);
+    if (f)
+        r.caption = f->label;
     return r;
 }
 
 bool isMissing(const QVariant& value) { return value.isNull() || value.toString().trimmed().isEmpty(); }
+
+QString controlCharsMessage(const QString& caption)
+{
+    return (caption.isEmpty() ? QStringLiteral("编号") : caption) + QStringLiteral("不能含有控制字符、换行或文字方向字符。");
+}
 
 QString amountOutOfRangeMessage() { return QStringLiteral("金额") + rangeText(); }
 
@@ -157,15 +177,28 @@ TypedValue readTyped(const FieldRule& rule, const QString& text)
     const QString t = text.trimmed();
     switch (rule.kind) {
     case Kind::Any:
-    case Kind::Text:
+    case Kind::Text: {
+        QString value = text;
+        if (rule.kind == Kind::Text && cs::fmt::hasControlChars(text)) {
+            // A number that cannot be found again or prints reversed is refused; a name or an
+            // address pasted with a line break or a stray mark keeps its words.
+            if (rule.code) {
+                out.ok = false;
+                out.message = controlCharsMessage(rule.caption);
+                return out;
+            }
+            if (!rule.multiLine)
+                value = cs::fmt::singleLine(text);
+        }
         // SQLite counts characters, not UTF-16 units.
-        if (rule.maxLength > 0 && text.toUcs4().size() > rule.maxLength) {
+        if (rule.maxLength > 0 && value.toUcs4().size() > rule.maxLength) {
             out.ok = false;
             out.message = QStringLiteral("输入的文字太长，最多%1个字符。").arg(rule.maxLength);
             return out;
         }
-        out.value = text;
+        out.value = value;
         return out;
+    }
     case Kind::Integer:
     case Kind::Number: {
         if (t.isEmpty())

@@ -4,12 +4,13 @@
 #include "platform/ui/KeyFilters.h"
 #include "platform/ui/Messages.h"
 
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
-#include <QTimer>
 #include <algorithm>
 
 namespace cs::ui {
@@ -107,13 +108,13 @@ private:
     // again on the refused text.
     void hold(Dataset* ds, int column, const QString& text, const QString& message)
     {
+        if (column != m_held.column)
+            m_refusal.forget();
         m_held = {column, text, message};
-        m_pending = true;
         QMetaObject::invokeMethod(this, [this] {
-            if (!m_pending)
-                return;   // a post said it already
-            m_pending = false;
-            Messages::warning(m_held.message);
+            if (m_held.column < 0)
+                return;   // put right or given up meanwhile
+            m_refusal.say(m_held.text, m_held.message);
             reopen();
         }, Qt::QueuedConnection);
         if (m_watched == ds)
@@ -131,7 +132,7 @@ private:
     void release()
     {
         m_held = {};
-        m_pending = false;
+        m_refusal.forget();
     }
 
     void updating()
@@ -139,8 +140,7 @@ private:
         if (m_held.column < 0 || !m_watched || !m_grid)
             return;
         m_watched->refuseUpdate();
-        m_pending = false;
-        Messages::warning(m_held.message);
+        m_refusal.say(m_held.text, m_held.message);
         QMetaObject::invokeMethod(this, [this] { reopen(); }, Qt::QueuedConnection);
     }
 
@@ -167,7 +167,7 @@ private:
     QPointer<DbGrid> m_grid;
     QPointer<Dataset> m_watched;
     Held m_held;
-    bool m_pending = false;   // a refusal not said yet
+    Refusal m_refusal;
 };
 } // namespace
 
@@ -226,13 +226,6 @@ constexpr int kMeasuredRows = 50;
 // The widest a column grows for what it holds, in Chinese characters of the grid's font: a long
 // company name whole, a remark cut.
 constexpr int kCapCharacters = 24;
-
-// Field names that hold a code or a number of a document, not a name.
-bool codeLike(const QString& field)
-{
-    const QString f = field.toLower();
-    return f.endsWith(QLatin1String("id")) || f.endsWith(QLatin1String("code")) || f.endsWith(QLatin1String("no"));
-}
 } // namespace
 
 int DbGrid::cellWidth(int row, int column) const
@@ -318,7 +311,7 @@ int DbGrid::chooseNameColumn() const
             continue;
         const bool named = field.endsWith(QLatin1String("name"), Qt::CaseInsensitive)
             || field.compare(QLatin1String("Title"), Qt::CaseInsensitive) == 0;
-        const int rank = named ? 2 : codeLike(field) ? 0 : 1;
+        const int rank = named ? 2 : cs::db::isCodeColumn(field) ? 0 : 1;
         if (rank > bestRank || (rank == bestRank && m_contentWidths[c] > m_contentWidths[best])) {
             best = c;
             bestRank = rank;
@@ -685,19 +678,14 @@ void typedInto(Dataset* ds, bool loading, bool& dirty, const std::function<void(
 }
 } // namespace
 
-void Refusal::say(QWidget* control, const QString& message, bool updating)
+void Refusal::say(const QString& text, const QString& message)
 {
-    if (!updating) {
-        Messages::warning(message);
-        // Only a post in the same turn of the event loop is the same attempt.
-        m_said = true;
-        QTimer::singleShot(0, control, [this] { m_said = false; });
+    if (m_told && text == m_text && message == m_message)
         return;
-    }
-    if (!m_said)
-        Messages::warning(message);
-    m_said = false;
-    QMetaObject::invokeMethod(control, [control] { control->setFocus(); }, Qt::QueuedConnection);
+    m_text = text;
+    m_message = message;
+    m_told = true;
+    Messages::warning(message);
 }
 
 DbEdit::DbEdit(QWidget* parent) : QLineEdit(parent)
@@ -717,11 +705,60 @@ void FieldBinding::rebind(QObject* control, Dataset* ds, const QString& field)
     m_field = field;
 }
 
+namespace {
+// The caption a window puts before a control: the label whose buddy it is, else the label to its
+// left in the layout that holds it ("合同编号：" gives "合同编号"); empty when there is none.
+QString captionBefore(const QWidget* control)
+{
+    const QWidget* parent = control->parentWidget();
+    if (!parent)
+        return {};
+    const QLabel* label = nullptr;
+    for (const QLabel* l : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (l->buddy() == control)
+            label = l;
+    const std::function<bool(const QLayout*)> search = [&](const QLayout* layout) {
+        const int i = layout->indexOf(const_cast<QWidget*>(control));
+        if (i >= 0) {
+            const QLayoutItem* before = nullptr;
+            if (const auto* grid = qobject_cast<const QGridLayout*>(layout)) {
+                int row = 0, column = 0, rows = 0, columns = 0;
+                grid->getItemPosition(i, &row, &column, &rows, &columns);
+                for (int c = column - 1; c >= 0 && !before; --c)
+                    before = grid->itemAtPosition(row, c);
+            } else if (i > 0) {
+                before = layout->itemAt(i - 1);
+            }
+            label = before ? qobject_cast<const QLabel*>(before->widget()) : nullptr;
+            return true;
+        }
+        for (int k = 0; k < layout->count(); ++k)
+            if (const QLayout* inner = layout->itemAt(k)->layout(); inner && search(inner))
+                return true;
+        return false;
+    };
+    if (!label && parent->layout())
+        search(parent->layout());
+    if (!label)
+        return {};
+    QString caption = label->text().remove(u'&').trimmed();
+    while (caption.endsWith(u'：') || caption.endsWith(u':'))
+        caption.chop(1);
+    return caption.trimmed();
+}
+} // namespace
+
 bool FieldBinding::store(QWidget* control, const QString& text, bool updating)
 {
-    const cs::db::TypedValue v = cs::db::readTyped(cs::db::fieldRule(*m_ds, m_field), text);
+    cs::db::FieldRule rule = cs::db::fieldRule(*m_ds, m_field);
+    if (rule.caption.isEmpty())
+        rule.caption = captionBefore(control);
+    rule.multiLine = rule.multiLine || m_multiLine;
+    const cs::db::TypedValue v = cs::db::readTyped(rule, text);
     if (!v.ok) {
-        m_refusal.say(control, v.message, updating);
+        m_refusal.say(text, v.message);
+        if (updating)
+            QMetaObject::invokeMethod(control, [control] { control->setFocus(); }, Qt::QueuedConnection);
         return false;
     }
     m_dirty = false;
@@ -773,7 +810,6 @@ bool DbEdit::write(bool updating) { return !pending() || store(this, text(), upd
 void DbEdit::focusInEvent(QFocusEvent* e)
 {
     QLineEdit::focusInEvent(e);
-    m_refusal.forget();
     if (!m_dirty)
         load();
 }
@@ -799,6 +835,7 @@ DbMemo::DbMemo(QWidget* parent) : QTextEdit(parent)
 void DbMemo::bind(Dataset* ds, const QString& field, bool rich)
 {
     rebind(this, ds, field);
+    m_multiLine = true;
     m_rich = rich;
     setAcceptRichText(rich);
     followDataset(this, ds, m_dirty, [this] { load(); }, [this] { updateAccess(); }, [this] { return write(true); });
@@ -832,12 +869,6 @@ bool DbMemo::write(bool updating)
         return true;
     const bool empty = toPlainText().isEmpty();
     return store(this, empty ? QString() : (m_rich ? toHtml() : toPlainText()), updating);
-}
-
-void DbMemo::focusInEvent(QFocusEvent* e)
-{
-    QTextEdit::focusInEvent(e);
-    m_refusal.forget();
 }
 
 void DbMemo::focusOutEvent(QFocusEvent* e)
@@ -964,7 +995,6 @@ bool postPendingEdit(cs::db::Dataset& ds)
 {
     if (!ds.isEditing())
         return true;
-    ds.updateRecord();
     bool posted = false;
     runAction([&] { posted = ds.post(); });
     return posted;

@@ -16,9 +16,9 @@ namespace cs::ui {
 // cancels the pending edit or insert; Insert inserts and Down on the last row appends, when the
 // grid may edit. Cell editors take their limits from the field (cs::db::fieldRule): text no
 // longer than the column's width; in number and date columns only the characters of a number or
-// a date. A text that still cannot be stored is refused with a message, and the cell opens again
-// on it (Enter does not move on); the record's post is refused until the text is put right or
-// the edit is cancelled. Columns are as wide as their heading and the values shown need (the rows
+// a date. A text that still cannot be stored is refused with a message (once, see Refusal), and
+// the cell opens again on it (Enter does not move on); the record's post is refused until the
+// text is put right or the edit is cancelled. Columns are as wide as their heading and the values shown need (the rows
 // first read, then each row as it is typed, stored, recomputed or added; at most a cap), a
 // field's displayWidth on top where the grid has room, and the name column takes the width the
 // others leave; the user can drag them.
@@ -102,17 +102,17 @@ private:
     bool m_widthFromColumns = false;
 };
 
-// What the data-aware edits share: a text the field cannot take is refused with one message per
-// attempt to store it. Leaving the edit says it each time; a post in the same turn of the event
-// loop (a click on a save button takes the focus first) does not say it again, but stops, and
-// the focus goes back to the edit. Any other post says it itself.
+// A text a field cannot take is said once. The refusal remembers the text it told last and
+// refuses it again without a word (leaving the control again, the post of a save button, another
+// save) until the text changes or the record is shown anew: the clerk has read why, and each
+// further attempt only brings the text back to be put right. A different text is told again.
 class Refusal {
 public:
-    // updating: said while the record is updated for a post.
-    void say(QWidget* control, const QString& message, bool updating);
-    void forget() { m_said = false; }
+    void say(const QString& text, const QString& message);
+    void forget() { m_told = false; }
 private:
-    bool m_said = false;
+    QString m_text, m_message;
+    bool m_told = false;
 };
 
 // The field a text control is bound to, and the text typed into it not yet stored.
@@ -122,13 +122,17 @@ protected:
     void rebind(QObject* control, cs::db::Dataset* ds, const QString& field);
     // Typed text waits for the record in edit.
     bool pending() const { return m_dirty && m_ds && m_ds->isEditing(); }
-    // Stores the text into the field; false, with the refusal said, when the field cannot take it.
+    // Stores the text into the field; false, with the refusal said (once, see Refusal), when the
+    // field cannot take it; refused while the record is updated for a post, the focus goes back
+    // to the control. A refusal names the field by its label, else by the caption the window
+    // puts before the control.
     bool store(QWidget* control, const QString& text, bool updating);
     QPointer<cs::db::Dataset> m_ds;
     QString m_field;
     Refusal m_refusal;
     bool m_dirty = false;
     bool m_loading = false;
+    bool m_multiLine = false;   // the control takes several lines: they are kept
 };
 
 // A line edit bound to one field of the current record. Shows the display format, and the edit
@@ -157,8 +161,8 @@ private:
 };
 
 // A memo bound to a field. Rich text is stored as Qt rich text (HTML); a stored value that is
-// plain text still displays as it is. Typing and auto edit as DbEdit; a text longer than the
-// column takes refuses the post with a message.
+// plain text still displays as it is. Its lines are kept, whatever the column. Typing and auto
+// edit as DbEdit; a text longer than the column takes refuses the post with a message.
 class DbMemo : public QTextEdit, private FieldBinding {
     Q_OBJECT
 public:
@@ -167,7 +171,6 @@ public:
     bool flush() { return write(false); }
 
 protected:
-    void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
 
 private:

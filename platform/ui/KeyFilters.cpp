@@ -1,4 +1,5 @@
 #include "platform/ui/KeyFilters.h"
+#include "platform/format/PlainText.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -50,7 +51,21 @@ public:
         return QObject::eventFilter(o, e);
     }
 };
+class SingleLine : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override
+    {
+        if (cs::fmt::hasControlChars(input)) {
+            pos = qMin(int(cs::fmt::singleLine(input.left(pos)).size()), int(cs::fmt::singleLine(input).size()));
+            input = cs::fmt::singleLine(input);
+        }
+        return Acceptable;
+    }
+};
 } // namespace
+
+void singleLineOnly(QLineEdit* edit) { edit->setValidator(new SingleLine(edit)); }
 
 void digitsOnly(QLineEdit* edit, bool allowBackspace)
 {

@@ -18,6 +18,11 @@ void dateKeysOnly(QLineEdit* edit);
 // Quantities and prices: digits and at most one decimal point; with allowMinus, a leading '-'.
 void decimalOnly(QLineEdit* edit, bool allowMinus = false);
 
+// Plain edits of one-line texts bound to no field (a shipment's destination, address, remark):
+// typed or pasted text loses its control and direction characters, each run of line breaks and
+// tabs becoming one blank (cs::fmt::singleLine).
+void singleLineOnly(QLineEdit* edit);
+
 // The validator behind the filters: text made of the characters `allowed` takes, with at most
 // maxPoints decimal points (-1: any number); with minusInFront, '-' only as the first character.
 class CharFilter : public QValidator {

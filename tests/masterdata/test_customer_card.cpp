@@ -63,6 +63,13 @@ TEST(CustomerCard, SaveChecksInOrder)
     EXPECT_EQ(w.table()->state(), DsState::Insert);
     EXPECT_TRUE(save->isEnabled());
     EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_Customer").toInt(), 1);
+    // 5. A number with a direction mark in it could not be typed into a find again.
+    msgs.clear();
+    type(id, QStringLiteral("C\u202E002"));
+    save->click();
+    EXPECT_EQ(msgs.texts(), QStringList{"客户编号不能含有控制字符、换行或文字方向字符。"});
+    EXPECT_EQ(w.table()->state(), DsState::Insert);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_Customer").toInt(), 1);
 
     msgs.clear();
     type(id, "C002");

@@ -5,6 +5,8 @@
 #include "platform/ui/KeyFilters.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
@@ -198,7 +200,7 @@ TEST(DbEdit, TextTheColumnCannotTakeStopsThePostWithOneMessage)
     EXPECT_EQ(db.scalar("SELECT length(Backup) FROM sale_LetterRegist").toInt(), 100);
 }
 
-TEST(DbEdit, LeavingTheEditAndThePostThatFollowsSayItOnce)
+TEST(DbEdit, ARefusedTextIsSaidOnceWhateverFollows)
 {
     TestDb db;
     db.exec("INSERT INTO sale_Customer (CustomerID, Arrearage) VALUES ('C1', 100)");
@@ -215,17 +217,21 @@ TEST(DbEdit, LeavingTheEditAndThePostThatFollowsSayItOnce)
     emit limit.editingFinished();
     EXPECT_FALSE(ds.post());
     EXPECT_EQ(msgs.texts(), QStringList{"“8OOOO”不是有效的数值。"});
-    // The next attempt says it again; so does a save made later, after leaving the edit.
+    // The clerk has been told: another post, leaving the edit again, a save made later refuse the
+    // same text without a word.
     EXPECT_FALSE(ds.post());
-    EXPECT_EQ(msgs.texts().size(), 2);
     emit limit.editingFinished();
     cs::test::settle();
     EXPECT_FALSE(ds.post());
-    EXPECT_EQ(msgs.texts().size(), 4);
+    EXPECT_EQ(msgs.texts().size(), 1);
     // Nothing of the record was written meanwhile.
     EXPECT_EQ(ds.state(), DsState::Edit);
     EXPECT_TRUE(db.scalar("SELECT Title FROM sale_Customer").isNull());
     EXPECT_EQ(limit.text(), "8OOOO");
+    // Another wrong text is told.
+    type(&limit, "9OOOO");
+    EXPECT_FALSE(ds.post());
+    EXPECT_EQ(msgs.texts(), (QStringList{"“8OOOO”不是有效的数值。", "“9OOOO”不是有效的数值。"}));
     type(&limit, "80000");
     ASSERT_TRUE(ds.post());
     EXPECT_EQ(db.scalar("SELECT Title || '/' || Arrearage FROM sale_Customer").toString(), "New title/80000.0");
@@ -281,10 +287,11 @@ TEST(DbGrid, CellEditorsTakeTheColumnsLimits)
     ASSERT_TRUE(cellText());
     EXPECT_EQ(cellText()->text(), "3000000000");
     EXPECT_EQ(grid.currentIndex(), amountCell);
-    QTest::keyClick(cellText(), Qt::Key_Return);   // each Enter is told again
+    QTest::keyClick(cellText(), Qt::Key_Return);   // the same text again: refused without a word
     cs::test::settle();
-    EXPECT_EQ(msgs.texts().size(), 2);
+    EXPECT_EQ(msgs.texts().size(), 1);
     ASSERT_TRUE(cellText());
+    EXPECT_EQ(grid.currentIndex(), amountCell);
     EXPECT_EQ(db.scalar("SELECT Amount FROM sale_LetterRegist").toInt(), 5);
     cellText()->selectAll();
     QTest::keyClicks(cellText(), "30");
@@ -306,7 +313,7 @@ TEST(DbGrid, CellEditorsTakeTheColumnsLimits)
     QTest::keyClick(date, Qt::Key_Return);
     EXPECT_EQ(ds.state(), DsState::Browse);
     EXPECT_EQ(db.scalar("SELECT Amount || ' ' || RecordDate FROM sale_LetterRegist").toString(), "30 2024-02-03");
-    EXPECT_EQ(msgs.texts().size(), 3);
+    EXPECT_EQ(msgs.texts().size(), 2);
 
     // A refused text whose editor closed as the cursor moved on still holds the record: the
     // save that follows at once is refused with one message, and the cell opens on the text.
@@ -318,7 +325,7 @@ TEST(DbGrid, CellEditorsTakeTheColumnsLimits)
     EXPECT_FALSE(ds.post());
     EXPECT_EQ(ds.state(), DsState::Edit);
     cs::test::settle();
-    EXPECT_EQ(msgs.texts().size(), 4);
+    EXPECT_EQ(msgs.texts().size(), 3);
     auto* reopened = cellText();
     ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->text(), "3000000000");
@@ -402,6 +409,112 @@ TEST(DataControls, NumbersBeyondWhatAnAmountHoldsAreRefusedInEditsAndCells)
     }
 }
 
+// A number or a code with a control or direction character in it could not be typed into a find
+// box again and would print reversed or on two lines: it is refused, the message naming the field
+// by its label or the caption before the edit. A name or an address keeps its words: a line
+// break becomes a blank, the other characters go. A memo keeps its lines.
+TEST(DataControls, NumbersAndCodesRefuseControlAndDirectionCharactersTextsDropThem)
+{
+    TestDb db;
+    db.exec("INSERT INTO sale_Customer (CustomerID, Title, Addr) VALUES ('K01', '甲', '旧址');"
+            "INSERT INTO sale_LetterRegist (ID, Name, Backup) VALUES ('L1', '王', '旧')");
+    const QString refusedTail = QStringLiteral("不能含有控制字符、换行或文字方向字符。");
+    struct Case {
+        const char* field;
+        QString typed;
+        QString message;   // empty: taken
+        QString stored;
+    };
+    const Case cases[] = {
+        {"CustomerID", QStringLiteral("K\u202E02"), "客户编号" + refusedTail, "K01"},
+        {"CustomerID", "K\n02", "客户编号" + refusedTail, "K01"},
+        {"CustomerID", QStringLiteral("\u2066K02\u2069"), "客户编号" + refusedTail, "K01"},
+        {"CustomerID", "K\t02", "客户编号" + refusedTail, "K01"},
+        {"CustomerID", " K02", "", " K02"},
+        {"Title", QStringLiteral("东方\r\n机械厂\u200F"), "", "东方 机械厂"},
+        {"Title", QStringLiteral("\u202E甲\u202C乙\u0007"), "", "甲乙"},
+        {"Addr", "北京市\n\n海淀区\t1号", "", "北京市 海淀区 1号"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.field, c.typed).toStdString());
+        db.exec("UPDATE sale_Customer SET CustomerID = 'K01', Title = '甲', Addr = '旧址'");
+        MessageScript msgs;
+        Dataset ds;
+        ds.setTable("sale_Customer");
+        ds.open();
+        // A card: each edit with its caption before it.
+        QWidget card;
+        auto* layout = new QGridLayout(&card);
+        auto* number = new cs::ui::DbEdit;
+        auto* title = new cs::ui::DbEdit;
+        auto* addr = new cs::ui::DbEdit;
+        layout->addWidget(new QLabel("客户编号："), 0, 0);
+        layout->addWidget(number, 0, 1);
+        layout->addWidget(new QLabel("客户名称："), 1, 0);
+        layout->addWidget(title, 1, 1);
+        layout->addWidget(new QLabel("地址："), 2, 0);
+        layout->addWidget(addr, 2, 1);
+        number->bind(&ds, "CustomerID");
+        title->bind(&ds, "Title");
+        addr->bind(&ds, "Addr");
+        cs::ui::DbEdit* edit = c.field == QLatin1String("CustomerID") ? number : c.field == QLatin1String("Title") ? title : addr;
+        type(edit, c.typed);
+        EXPECT_EQ(ds.post(), c.message.isEmpty());
+        EXPECT_EQ(msgs.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT %1 FROM sale_Customer").arg(c.field)).toString(), c.stored);
+        if (!c.message.isEmpty())
+            EXPECT_EQ(edit->text(), c.typed);   // kept in the edit to be put right
+    }
+
+    // A memo keeps its lines.
+    {
+        Dataset ds;
+        ds.setTable("sale_LetterRegist");
+        ds.open();
+        cs::ui::DbMemo memo;
+        memo.bind(&ds, "Backup");
+        memo.setPlainText("第一行\n第二行");
+        ASSERT_TRUE(ds.post());
+        EXPECT_EQ(db.scalar("SELECT Backup FROM sale_LetterRegist").toString(), "第一行\n第二行");
+    }
+
+    // Grid cells alike: the field's label names it; a field without one is a number.
+    MessageScript msgs;
+    Dataset ds;
+    ds.setTable("sale_LetterRegist");
+    ds.field("ID").label = "信函编号";
+    ds.setVisibleFields({"ID", "Name", "TicketCode"});
+    ds.open();
+    cs::ui::DbGrid grid;
+    grid.setDataset(&ds);
+    grid.show();
+    QApplication::setActiveWindow(&grid);
+    auto typeIntoCell = [&](const char* field, const QString& text) {
+        const QModelIndex i = ds.index(0, ds.columnOfField(field));
+        grid.setCurrentIndex(i);
+        static_cast<QAbstractItemView&>(grid).edit(i);
+        auto* e = qobject_cast<QLineEdit*>(grid.indexWidget(i));
+        EXPECT_TRUE(e) << field;
+        if (!e)
+            return;
+        e->setText(text);
+        QTest::keyClick(e, Qt::Key_Return);
+        cs::test::settle();
+    };
+    typeIntoCell("Name", QStringLiteral("王\u2028五\uFEFF"));
+    ASSERT_TRUE(!ds.isEditing() || ds.post());
+    EXPECT_EQ(db.scalar("SELECT Name FROM sale_LetterRegist").toString(), "王 五");
+    typeIntoCell("ID", QStringLiteral("L\u200E2"));
+    EXPECT_EQ(msgs.texts(), QStringList{"信函编号" + refusedTail});
+    QTest::keyClick(grid.indexWidget(ds.index(0, ds.columnOfField("ID"))), Qt::Key_Escape);
+    typeIntoCell("TicketCode", "P\r1");
+    EXPECT_EQ(msgs.texts(), (QStringList{"信函编号" + refusedTail, "编号" + refusedTail}));
+    EXPECT_FALSE(ds.post());
+    ds.cancel();
+    EXPECT_EQ(db.scalar("SELECT ID || '/' || Name || '/' || coalesce(TicketCode, '-') FROM sale_LetterRegist").toString(),
+              "L1/王 五/-");
+}
+
 TEST(DataControls, TheFirstKeyTypedIntoAnEmptyTableIsKept)
 {
     TestDb db;
@@ -483,11 +596,12 @@ TEST(DataControls, WithoutAutoEditOnlyANewOrEditedRecordTakesKeys)
 
 TEST(KeyFilters, TypedAndPastedTextAlike)
 {
-    QLineEdit date, year, price, signedPrice;
+    QLineEdit date, year, price, signedPrice, line;
     cs::ui::dateKeysOnly(&date);
     cs::ui::digitsOnly(&year);
     cs::ui::decimalOnly(&price);
     cs::ui::decimalOnly(&signedPrice, true);
+    cs::ui::singleLineOnly(&line);
 
     // Each case starts from an empty edit.
     struct Case {
@@ -510,6 +624,8 @@ TEST(KeyFilters, TypedAndPastedTextAlike)
         {&signedPrice, false, "-1.5-", "-1.5"},
         {&signedPrice, true, "-2.5", "-2.5"},
         {&signedPrice, true, "2-", ""},
+        {&line, true, QStringLiteral("北京市\r\n海淀区\u202E 1号\u200F"), "北京市 海淀区 1号"},
+        {&line, false, "Room 5", "Room 5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input.toStdString());

@@ -2,6 +2,7 @@
 #include "platform/format/DateFormat.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/format/NumberRange.h"
+#include "platform/format/PlainText.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -275,4 +276,26 @@ TEST(Dates, DefaultPeriodRunsFromNewYearToToday)
     EXPECT_EQ(p.to, QDate(2024, 3, 5));
     EXPECT_EQ(firstDayOfYear(QDate(2023, 12, 31)), QDate(2023, 1, 1));
     EXPECT_EQ(defaultPeriod(QDate(2024, 1, 1)).from, QDate(2024, 1, 1));
+}
+
+// What a one-line value may not hold: every control, separator and direction character, and none
+// of the blanks and letters a clerk types.
+TEST(PlainText, ControlAndDirectionCharacters)
+{
+    const char16_t control[] = {0x0000, 0x0009, 0x000A, 0x000D, 0x001F, 0x007F, 0x0085, 0x009F, 0x061C, 0x200E, 0x200F,
+                                0x202A, 0x202B, 0x202C, 0x202D, 0x202E, 0x2028, 0x2029, 0x2066, 0x2067, 0x2068, 0x2069,
+                                0xFEFF};
+    for (char16_t c : control) {
+        const QString text = QStringLiteral("A") + QChar(c) + QStringLiteral("B");
+        EXPECT_TRUE(cs::fmt::hasControlChars(text)) << int(c);
+        EXPECT_TRUE(cs::fmt::singleLine(text) == "AB" || cs::fmt::singleLine(text) == "A B") << int(c);
+    }
+    const char16_t plain[] = {0x0020, 0x00A0, 0x3000, 0x4E2D, 0x00E9, 0x200B, 0x2060, 0xFF10};
+    for (char16_t c : plain)
+        EXPECT_FALSE(cs::fmt::hasControlChars(QStringLiteral("A") + QChar(c))) << int(c);
+    EXPECT_FALSE(cs::fmt::hasControlChars(QString::fromUcs4(U"\U0001F600\U00020000")));   // beyond the basic plane
+
+    // Each run of line breaks and tabs is one blank, whatever else the run holds.
+    EXPECT_EQ(cs::fmt::singleLine(QStringLiteral("甲\r\n\u202E\n乙\t丙\u2029")), QStringLiteral("甲 乙 丙 "));
+    EXPECT_EQ(cs::fmt::singleLine(QStringLiteral("\u2066东方\u2069机械厂")), QStringLiteral("东方机械厂"));
 }

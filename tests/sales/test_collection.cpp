@@ -4,9 +4,11 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataControls.h"
 #include "sales/TfCollection_Main.h"
+#include "support/CellEditor.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -402,4 +404,58 @@ TEST_F(Collection, ANewReceiptShowsWhatWasTypedWhole)
     EXPECT_EQ(cs::test::cutColumns(*grid), QStringList());
     EXPECT_EQ(cs::test::columnsOutOfSight(*grid), QStringList());
     EXPECT_EQ(cs::test::cutColumns(*find<cs::ui::DbGrid>(w.get(), "Object_DBGrid_PayTotal")), QStringList());
+}
+
+// A receipt's date or amount its column cannot take is said once, however the clerk goes on:
+// Enter in the cell and then 保存, or 保存 at once. Nothing else is said of it (the date the
+// receipt held before, an amount missing), and nothing is stored.
+TEST_F(Collection, ARefusedDateOrAmountIsSaidOnce)
+{
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    cs::test::settle();
+    auto* grid = find<cs::ui::DbGrid>(w.get(), "DBGrid_Payment_Input");
+    const struct {
+        const char* field;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {"RecordDate", "2026-02-30", "“2026-02-30”不是有效的日期。"},
+        {"Amount", "-1000000000000000", "“-1000000000000000”超出了允许的范围（绝对值不能超过1,000,000,000,000）。"},
+    };
+    for (const bool enterFirst : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.field) + (enterFirst ? " after Enter" : " at once"));
+            w->AddClick();
+            cs::test::settle();
+            if (QLatin1String(c.field) != QLatin1String("Amount"))
+                receipts()->setValue("Amount", 35);
+            grid->setCurrentField(QLatin1String(c.field));
+            QLineEdit* editor = cs::test::openCellEditor(*grid);
+            ASSERT_TRUE(editor);
+            editor->setFocus();
+            QTest::keyClicks(editor, QString::fromUtf8(c.typed));
+            if (enterFirst) {
+                QTest::keyClick(editor, Qt::Key_Return);
+                cs::test::settle();
+            }
+            QTest::mouseClick(button("Save"), Qt::LeftButton);
+            cs::test::settle();
+            EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(c.message)});
+            EXPECT_EQ(receipts()->state(), DsState::Insert);
+            EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_Payment").toInt(), 0);
+            w->UndoClick();
+            cs::test::settle();
+            msgs.clear();
+        }
+    }
+    // Put right, the receipt is saved.
+    w->AddClick();
+    cs::test::settle();
+    grid->setCurrentField("Amount");
+    cs::test::typeIntoCell(*grid, "Amount", "35");
+    QTest::mouseClick(button("Save"), Qt::LeftButton);
+    cs::test::settle();
+    EXPECT_TRUE(msgs.texts().isEmpty());
+    EXPECT_EQ(db.scalar("SELECT RecordDate || '/' || Amount FROM sale_Payment").toString(), "2026-03-05/35.0");
 }

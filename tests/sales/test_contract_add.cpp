@@ -519,7 +519,7 @@ TEST_F(ContractAdd, ANewContractHasNoPlanUntilSaved)
 {
     std::unique_ptr<TfContract_Add> w(open(TfContract_Add::New));
     type(find<QLineEdit>(w.get(), "ContractID"), "");
-    w->contract()->updateRecord();
+    EXPECT_TRUE(w->contract()->updateRecord());
     find<QTabWidget>(w.get(), "ListPage")->setCurrentIndex(3);
     EXPECT_FALSE(find<cs::db::Dataset>(w.get(), "Query_HaveSend")->isActive());
     EXPECT_FALSE(find<cs::db::Dataset>(w.get(), "Table_PlanList")->isActive());

@@ -214,9 +214,10 @@ TEST_F(ContractLines, ModifyingKeepsCodesAndLineNumber)
     EXPECT_EQ(text("Num"), "4");
     EXPECT_FALSE(cs::test::find<cs::ui::DbGrid>(w, "Object_DBGrid_One")->isEnabled());
     type("Num", "4.5");
-    type("Spec", "特");
+    // A text pasted over two lines is kept on one; a direction mark goes.
+    type("Spec", QStringLiteral("特\r\n急\u202E"));
     button("SaveProduct")->click();
-    EXPECT_EQ(lines("C1"), QStringList{"7/102/10201/1020101/水泵/A型/特/4.5/175/0"});
+    EXPECT_EQ(lines("C1"), QStringList{"7/102/10201/1020101/水泵/A型/特 急/4.5/175/0"});
 }
 
 TEST_F(ContractLines, AFailedSaveWritesNothingAndKeepsTheLine)

@@ -328,6 +328,8 @@ TEST_F(InvoiceTest, RefusalsInTheirOrder)
         const char* focus;
     } cases[] = {
         {"", "", false, false, MsgKind::Warning, "请输入发票号码", ""},
+        {"FP\u202E9", "", false, false, MsgKind::Warning, "发票号码不能含有控制字符、换行或文字方向字符。", "InvoiceID"},
+        {"FP\n9", "", false, false, MsgKind::Warning, "发票号码不能含有控制字符、换行或文字方向字符。", "InvoiceID"},
         {"fp2", "", false, false, MsgKind::Warning, "该发票号码已经存在，请重新输入发票号码。", "InvoiceID"},
         {"FP9", "", false, false, MsgKind::Warning, "请输入开票日期", "RecordDate"},
         {"FP9", "2026-02-30", false, false, MsgKind::Warning, "请输入正确的开票日期", "RecordDate"},
@@ -343,7 +345,7 @@ TEST_F(InvoiceTest, RefusalsInTheirOrder)
             db.exec("INSERT INTO Temp_InvoiceList (CustomerID, ContractID, OneID, Name, Num, Price) VALUES ('0', '0', '0', '运费', 1, 5)");
         w->ReopenInvoiceList();
         const QString listed = state();
-        type("InvoiceID", QString::fromLatin1(c.id));
+        type("InvoiceID", QString::fromUtf8(c.id));
         type("RecordDate", QString::fromLatin1(c.date));
         msgs.clear();
         w->InvoiceSendClick();

@@ -263,6 +263,39 @@ TEST_F(Receivables, EveryInstalmentAgreesWithThePureRules)
     EXPECT_EQ(n, 13);
 }
 
+// Days in transit or until payment beyond any a window takes (a file edited elsewhere, an older
+// file) still give every instalment a due date, kept within the dates a date column holds, and
+// its arrears a band.
+TEST_F(Receivables, AbsurdDayCountsStillGiveEveryInstalmentADueDateAndABand)
+{
+    db.exec("INSERT INTO sale_Contract (ContractID, CustomerID, RecordDate) VALUES ('C5', 'K1', '2026-04-01'),"
+            " ('C6', 'K1', '2026-04-01');"
+            "INSERT INTO sale_ContractPay_1 (ContractID, PayScale, Payday) VALUES ('C5', 100, 32767), ('C6', 100, -32768);"
+            "INSERT INTO sale_ReckonCenter (SalesID, CustomerID, ConsigID, SendDate, Days, SendAmount, Arrearage) VALUES"
+            " ('S1', 'K1', 'G', '2026-05-01', 999999999, 100, 100),"
+            " ('S1', 'K1', 'H', '2026-05-01', 2147483647, 100, 100),"
+            " ('S1', 'K1', 'J', '2026-05-01', -2147483648, 100, 100);"
+            "INSERT INTO sale_ConsignmentList (ConsigID, ContractID, Num, Price) VALUES ('G', 'C1', 10, 10),"
+            " ('H', 'C5', 10, 10), ('J', 'C6', 10, 10);");
+    computeReceivables(cs::Clock::today());
+    QStringList g = instalments("G");
+    g.sort();
+    EXPECT_EQ(g, (QStringList{"9999-12-31 30 30 0", "9999-12-31 70 70 0"}));
+    EXPECT_EQ(instalments("H"), (QStringList{"9999-12-31 100 100 0"}));
+    EXPECT_EQ(instalments("J"), (QStringList{"0001-01-01 100 100 739796"}));
+    for (const char* consig : {"G", "H"}) {
+        const Bands b = ledger(consig);
+        EXPECT_DOUBLE_EQ(b.no, 100) << consig;
+        EXPECT_DOUBLE_EQ(b.due + b.d30 + b.d60 + b.d90 + b.d120 + b.up, 0) << consig;
+    }
+    const Bands j = ledger("J");
+    EXPECT_DOUBLE_EQ(j.due, 100);
+    EXPECT_DOUBLE_EQ(j.up, 100);
+    EXPECT_DOUBLE_EQ(j.no + j.d30 + j.d60 + j.d90 + j.d120, 0);
+    // Only the instalment of a contract without payment terms has no due date.
+    EXPECT_EQ(db.scalar("SELECT group_concat(ConsigID) FROM sale_ReckonReceivable WHERE ReceDate IS NULL").toString(), "C");
+}
+
 TEST_F(Receivables, RunningTwiceGivesTheSameLedger)
 {
     computeReceivables(cs::Clock::today());

@@ -299,9 +299,15 @@ TEST_F(Shipping, TheChecksBeforeSavingInTheirOrder)
     } cases[] = {
         {"", "2.5", "", false, false, "请输入发货单号"},
         {" \t", "2.5", "", false, false, "请输入发货单号"},  // blanks are no number
+        // A number that could not be found again or would print reversed or on two lines.
+        {"N\u202E1", "2.5", "", false, false, "发货单号不能含有控制字符、换行或文字方向字符。"},
+        {"N1\r\n", "2.5", "", false, false, "发货单号不能含有控制字符、换行或文字方向字符。"},
         {"N1", "", "", false, false, "请输入在途天数"},
         {"N1", "2.5", "", false, false, "请输入在途天数"},  // days are whole
         {"N1", ".", "", false, false, "请输入在途天数"},
+        {"N1", "32768", "", false, false, "在途天数不能超过32767天，请重新输入"},
+        {"N1", "999999999", "", false, false, "在途天数不能超过32767天，请重新输入"},
+        {"N1", "32767", "", false, false, "请输入发货日期"},
         {kOld, "3", "", false, false, "发货单号重复，请重新输入"},
         {"n1", "3", "", false, false, "请输入发货日期"},
         {"N1", "3", "2026-13-01", false, false, "请输入正确的发货日期"},
@@ -544,6 +550,13 @@ TEST_F(Shipping, HeaderEdits)
     QTest::keyClicks(edit("Days"), "1a.-2");
     EXPECT_EQ(edit("Days")->text(), "1.2");
     EXPECT_FALSE(edit("RecordDate")->focusPolicy() & Qt::TabFocus);
+    // The texts print on the note each on its line: a pasted line break is a blank there, a
+    // direction mark nothing.
+    edit("Addr")->clear();
+    edit("Addr")->insert(QStringLiteral("北京市\r\n海淀区\u202E1号"));
+    EXPECT_EQ(edit("Addr")->text(), "北京市 海淀区1号");
+    edit("Remark")->setText(QStringLiteral("\u2067急件\u2069\t轻放"));
+    EXPECT_EQ(edit("Remark")->text(), "急件 轻放");
     EXPECT_TRUE(msgs.texts().isEmpty());
 }
 
