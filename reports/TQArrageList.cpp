@@ -160,15 +160,19 @@ const std::vector<QueryPage>& lessPages()
         // The lines are summed per contract first, so the grouping needs no sort of every line
         // and a contract is listed once under each salesman of its customer's code; each
         // contract's customer and date are read, in contract order, from the index that holds
-        // them, not from the contracts' rows.
+        // them, not from the contracts' rows. The salesman rows that stand for their name are
+        // picked once, before the walk: asked of each contract, that look-up cost a fifth of the
+        // page's time on 100,000 contracts.
         {"汇总到合同(&C)", "DBGridContract", "Query_Contract",
-         "SELECT s.Name, s.SalesID, cu.Title, c.ContractID, c.RecordDate, t.NumSum, t.HaveSendSum, t.Unless"
+         "WITH sm AS MATERIALIZED (SELECT s.rowid AS rid, s.SalesID, s.Name FROM sale_Sales AS s"
+         " WHERE " CS_FIRST_OF_ITS_NAME("s") ")"
+         " SELECT s.Name, s.SalesID, cu.Title, c.ContractID, c.RecordDate, t.NumSum, t.HaveSendSum, t.Unless"
          " FROM (SELECT ContractID, Sum(Num) AS NumSum, Sum(HaveSend) AS HaveSendSum, Sum(Num - HaveSend) AS Unless"
          "  FROM sale_ContractList GROUP BY ContractID) AS t"
          " JOIN sale_Contract AS c ON c.ContractID = t.ContractID"
-         " JOIN sale_Customer AS cu ON cu.CustomerID = c.CustomerID JOIN sale_Sales AS s ON s.SalesID = cu.SalesID"
-         " WHERE " CS_FIRST_OF_ITS_NAME("s") " AND " CS_LEFT_TO_SHIP("t.Unless"),
-         "s.SalesID, c.ContractID, c.UniqueID, s.rowid",
+         " JOIN sale_Customer AS cu ON cu.CustomerID = c.CustomerID JOIN sm AS s ON s.SalesID = cu.SalesID"
+         " WHERE " CS_LEFT_TO_SHIP("t.Unless"),
+         "s.SalesID, c.ContractID, c.UniqueID, s.rid",
          {{"Name", "销售员", false}, {"Title", "客户名称", false}, {"ContractID", "合同号", false},
           {"RecordDate", "合同日期", false}, {"NumSum", "合同数量", true}, {"HaveSendSum", "已发数量", true},
           {"Unless", "未发数量", true}},
