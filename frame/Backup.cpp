@@ -145,7 +145,8 @@ void removeStoppedRestore(const QString& databaseFile)
     }
     // Without the lock (a folder where it cannot be made), a restore holds the copy open while it
     // writes or checks it, but lets go of it for a moment between its steps; after a long check of
-    // a large file the moment finds the copy unwritten for as long. Neither alone tells a restore at work from one that was stopped; both do.
+    // a large file the moment finds the copy unwritten for as long. Neither alone tells a restore
+    // at work from one that was stopped; both do.
     constexpr qint64 kQuietSeconds = 60;
     const QDateTime now = QDateTime::currentDateTime();
     for (const QFileInfo& f : {stagedInfo, journalInfo})

@@ -64,8 +64,9 @@ namespace cs::frame {
 QString restoreStagingName(const QString& databaseFile);
 // What a restore stopped while it put the new database together (the program ended, the machine
 // went off) left beside the database: the part-made copy and its journal, which hold nothing that
-// is not in the backup they came from. Left alone while a program has the copy open or wrote
-// either of them within the last minute: that may be a restore at work.
+// is not in the backup they came from. Removed at once while this program holds its share of the
+// database (no restore can be at work then); without that lock, left alone while a program has the
+// copy open or wrote either of them within the last minute: that may be a restore at work.
 void removeStoppedRestore(const QString& databaseFile);
 
 } // namespace cs::frame

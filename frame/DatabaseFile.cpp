@@ -580,14 +580,6 @@ QString schemaDifference(sqlite3* h)
     return first;
 }
 
-QString schemaDifference(const QString& path)
-{
-    if (!QFileInfo(path).isFile())
-        return {};
-    RawDb db(path, SQLITE_OPEN_READONLY);
-    return schemaDifference(db.h);
-}
-
 int schemaVersion(const QString& path)
 {
     if (!QFileInfo(path).isFile())

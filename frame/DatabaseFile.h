@@ -48,7 +48,6 @@ bool schemaMatches(sqlite3* h);
 // one of an earlier version with the present schema (what an upgrade must end with). Triggers do
 // not count: a backup leaves them out. Empty when nothing keeps it.
 QString schemaDifference(sqlite3* h);
-QString schemaDifference(const QString& path);
 // What keeps a file of this system's schema from replacing the database.
 struct Strangers {
     QStringList triggers;  // every trigger, whatever its name
@@ -111,8 +110,8 @@ public:
 // the very bytes of the new one. Throws cs::db::DbError (UpgradeBlocked when an object in the
 // file stands at a name the changes use, or one of the user's is in the way; a message naming it
 // when one of this system's objects is not as defined) with everything rolled back when any step
-// fails, and no safety copy left unless it stands for earlier ones it replaced. The version is read again under the lock: false when
-// another program brought the file up to date meanwhile (nothing is done, no copy written), a
+// fails, and no safety copy left unless it stands for earlier ones it replaced. The version is
+// read again under the lock: false when another program brought the file up to date meanwhile (nothing is done, no copy written), a
 // DbError when a later program took it past this one's version.
 bool upgradeDatabase(sqlite3* h, int from, const QString& safetyCopy = {},
                      std::span<const cs::schema::Change> changes = cs::schema::kChanges);

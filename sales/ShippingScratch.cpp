@@ -5,7 +5,7 @@
 #include "platform/db/FieldRules.h"
 #include "platform/format/DateFormat.h"
 #include "platform/format/NumberFormat.h"
-#include "platform/format/PlainText.h"
+#include "platform/ui/AmountChecks.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/KeyFilters.h"
 #include "platform/ui/Messages.h"
@@ -199,11 +199,8 @@ bool checkShipmentInput(const ShipmentEdits& e, bool numberMustBeNew)
         Messages::warning(QStringLiteral("请输入发货单号"));
         return false;
     }
-    if (cs::fmt::hasControlChars(e.ConsigID->text())) {
-        Messages::warning(cs::db::controlCharsMessage(QStringLiteral("发货单号")));
-        e.ConsigID->setFocus();
+    if (!cs::ui::codeTypedWhole(e.ConsigID, e.ConsigID->text(), QStringLiteral("发货单号")))
         return false;
-    }
     // The column holds whole days: "2.5" would not be stored as typed.
     const std::optional<int> days = wholeDays(e.Days->text());
     if (!days) {

@@ -7,9 +7,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/format/DateFormat.h"
-#include "platform/db/FieldRules.h"
 #include "platform/format/NumberFormat.h"
-#include "platform/format/PlainText.h"
+#include "platform/ui/AmountChecks.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/KeyFilters.h"
 #include "platform/ui/Messages.h"
@@ -546,11 +545,8 @@ bool TfConsigment_Direct::EnsureCustomer()
     }
     if (cs::db::exists(QStringLiteral("SELECT 1 FROM sale_Customer WHERE Title = :t"), Params{{"t", title}}))
         return true;
-    if (cs::fmt::hasControlChars(id)) {
-        Messages::warning(cs::db::controlCharsMessage(QStringLiteral("客户编号")));
-        ID->setFocus();
+    if (!cs::ui::codeTypedWhole(ID, id, QStringLiteral("客户编号")))
         return false;
-    }
     if (cs::db::exists(QStringLiteral("SELECT 1 FROM sale_Customer WHERE CustomerID = :k"), Params{{"k", id}})) {
         Messages::warning(QStringLiteral("客户编号重复，请重新输入"));
         return false;

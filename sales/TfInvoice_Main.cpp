@@ -6,10 +6,8 @@
 #include "platform/db/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
-#include "platform/db/FieldRules.h"
 #include "platform/format/DateFormat.h"
 #include "platform/format/NumberFormat.h"
-#include "platform/format/PlainText.h"
 #include "platform/ui/AmountChecks.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
@@ -441,11 +439,8 @@ bool TfInvoice_Main::CheckInvoiceInput()
         Messages::warning(QStringLiteral("请输入发票号码"));
         return false;
     }
-    if (cs::fmt::hasControlChars(id)) {
-        Messages::warning(cs::db::controlCharsMessage(QStringLiteral("发票号码")));
-        InvoiceID->setFocus();
+    if (!cs::ui::codeTypedWhole(InvoiceID, id, QStringLiteral("发票号码")))
         return false;
-    }
     // Voided invoices keep their numbers.
     if (invoiceNumberTaken(id)) {
         numberTaken();

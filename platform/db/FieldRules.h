@@ -33,7 +33,8 @@ struct FieldRule {
 // length and range) once per database file and table; unknown tables and columns give Kind::Any.
 FieldRule columnRule(const QString& table, const QString& column);
 // A column that holds a key, a document number or a code rather than a name: the schema names
-// every such column ...ID or ...Code (ContractID, ConsigID, InvoiceID, OneID, TicketCode).
+// every such column ...ID or ...Code (ContractID, ConsigID, InvoiceID, OneID, TicketCode); a
+// ...No of a table of the user's counts too.
 bool isCodeColumn(const QString& column);
 
 // Forgets what was read (the schema a file holds never changes while the program runs; tests

@@ -1,6 +1,7 @@
 #include "platform/ui/AmountChecks.h"
 #include "platform/db/FieldRules.h"
 #include "platform/format/NumberRange.h"
+#include "platform/format/PlainText.h"
 #include "platform/ui/Messages.h"
 
 #include <QLineEdit>
@@ -16,6 +17,15 @@ std::optional<double> typedNumber(QLineEdit* edit, const QString& notANumber)
     Messages::warning(cs::fmt::readNumber(edit->text()).outOfRange ? v.message : notANumber);
     edit->setFocus();
     return std::nullopt;
+}
+
+bool codeTypedWhole(QLineEdit* edit, const QString& text, const QString& caption)
+{
+    if (!cs::fmt::hasControlChars(text))
+        return true;
+    Messages::warning(cs::db::controlCharsMessage(caption));
+    edit->setFocus();
+    return false;
 }
 
 bool amountsFit(const std::vector<double>& amounts)

@@ -18,10 +18,10 @@ namespace cs::ui {
 // longer than the column's width; in number and date columns only the characters of a number or
 // a date. A text that still cannot be stored is refused with a message (once, see Refusal), and
 // the cell opens again on it (Enter does not move on); the record's post is refused until the
-// text is put right or the edit is cancelled. Columns are as wide as their heading and the values shown need (the rows
-// first read, then each row as it is typed, stored, recomputed or added; at most a cap), a
-// field's displayWidth on top where the grid has room, and the name column takes the width the
-// others leave; the user can drag them.
+// text is put right or the edit is cancelled. Columns are as wide as their heading and the values
+// shown need (the rows first read, then each row as it is typed, stored, recomputed or added; at
+// most a cap), a field's displayWidth on top where the grid has room, and the name column takes
+// the width the others leave; the user can drag them.
 class DbGrid : public QTableView {
     Q_OBJECT
 public:
