@@ -759,6 +759,38 @@ TEST(UnrecognisedDatabase, TheStartNamesWhatDiffersAndOpensItAndABackupIsRefused
     cs::Clock::setToday({});
 }
 
+// The user's own tables, indexes and views are not this system's objects: a database of the
+// present version holding them, recorded or not, starts without a word and backs up.
+TEST(UnrecognisedDatabase, TheUsersOwnObjectsAreNotTold)
+{
+    cs::Clock::setToday(QDate(2025, 2, 3));
+    for (const char* recorded : {"", "PRAGMA user_version = 0"}) {
+        SCOPED_TRACE(recorded);
+        QTemporaryDir dir, target;
+        const QString path = dir.filePath("Chengsui.db");
+        buildPresent(path);
+        File(path).exec(kUsersObjects);
+        File(path).exec(recorded);
+        EXPECT_EQ(cs::frame::schemaVersion(path), cs::schema::kVersion);
+
+        const StartResult r = startOn(path, [] {});
+        EXPECT_TRUE(r.started);
+        EXPECT_TRUE(r.messages.empty()) << r.messages.front().text.toStdString();
+
+        cs::db::openConnection(path);
+        {
+            auto* window = new TDatabaseBackup;
+            window->setSelectedFolder(target.path());
+            MessageScript msgs;
+            find<QPushButton>(window, "BitBtn1")->click();
+            delete window;
+            EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("备份完成。")});
+        }
+        cs::db::closeConnection();
+    }
+    cs::Clock::setToday({});
+}
+
 // An earlier version whose own objects are not as that version had them cannot end as this
 // system's: the start names what differs, and the file stays as it was.
 TEST(UnrecognisedDatabase, AnEarlierVersionThatDiffersIsNotUpgradedAndTheStartNamesWhatDiffers)
