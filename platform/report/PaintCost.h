@@ -21,6 +21,11 @@ namespace cs::report {
 // small type, the charts of the report board, a long contract clause) cost a small fraction.
 inline constexpr double kMaxPagePaintCost = 400'000;
 
+// The most device pixels a millimetre of the page the preview ever shows, whatever the window or
+// the screen: a page a tenth of a millimetre wide, or a window 3840 pixels wide showing the page's
+// width, is drawn no larger than this. What a saved page may hold is reckoned at this scale.
+inline constexpr double kMaxPreviewPxPerMm = 16;
+
 class PaintCost {
 public:
     // The pixels a millimetre of the preview, the scale the rates are measured at.
