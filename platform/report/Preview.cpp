@@ -165,8 +165,12 @@ private:
         const bool coming = m_busy && m_paintingPage == m_page && m_paintingK == m_k && m_paintingDpr == m_dpr
             && covers(m_paintingArea, seen);
         if (shown || coming) {
-            if (shown && m_busy)
+            if (shown && m_busy) {
+                // Back to what is shown already: what was being painted is not wanted.
                 m_watcher.future().cancel();
+                m_busy = false;
+                changed();
+            }
             return;
         }
         if (!m_start.isActive()) {

@@ -1005,7 +1005,7 @@ bool painted(PreviewDialog& dlg)
     return QTest::qWaitFor([&] { return !dlg.isPainting(); }, 20000);
 }
 
-// The paper as the preview shows it, and the same page painted on the window's thread.
+// The paper in view as the preview shows it, and the same page painted on the window's thread.
 void expectShownAsPainted(PreviewDialog& dlg)
 {
     auto* view = dlg.findChild<QWidget*>("PageView");
@@ -1013,19 +1013,21 @@ void expectShownAsPainted(PreviewDialog& dlg)
     const Page& page = dlg.document().pages[size_t(dlg.currentPage() - 1)];
     const double k = dlg.pixelsPerMm();
     // The whole pixels of the paper: a part of one at its edge shows the grey around it.
-    const QSize paper(int(page.size.width() * k), int(page.size.height() * k));
-    if (paper.isEmpty())
+    const QPoint paperAt(12, 12);
+    const QRect seen = view->visibleRegion().boundingRect()
+        & QRect(paperAt, QSize(int(page.size.width() * k), int(page.size.height() * k)));
+    if (seen.isEmpty())
         return;
-    const QImage shown = view->grab(QRect(QPoint(12, 12), paper)).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = view->grab(seen).toImage().convertToFormat(QImage::Format_RGB32);
     const double dpr = dlg.devicePixelRatioF();
-    QImage here(paper * dpr, QImage::Format_ARGB32_Premultiplied);
+    QImage here(seen.size() * dpr, QImage::Format_ARGB32_Premultiplied);
     here.setDevicePixelRatio(dpr);
     const int dpm = qRound(dlg.logicalDpiY() / 0.0254);
     here.setDotsPerMeterX(dpm);
     here.setDotsPerMeterY(dpm);
     here.fill(Qt::white);
     QPainter painter(&here);
-    paintPage(painter, page, k);
+    paintPage(painter, page, k, -QPointF(seen.topLeft() - paperAt));
     painter.end();
     const QImage expected = here.convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shown, expected) << "at " << k << " px/mm";
@@ -1220,6 +1222,35 @@ TEST(ReportPreview, PaintsPagesOffTheWindowThreadAsOnIt)
         ASSERT_TRUE(painted(dlg));
         expectShownAsPainted(dlg);
     }
+}
+
+// A page too large to keep a picture of at its zoom is painted where it is seen, again where it
+// is scrolled to.
+TEST(ReportPreview, APosterIsPaintedWhereItIsSeen)
+{
+    Document doc = cs::test::pageOf({});
+    Page& poster = doc.pages[0];
+    poster.size = QSizeF(2000, 2000);
+    for (const QPointF at : {QPointF(20, 20), QPointF(1900, 1950)}) {
+        Primitive t;
+        t.kind = Primitive::Text;
+        t.rect = QRectF(at, QSizeF(80, 20));
+        t.text = QStringLiteral("海报");
+        t.font.pointSize = 40;
+        poster.items.push_back(t);
+    }
+    PreviewDialog dlg;
+    dlg.setDocument(doc);
+    dlg.show();
+    dlg.setZoomMode(PreviewDialog::Zoom::Actual);
+    ASSERT_TRUE(painted(dlg));
+    expectShownAsPainted(dlg);
+    auto* scroll = cs::test::find<QScrollArea>(&dlg, "PageScroll");
+    scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    EXPECT_TRUE(dlg.isPainting());
+    ASSERT_TRUE(painted(dlg));
+    expectShownAsPainted(dlg);
 }
 
 // However long a page paints, the window turns, scrolls and closes meanwhile.
