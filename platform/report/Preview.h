@@ -1,7 +1,9 @@
 #pragma once
 // The standard report preview of both programs, caption "澄穗销售报表": zoom (whole page,
 // 100 %, page width), page turning, printer set-up, printing, saving the shown report as a
-// *.qrp file and opening one.
+// *.qrp file and opening one. Pages are painted off the window's thread: the window turns,
+// scrolls and closes while a dear page is still being drawn. No zoom shows more than
+// kMaxPreviewPxPerMm device pixels a millimetre.
 //
 // The main program's print forms:   cs::report::PreviewDialog::preview(rep.prepare(), this);
 //   shows the preview without blocking the program and returns when the user closes it.
@@ -36,8 +38,17 @@ public:
     void setCurrentPage(int page);
     Zoom zoomMode() const { return m_zoom; }
     void setZoomMode(Zoom z);
-    // Device pixels per millimetre of the page as shown.
+    // Pixels (the window's, not the screen's) per millimetre of the page as shown.
     double pixelsPerMm() const;
+    // The same in the screen's pixels: never more than kMaxPreviewPxPerMm.
+    double devicePixelsPerMm() const { return pixelsPerMm() * devicePixelRatioF(); }
+    // The pixels a millimetre zoom z shows a page of paperMm at, in room pixels that the paper
+    // may fill, on a screen of devicePixelRatio pixels a window pixel, where 100 % is actual:
+    // page width and whole page fill the room, no zoom beyond the ceiling, none below 0.2.
+    static double scaleFor(Zoom z, const QSizeF& paperMm, const QSizeF& room, double actual,
+                           double devicePixelRatio);
+    // Whether the shown page is still being painted ("正在绘制…" stands in the status bar).
+    bool isPainting() const;
 
     // Shows the preview as its own window and returns when it is closed; the program goes on
     // handling input meanwhile. The dialog may be freed while waiting (its parent closed):
@@ -77,6 +88,7 @@ protected:
 private:
     QToolButton* addTool(const QString& name, const QString& hint, const QString& glyph);
     void refresh();
+    void showProgress();
 
     Document m_doc;
     int m_page = 0;

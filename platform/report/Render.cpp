@@ -2,6 +2,7 @@
 #include "platform/report/RichText.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QImage>
@@ -9,10 +10,15 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPromise>
+#include <QThread>
+#include <QThreadPool>
+#include <QtMath>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -26,27 +32,43 @@ void setupRichText(ReportTextDocument& doc, const QString& text, const FontSpec&
 }
 
 // A text longer than a page goes on as a slice on every following page, each slice carrying the
-// whole text: it is laid out once for all of them, not again for every page painted. Kept for
-// the life of the program, like the reference device.
-ReportTextDocument& laidOutRichText(const QString& text, const FontSpec& font, double widthMm)
-{
-    struct Cached {
-        QString text;
-        FontSpec font;
-        double widthMm = -1;
-        std::unique_ptr<ReportTextDocument> doc;
-    };
-    static Cached* c = new Cached;
-    if (!c->doc || c->widthMm != widthMm || !(c->font == font) || !(text.isSharedWith(c->text) || text == c->text)) {
-        c->doc.reset();
-        auto doc = std::make_unique<ReportTextDocument>();
-        setupRichText(*doc, text, font, widthMm);
-        c->doc = std::move(doc);
-        c->text = text;
-        c->font = font;
-        c->widthMm = widthMm;
+// whole text: it is laid out once for all of them, not again for every page painted.
+class RichTextCache {
+public:
+    ReportTextDocument& laidOut(const QString& text, const FontSpec& font, double widthMm)
+    {
+        if (!m_doc || m_widthMm != widthMm || !(m_font == font) || !(text.isSharedWith(m_text) || text == m_text)) {
+            m_doc.reset();
+            auto doc = std::make_unique<ReportTextDocument>();
+            setupRichText(*doc, text, font, widthMm);
+            m_doc = std::move(doc);
+            m_text = text;
+            m_font = font;
+            m_widthMm = widthMm;
+        }
+        return *m_doc;
     }
-    return *c->doc;
+
+private:
+    QString m_text;
+    FontSpec m_font;
+    double m_widthMm = -1;
+    std::unique_ptr<ReportTextDocument> m_doc;
+};
+
+// The window's thread keeps its laid-out text for the life of the program, like the reference
+// device. A painting on another thread lays out for itself, within one page: a text document
+// holds fonts of the thread that laid it out, and is freed while that thread still runs.
+RichTextCache& programRichTextCache()
+{
+    static auto* cache = new RichTextCache;
+    return *cache;
+}
+
+bool onWindowThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
 }
 
 QRectF toPx(const QRectF& mm, double k, const QPointF& o)
@@ -174,14 +196,22 @@ std::vector<double> richTextLineBottomsMm(const QString& text, const FontSpec& f
     return bottoms;
 }
 
-void paintPage(QPainter& painter, const Page& page, double k, const QPointF& o)
+bool paintPage(QPainter& painter, const Page& page, double k, const QPointF& o,
+               const std::function<bool(const Primitive&)>& before)
 {
     const double dpi = painter.device() ? painter.device()->logicalDpiY() : 96;
+    RichTextCache ownCache;
+    RichTextCache& richText = onWindowThread() ? programRichTextCache() : ownCache;
+    bool stopped = false;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     for (const Primitive& p : page.items) {
+        if (before && before(p)) {
+            stopped = true;
+            break;
+        }
         switch (p.kind) {
         case Primitive::Text: {
             painter.setFont(toQFont(p.font, k, dpi));
@@ -206,11 +236,24 @@ void paintPage(QPainter& painter, const Page& page, double k, const QPointF& o)
                 painter.drawImage(toPx(p.rect, k, o), *p.image);
             break;
         case Primitive::Picture:
-            if (p.picture)
+            if (!p.picture)
+                break;
+            if (!before) {
                 paintDrawing(painter, *p.picture, toPx(p.rect, k, o));
+                break;
+            }
+            // A chart may hold thousands of steps: each is a place to stop. Drawn one by one,
+            // scaled by the whole drawing's bounds, they land where the whole drawing puts them.
+            for (const DrawStep& step : p.picture->steps) {
+                if (before(p)) {
+                    stopped = true;
+                    break;
+                }
+                paintDrawing(painter, Drawing{p.picture->bounds, {step}}, toPx(p.rect, k, o));
+            }
             break;
         case Primitive::RichText: {
-            ReportTextDocument& doc = laidOutRichText(p.text, p.font, p.rect.width());
+            ReportTextDocument& doc = richText.laidOut(p.text, p.font, p.rect.width());
             const QRectF target = toPx(p.rect, k, o);
             painter.save();
             painter.translate(target.topLeft());
@@ -223,9 +266,95 @@ void paintPage(QPainter& painter, const Page& page, double k, const QPointF& o)
             break;
         }
         }
+        if (stopped)
+            break;
     }
     painter.restore();
+    return !stopped;
 }
+
+namespace {
+
+// Set when the program ends: every background painting stops before its next step.
+std::atomic<bool> g_stopPainting{false};
+// The window's thread sets it; each painting takes its own copy when it starts.
+std::function<void(const Primitive&)> g_paintHook;
+// How long the program's end waits for paintings told to stop, in milliseconds: a painting stops
+// before its next step, so only one long call of the painter can keep it.
+constexpr int kEndWait = 2000;
+
+QThreadPool& paintingPool()
+{
+    // Never freed: a painting still inside one long call of the painter when the program ends
+    // may run on while the process goes down, and must find its pool.
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(qBound(2, QThread::idealThreadCount(), 4));
+        qAddPostRoutine([] {
+            g_stopPainting = true;
+            paintingPool().waitForDone(kEndWait);
+        });
+        return p;
+    }();
+    return *pool;
+}
+
+// The page with its own copy of everything painting changes: a path keeps what the painter
+// made of it, so two threads may not draw one path. Text and images only read.
+Page paintableCopy(const Page& page)
+{
+    Page copy = page;
+    for (Primitive& p : copy.items) {
+        if (!p.picture)
+            continue;
+        auto drawing = std::make_shared<Drawing>(*p.picture);
+        for (DrawStep& s : drawing->steps)
+            if (s.path.elementCount() > 0) {
+                const QPainterPath::Element e = s.path.elementAt(0);
+                s.path.setElementPositionAt(0, e.x, e.y);   // detaches from the shared path
+            }
+        p.picture = std::move(drawing);
+    }
+    return copy;
+}
+
+} // namespace
+
+QFuture<QImage> paintPageInBackground(const Page& page, double k, const QRect& area, double dpr, double dpi)
+{
+    auto promise = std::make_shared<QPromise<QImage>>();
+    QFuture<QImage> future = promise->future();
+    promise->start();
+    auto job = [promise, page = paintableCopy(page), k, area, dpr, dpi, hook = g_paintHook] {
+        auto stop = [&] { return promise->isCanceled() || g_stopPainting.load(std::memory_order_relaxed); };
+        if (!stop() && !area.isEmpty()) {
+            QImage image(qCeil(area.width() * dpr), qCeil(area.height() * dpr), QImage::Format_ARGB32_Premultiplied);
+            if (!image.isNull()) {
+                image.setDevicePixelRatio(dpr);
+                const int dpm = qRound(dpi / 0.0254);
+                image.setDotsPerMeterX(dpm);
+                image.setDotsPerMeterY(dpm);
+                image.fill(Qt::white);
+                QPainter painter(&image);
+                const bool done = paintPage(painter, page, k, -QPointF(area.topLeft()), [&](const Primitive& p) {
+                    if (hook)
+                        hook(p);
+                    return stop();
+                });
+                painter.end();
+                if (done && !stop())
+                    promise->addResult(std::move(image));
+            }
+        }
+        promise->finish();
+    };
+    paintingPool().start(std::move(job));
+    return future;
+}
+
+bool waitForBackgroundPainting(int ms) { return paintingPool().waitForDone(ms); }
+
+void setBackgroundPaintHook(std::function<void(const Primitive&)> hook) { g_paintHook = std::move(hook); }
 
 QPrinter& sharedPrinter()
 {

@@ -5,7 +5,10 @@
 #include "platform/report/Fonts.h"
 
 #include <QFont>
+#include <QFuture>
+#include <QImage>
 #include <QPointF>
+#include <QRect>
 #include <functional>
 
 class QPainter;
@@ -13,8 +16,27 @@ class QPrinter;
 
 namespace cs::report {
 
-// Paints one page with the paper's top-left corner at originPx.
-void paintPage(QPainter& painter, const Page& page, double pxPerMm, const QPointF& originPx = {});
+// Paints one page with the paper's top-left corner at originPx. When before is given it is asked
+// before each primitive and each step of a chart, with the primitive: once it answers true the
+// painting ends there and paintPage returns false.
+bool paintPage(QPainter& painter, const Page& page, double pxPerMm, const QPointF& originPx = {},
+               const std::function<bool(const Primitive&)>& before = {});
+
+// A page as the preview shows it, painted on a thread of its own so that no page, however dear,
+// holds up the window: the part areaPx (pixels from the paper's top-left corner at pxPerMm) of
+// white paper with the page on it, at devicePixelRatio device pixels a pixel, for a screen of dpi
+// dots an inch. The painting works on a copy of the page that shares nothing painting changes,
+// and touches nothing of the caller's: the caller may change or free the page, and itself, at
+// once. Cancelling the future stops the painting before the next thing it draws (a single call
+// of the painter runs to its end meanwhile, unseen) and drops its picture.
+QFuture<QImage> paintPageInBackground(const Page& page, double pxPerMm, const QRect& areaPx,
+                                      double devicePixelRatio, double dpi);
+// Waits up to ms for every background painting to end; false when some still runs. The program
+// stops them all when it ends and waits for them no longer than a moment.
+bool waitForBackgroundPainting(int ms);
+// Tests: a page that paints slowly. Called on the painting's thread before each primitive and
+// chart step a background painting started from now on draws; empty restores plain painting.
+void setBackgroundPaintHook(std::function<void(const Primitive&)> hook);
 
 // Where a one-line text run is drawn inside its rectangle: its advance width and line height,
 // placed by its alignment (millimetres). Tests use it to see that runs do not overprint.

@@ -20,15 +20,20 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
 #include <QTextTable>
 #include <QTimer>
 #include <QToolButton>
+#include <atomic>
 #include <functional>
 #include <sys/stat.h>
+#include <thread>
 
 using namespace cs::report;
 using cs::test::chartOf;
@@ -990,4 +995,340 @@ TEST(ReportPreview, TestsDriveTheWaitingPreview)
     });
     PreviewDialog::preview(sampleDocument());
     EXPECT_EQ(seen, 1);
+}
+
+namespace {
+
+// Shows the preview and waits until its page is painted.
+bool painted(PreviewDialog& dlg)
+{
+    return QTest::qWaitFor([&] { return !dlg.isPainting(); }, 20000);
+}
+
+// The paper in view as the preview shows it, and the same page painted on the window's thread.
+void expectShownAsPainted(PreviewDialog& dlg)
+{
+    auto* view = dlg.findChild<QWidget*>("PageView");
+    ASSERT_TRUE(view);
+    const Page& page = dlg.document().pages[size_t(dlg.currentPage() - 1)];
+    const double k = dlg.pixelsPerMm();
+    // The whole pixels of the paper: a part of one at its edge shows the grey around it.
+    const QPoint paperAt(12, 12);
+    const QRect seen = view->visibleRegion().boundingRect()
+        & QRect(paperAt, QSize(int(page.size.width() * k), int(page.size.height() * k)));
+    if (seen.isEmpty())
+        return;
+    const QImage shown = view->grab(seen).toImage().convertToFormat(QImage::Format_RGB32);
+    const double dpr = dlg.devicePixelRatioF();
+    QImage here(seen.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    here.setDevicePixelRatio(dpr);
+    const int dpm = qRound(dlg.logicalDpiY() / 0.0254);
+    here.setDotsPerMeterX(dpm);
+    here.setDotsPerMeterY(dpm);
+    here.fill(Qt::white);
+    QPainter painter(&here);
+    paintPage(painter, page, k, -QPointF(seen.topLeft() - paperAt));
+    painter.end();
+    const QImage expected = here.convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown, expected) << "at " << k << " px/mm";
+}
+
+// A page of one text run and lines: each of the lines is a step the painting takes.
+Page pageSaying(const QString& text, int lines = 0)
+{
+    Page page = cs::test::pageOf({}).pages[0];
+    Primitive t;
+    t.kind = Primitive::Text;
+    t.rect = QRectF(20, 20, 100, 10);
+    t.text = text;
+    page.items.push_back(t);
+    for (int i = 0; i < lines; ++i) {
+        Primitive l;
+        l.kind = Primitive::Line;
+        l.rect = QRectF(20, 40 + i * 0.2, 100, 0);
+        page.items.push_back(l);
+    }
+    return page;
+}
+
+// Runs this test program again for one test, in the environment given, and expects it to pass
+// and end by itself within ms.
+void expectPassesAgain(const char* test, const std::vector<std::pair<QString, QString>>& environment, int ms)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : environment)
+        env.insert(name, value);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
+    ASSERT_TRUE(child.waitForFinished(ms));
+    const QString out = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+}
+
+struct ZoomCase {
+    const char* name;
+    QSizeF paperMm;
+    PreviewDialog::Zoom zoom;
+};
+
+// Every zoom the preview offers, on an A4 page and a page a tenth of a millimetre square.
+const std::vector<ZoomCase>& zoomCases()
+{
+    static const std::vector<ZoomCase> cases{
+        {"A4, page width", {210, 297}, PreviewDialog::Zoom::FitWidth},
+        {"A4, whole page", {210, 297}, PreviewDialog::Zoom::FitPage},
+        {"A4, 100%", {210, 297}, PreviewDialog::Zoom::Actual},
+        {"0.1 mm, page width", {0.1, 0.1}, PreviewDialog::Zoom::FitWidth},
+        {"0.1 mm, whole page", {0.1, 0.1}, PreviewDialog::Zoom::FitPage},
+        {"0.1 mm, 100%", {0.1, 0.1}, PreviewDialog::Zoom::Actual},
+    };
+    return cases;
+}
+
+// A preview 3900 pixels wide (the page width of a 4K screen) shows each case at no more than
+// the ceiling, the tiny page in the middle of the window, and paints it as the window's thread
+// would.
+void expectCeilingInAHugeWindow()
+{
+    for (const ZoomCase& c : zoomCases()) {
+        SCOPED_TRACE(c.name);
+        Document doc = cs::test::pageOf({});
+        doc.pages[0] = pageSaying(QStringLiteral("合同"));
+        doc.pages[0].size = c.paperMm;
+        PreviewDialog dlg;
+        dlg.setDocument(doc);
+        dlg.resize(3900, 2300);
+        dlg.show();
+        dlg.setZoomMode(c.zoom);
+        EXPECT_LE(dlg.devicePixelsPerMm(), kMaxPreviewPxPerMm * (1 + 1e-9));
+        if (c.zoom == PreviewDialog::Zoom::FitWidth || (c.paperMm.width() < 1 && c.zoom == PreviewDialog::Zoom::FitPage))
+            EXPECT_NEAR(dlg.devicePixelsPerMm(), kMaxPreviewPxPerMm, 1e-9);
+        auto* scroll = cs::test::find<QScrollArea>(&dlg, "PageScroll");
+        auto* view = dlg.findChild<QWidget*>("PageView");
+        ASSERT_TRUE(scroll && view);
+        EXPECT_LE(view->width(), c.paperMm.width() * dlg.pixelsPerMm() + 2 * 12 + 1);
+        if (c.paperMm.width() < 1) {
+            const QPoint middle = scroll->viewport()->rect().center();
+            EXPECT_LE((view->geometry().center() - middle).manhattanLength(), 2);
+        }
+        ASSERT_TRUE(painted(dlg));
+        expectShownAsPainted(dlg);
+    }
+}
+
+} // namespace
+
+// The zoom has a ceiling in the screen's pixels, whatever the window, the page or the screen.
+TEST(ReportPreview, NoZoomShowsMoreThanTheCeiling)
+{
+    struct Case {
+        const char* name;
+        PreviewDialog::Zoom zoom;
+        QSizeF paperMm;
+        QSizeF room;
+        double actual;
+        double dpr;
+        double expected;   // device pixels a millimetre
+    };
+    using Z = PreviewDialog::Zoom;
+    const double ceiling = kMaxPreviewPxPerMm;
+    const Case cases[] = {
+        {"A4 at 3840 pixels page width", Z::FitWidth, {210, 297}, {3840, 2100}, 96 / 25.4, 1, ceiling},
+        {"A4 whole page on 4K", Z::FitPage, {210, 297}, {3840, 2100}, 96 / 25.4, 1, 2100 / 297.0},
+        {"A4 at 100%", Z::Actual, {210, 297}, {3840, 2100}, 96 / 25.4, 1, 96 / 25.4},
+        {"A4 page width in the default window", Z::FitWidth, {210, 297}, {860, 600}, 96 / 25.4, 1, 860 / 210.0},
+        {"0.1 mm page, page width", Z::FitWidth, {0.1, 0.1}, {860, 600}, 96 / 25.4, 1, ceiling},
+        {"0.1 mm page, whole page", Z::FitPage, {0.1, 0.1}, {860, 600}, 96 / 25.4, 1, ceiling},
+        {"0.1 mm page, 100%", Z::Actual, {0.1, 0.1}, {860, 600}, 96 / 25.4, 1, 96 / 25.4},
+        {"A4 at 3840 pixels on a screen of 2", Z::FitWidth, {210, 297}, {3840, 2100}, 96 / 25.4, 2, ceiling},
+        {"A4 page width in the default window, screen of 2", Z::FitWidth, {210, 297}, {860, 600}, 96 / 25.4, 2, 2 * 860 / 210.0},
+        {"A4 page width in a 3840 pixels window, screen of 2", Z::FitWidth, {210, 297}, {3840, 2100}, 96 / 25.4, 2, ceiling},
+        {"0.1 mm page, whole page, screen of 2", Z::FitPage, {0.1, 0.1}, {860, 600}, 96 / 25.4, 2, ceiling},
+        {"100% on a screen of 2", Z::Actual, {210, 297}, {860, 600}, 96 / 25.4, 2, 2 * 96 / 25.4},
+        {"100% on a screen of 600 dpi", Z::Actual, {210, 297}, {860, 600}, 600 / 25.4, 1, ceiling},
+        {"poster, whole page", Z::FitPage, {5000, 5000}, {860, 600}, 96 / 25.4, 1, 0.2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double k = PreviewDialog::scaleFor(c.zoom, c.paperMm, c.room, c.actual, c.dpr);
+        EXPECT_NEAR(k * c.dpr, c.expected, 1e-9);
+        EXPECT_LE(k * c.dpr, ceiling * (1 + 1e-12));
+    }
+    expectCeilingInAHugeWindow();
+}
+
+// The same window on a screen of two device pixels a pixel: this test program again, scaled.
+TEST(ReportPreview, NoZoomShowsMoreThanTheCeilingOnAScreenOfTwoPixelsAPixel)
+{
+    if (qEnvironmentVariableIsSet("CS_TEST_PREVIEW_SCALED")) {
+        PreviewDialog probe;
+        probe.show();
+        ASSERT_DOUBLE_EQ(probe.devicePixelRatioF(), 2);
+        expectCeilingInAHugeWindow();
+        return;
+    }
+    expectPassesAgain("ReportPreview.NoZoomShowsMoreThanTheCeilingOnAScreenOfTwoPixelsAPixel",
+                      {{"CS_TEST_PREVIEW_SCALED", "1"}, {"QT_SCALE_FACTOR", "2"}}, 120000);
+}
+
+// A page painted in the background is the page the window's thread paints, text included.
+TEST(ReportPreview, PaintsPagesOffTheWindowThreadAsOnIt)
+{
+    const Document doc = sampleDocument();
+    const Page& page = doc.pages[0];
+    for (const double k : {2.0, 3.78, 16.0}) {
+        SCOPED_TRACE(k);
+        const QRect whole(0, 0, qCeil(page.size.width() * k), qCeil(page.size.height() * k));
+        for (const QRect& area : {whole, QRect(100, 40, 300, 200)}) {
+            QFuture<QImage> future = paintPageInBackground(page, k, area, 1, 96);
+            future.waitForFinished();
+            ASSERT_EQ(future.resultCount(), 1);
+            const QImage there = future.result();
+            QImage here(area.size(), QImage::Format_ARGB32_Premultiplied);
+            here.setDotsPerMeterX(qRound(96 / 0.0254));
+            here.setDotsPerMeterY(qRound(96 / 0.0254));
+            here.fill(Qt::white);
+            QPainter painter(&here);
+            paintPage(painter, page, k, -QPointF(area.topLeft()));
+            painter.end();
+            EXPECT_EQ(there, here);
+        }
+    }
+    // Its fonts are found there: the title's characters leave ink where they stand.
+    const Primitive* title = page.findText("合同汇总表");
+    ASSERT_TRUE(title);
+    const QRectF ink = textExtentMm(*title);
+    const double k = 4;
+    QFuture<QImage> future = paintPageInBackground(page, k, QRect(QRectF(ink.topLeft() * k, ink.size() * k).toAlignedRect()), 1, 96);
+    future.waitForFinished();
+    const QImage text = future.result();
+    int dark = 0;
+    for (int y = 0; y < text.height(); ++y)
+        for (int x = 0; x < text.width(); ++x)
+            dark += qGray(text.pixel(x, y)) < 128;
+    EXPECT_GT(dark, text.width() * text.height() / 50);
+
+    // The preview shows that picture at every zoom.
+    PreviewDialog dlg;
+    dlg.setDocument(doc);
+    dlg.show();
+    for (const char* zoom : {"Zoom100", "ZoomWidth", "ZoomFit"}) {
+        SCOPED_TRACE(zoom);
+        cs::test::find<QToolButton>(&dlg, zoom)->click();
+        ASSERT_TRUE(painted(dlg));
+        expectShownAsPainted(dlg);
+    }
+}
+
+// A page too large to keep a picture of at its zoom is painted where it is seen, again where it
+// is scrolled to.
+TEST(ReportPreview, APosterIsPaintedWhereItIsSeen)
+{
+    Document doc = cs::test::pageOf({});
+    Page& poster = doc.pages[0];
+    poster.size = QSizeF(2000, 2000);
+    for (const QPointF at : {QPointF(20, 20), QPointF(1900, 1950)}) {
+        Primitive t;
+        t.kind = Primitive::Text;
+        t.rect = QRectF(at, QSizeF(80, 20));
+        t.text = QStringLiteral("海报");
+        t.font.pointSize = 40;
+        poster.items.push_back(t);
+    }
+    PreviewDialog dlg;
+    dlg.setDocument(doc);
+    dlg.show();
+    dlg.setZoomMode(PreviewDialog::Zoom::Actual);
+    ASSERT_TRUE(painted(dlg));
+    expectShownAsPainted(dlg);
+    auto* scroll = cs::test::find<QScrollArea>(&dlg, "PageScroll");
+    scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    EXPECT_TRUE(dlg.isPainting());
+    ASSERT_TRUE(painted(dlg));
+    expectShownAsPainted(dlg);
+}
+
+// However long a page paints, the window turns, scrolls and closes meanwhile.
+TEST(ReportPreview, ASlowPageNeverHoldsTheWindow)
+{
+    // The first page stays inside one call of the painter until the test lets it go, as a call
+    // the painting cannot stop in would.
+    std::atomic<bool> inside{false}, release{false};
+    std::atomic<int> steps{0};
+    setBackgroundPaintHook([&](const Primitive& p) {
+        if (p.text == QStringLiteral("慢")) {
+            inside = true;
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (p.kind == Primitive::Line) {
+            ++steps;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    Document doc = cs::test::pageOf({});
+    doc.pages = {pageSaying(QStringLiteral("慢")), pageSaying(QStringLiteral("快")), pageSaying(QStringLiteral("长"), 5000)};
+    auto* dlg = new PreviewDialog;
+    dlg->setDocument(doc);
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inside.load(); }, 20000));
+    auto* progress = cs::test::find<QLabel>(dlg, "StatusProgress");
+    EXPECT_TRUE(dlg->isPainting());
+    EXPECT_EQ(progress->text(), "正在绘制…");
+    bool ticked = false;
+    QTimer::singleShot(0, [&] { ticked = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticked; }, 1000));
+    auto* scroll = cs::test::find<QScrollArea>(dlg, "PageScroll");
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+
+    // The next page is painted and shown while the first one still paints.
+    cs::test::find<QToolButton>(dlg, "NextPage")->click();
+    EXPECT_EQ(dlg->currentPage(), 2);
+    ASSERT_TRUE(painted(*dlg));
+    EXPECT_EQ(progress->text(), "100%");
+    expectShownAsPainted(*dlg);
+    EXPECT_FALSE(release);
+
+    // A page of thousands of steps stops between two of them when the page is turned.
+    cs::test::find<QToolButton>(dlg, "NextPage")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps > 10; }, 20000));
+    cs::test::find<QToolButton>(dlg, "PrevPage")->click();
+    ASSERT_TRUE(painted(*dlg));
+    const int stoppedAt = steps;
+    EXPECT_LT(stoppedAt, 1000);
+
+    // Closing frees the window at once; the first painting runs on unseen and its picture is
+    // dropped when it ends.
+    cs::test::find<QPushButton>(dlg, "CloseButton")->click();
+    delete dlg;
+    EXPECT_TRUE(inside && !release);
+    release = true;
+    EXPECT_TRUE(waitForBackgroundPainting(20000));
+    EXPECT_LT(steps, 1000);
+    setBackgroundPaintHook({});
+}
+
+// The program ends while a page is still inside a call that does not stop: it ends at once.
+TEST(ReportPreview, TheProgramEndsWhileAPageStillPaints)
+{
+    if (qEnvironmentVariableIsSet("CS_TEST_PREVIEW_ENDING")) {
+        std::atomic<bool> inside{false};
+        setBackgroundPaintHook([&](const Primitive&) {
+            inside = true;
+            std::this_thread::sleep_for(std::chrono::seconds(60));
+        });
+        auto* dlg = new PreviewDialog;
+        dlg->setDocument(cs::test::pageOf({cs::test::chartOf({cs::test::crossingPath(10)})}));
+        dlg->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return inside.load(); }, 20000));
+        delete dlg;
+        return;
+    }
+    // It ends well before the painting would.
+    expectPassesAgain("ReportPreview.TheProgramEndsWhileAPageStillPaints", {{"CS_TEST_PREVIEW_ENDING", "1"}}, 30000);
 }

@@ -4,6 +4,7 @@
 #include "viewer/ReportSearch.h"
 #include "viewer/ReportView.h"
 #include "platform/report/Document.h"
+#include "platform/report/PaintCost.h"
 #include "platform/report/Preview.h"
 #include "platform/report/PrinterSetup.h"
 #include "platform/report/Render.h"
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -24,6 +26,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QThread>
 #include <QTimer>
@@ -200,6 +203,36 @@ TEST(Velmora, OpensASavedReportAndPagesThroughIt)
 
 // A report the main program shows in its preview and saves with "保存报表" opens here as it was
 // saved: every page and every primitive, the paper and the title.
+// Velmora's preview is the main program's: it paints in the background, and a page a tenth of
+// a millimetre wide in a window 3900 pixels wide is shown at no more than the ceiling.
+TEST(Velmora, PreviewPaintsInTheBackgroundBelowTheZoomCeiling)
+{
+    QTemporaryDir dir;
+    cs::report::Document doc = cs::test::pageOf({});
+    doc.pages[0].size = QSizeF(0.1, 0.1);
+    QString error;
+    ASSERT_TRUE(doc.save(dir.filePath("tiny.qrp"), &error)) << error.toStdString();
+    cs::test::MessageScript messages;
+    cs::test::ModalScript modal;
+    QStringList seen;
+    modal.then([&](QDialog* d) {
+        auto* preview = qobject_cast<cs::report::PreviewDialog*>(d);
+        ASSERT_NE(preview, nullptr);
+        preview->resize(3900, 2300);
+        preview->show();
+        for (const char* zoom : {"ZoomFit", "Zoom100", "ZoomWidth"}) {
+            find<QToolButton>(d, zoom)->click();
+            EXPECT_LE(preview->devicePixelsPerMm(), cs::report::kMaxPreviewPxPerMm) << zoom;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !preview->isPainting(); }, 20000)) << zoom;
+            seen << find<QLabel>(d, "StatusProgress")->text();
+        }
+        d->reject();
+    });
+    OpenReport(nullptr, dir.filePath("tiny.qrp"), PreviewMode);
+    EXPECT_EQ(seen, QStringList({"100%", "100%", "100%"}));
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
 TEST(Velmora, AReportSavedFromThePreviewOpensUnchanged)
 {
     cs::report::DataSet rows({"ContractID", "Title", "Amount"});
