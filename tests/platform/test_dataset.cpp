@@ -429,6 +429,8 @@ TEST(DbGrid, ColumnsShownThroughAHiddenKeyRefitWhenItChanges)
     cs::ui::DbGrid grid;
     grid.setDataset(&ds);
     ds.open();
+    // Room for every column: none is a name given way.
+    grid.resize(900, 300);
     grid.show();
     cs::test::settle();
     ASSERT_EQ(ds.text("Badge"), "一部·王");
