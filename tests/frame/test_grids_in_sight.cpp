@@ -35,7 +35,8 @@ namespace {
 
 // Two customers, one salesman, one product and its documents, every amount a window shows of
 // seven digits: the widest a clerk's list commonly holds. The customers are named in 18 and 20
-// characters, the product in 20, the salesman in the 8 his column takes.
+// characters, the product in 20, the salesman in the 8 his column takes; a contract's title runs
+// past what a column grows to.
 const char* kFixture =
     "INSERT INTO sale_Company (Name, Digit) VALUES ('宁波澄穗泵业销售有限公司', 2);"
     "INSERT INTO sale_Area (AreaID, Name) VALUES ('A01', '浙江省宁波市北仑区');"
@@ -66,7 +67,7 @@ const char* kFixture =
     "INSERT INTO sale_LetterRegist (ID, RecordDate, Name, Item, Amount, TicketCode) VALUES"
     " ('XH001', '2027-02-20', '王建国', '南京锦江机电设备安装工程股份有限公司来函', 1248300, 'EMS1234567890');"
     "INSERT INTO sale_Contract (ContractID, SalesID, CustomerID, Title, RecordDate, GroupID, PriceID, Bail) VALUES"
-    " ('HT2027-0001', 'S1', 'K0001', '北仑港区供水管网改造工程水泵供货', '2027-01-10', 'C01', 'P01', 1248300),"
+    " ('HT2027-0001', 'S1', 'K0001', '北仑港区供水管网改造工程二期水泵及成套供水设备供货', '2027-01-10', 'C01', 'P01', 1248300),"
     " ('HT2027-0002', 'S1', 'K0002', '浦东自来水厂二期工程水泵供货', '2027-03-01', 'C01', 'P01', 1248300);"
     "INSERT INTO sale_ContractList (ContractID, UniqueOrderID, OneID, TwoID, ThreeID, Name, Model, Spec, Num, Price,"
     " HaveSend) VALUES"
@@ -137,7 +138,7 @@ const char* kFixture =
 // one of them is a name column.
 const QStringList kNames = {
     "南京锦江机电设备安装工程股份有限公司", "上海市浦东新区自来水管道工程建设有限公司", "欧阳明远（华东）", "不锈钢立式多级管道离心泵变频成套供水设备",
-    "北仑港区供水管网改造工程", "浙江省宁波市北仑区", "华东区工程销售部", "工程招待及差旅费用",
+    "北仑港区供水管网改造工程", "北仑港区供水管网改造工程二期水泵及成套供水设备供货", "浙江省宁波市北仑区", "华东区工程销售部", "工程招待及差旅费用",
     "市政工程重点客户", "水泵成套设备供货合同", "不锈钢离心泵类", "二〇二七年度工程项目价格表", "王建国",
     "不锈钢法兰专用扳手",
 };
