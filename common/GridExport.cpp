@@ -120,8 +120,6 @@ void exportGrid(cs::ui::DbGrid* grid, QString* written)
         QFile::remove(path);
         throw;
     }
-    // The grid ends on the last record, as after walking the dataset.
-    ds->last();
     *written = path;
     // The file is the export's result, opened or not: the clerk is told where it is, and, where
     // no program opens it, that it waits there to be opened.

@@ -265,9 +265,9 @@ int TDBGridPrinter::CountRecords()
     cs::db::Dataset* ds = Grid ? Grid->dataset() : nullptr;
     if (!ds || !ds->isActive())
         return -1;
-    const int n = ds->recordCount();
-    ds->last();
-    return n;
+    // Every row is read for the print, the grid staying on the row the clerk is on.
+    ds->fetchAll();
+    return ds->recordCount();
 }
 
 // The page plan in printer units: the page total announced on every page is the number of

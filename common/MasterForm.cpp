@@ -225,6 +225,21 @@ cs::ui::DbGrid* browseGrid(const QString& objectName, cs::db::Dataset* ds)
 }
 
 namespace {
+// A cell's list editor is as wide as its longest entry needs beside the arrow, wider than the cell
+// where it must be, so the value picked reads whole; it stays inside the grid.
+void placeListEditor(QWidget* editor, const QStyleOptionViewItem& option)
+{
+    auto* box = static_cast<QComboBox*>(editor);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    QRect r = option.rect;
+    if (const int need = box->sizeHint().width(); need > r.width()) {
+        r.setWidth(need);
+        if (const QWidget* area = editor->parentWidget(); area && r.right() >= area->width())
+            r.moveLeft(qMax(0, area->width() - r.width()));
+    }
+    editor->setGeometry(r);
+}
+
 class LookupDelegate : public QStyledItemDelegate {
 public:
     LookupDelegate(QObject* parent, cs::db::Dataset* ds, QString keyField, QString listSql)
@@ -246,6 +261,10 @@ public:
             if (box->itemData(i).toString().compare(key, Qt::CaseInsensitive) == 0)
                 found = i;
         box->setCurrentIndex(found);
+    }
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        placeListEditor(editor, option);
     }
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const override
     {
@@ -281,6 +300,10 @@ public:
     {
         auto* box = static_cast<QComboBox*>(editor);
         box->setEditText(m_ds ? m_ds->value(m_field).toString() : QString());
+    }
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        placeListEditor(editor, option);
     }
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const override
     {

@@ -31,7 +31,8 @@ TfCustomer_Add::TfCustomer_Add(QWidget* parent) : MasterForm(parent)
 {
     setObjectName(QStringLiteral("TfCustomer_Add"));
     setWindowTitle(QStringLiteral("客户信息"));
-    // Left through 退出 only: no system menu, no close box.
+    // No system menu and no close box; where the window system still offers one (or Alt+F4), and
+    // with Esc, the card is left as through 退出.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     Object_Table_Customer = new Dataset(this);
@@ -132,6 +133,7 @@ TfCustomer_Add::TfCustomer_Add(QWidget* parent) : MasterForm(parent)
     top->addLayout(left, 1);
     top->addLayout(buttons);
 
+    setCancelButton(exit);
     // The customer-group list comes after the buttons in the tab order.
     setTabOrder(exit, GroupList);
     setFixedSize(sizeHint().expandedTo(QSize(560, 0)));
@@ -263,14 +265,19 @@ void TfCustomer_Add::Customer_CancelClick()
 
 void TfCustomer_Add::Customer_ExitClick()
 {
+    leave();
+    m_exiting = true;
+    close();
+}
+
+void TfCustomer_Add::leave()
+{
     Customer_CancelClick();
     const QString id = Object_Table_Customer->isActive()
         ? Object_Table_Customer->value(QStringLiteral("CustomerID")).toString() : QString();
     // The opener's list follows only while the opener is still open.
     if (!id.isEmpty() && m_refresh && m_opener && m_opener->isVisible())
         cs::ui::runAction([&] { m_refresh(id); });
-    m_exiting = true;
-    close();
 }
 
 void TfCustomer_Add::Button1Click() { printWindowImage(this); }
@@ -285,10 +292,10 @@ void TfCustomer_Add::showEvent(QShowEvent* e)
 
 void TfCustomer_Add::closeEvent(QCloseEvent* e)
 {
-    // Only 退出 leaves the card.
+    // Closed by the window system: the card is left as through 退出.
     if (!m_exiting) {
-        e->ignore();
-        return;
+        m_exiting = true;
+        leave();
     }
     Object_Table_Customer->close();
     MasterForm::closeEvent(e);

@@ -49,6 +49,9 @@ protected:
 private:
     enum class State { Adding, Modifying, Viewing };
     void setState(State s);
+    // What 退出 does before the card closes: the pending edit cancelled, the opener's list moved
+    // to the card's customer.
+    void leave();
     // Opens the table on the customer (letters in any case); on the first row when none matches.
     void openOnCustomer(const QString& customerId);
     // Appends an empty row, remembering the row to return to when it is cancelled.

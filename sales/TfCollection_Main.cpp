@@ -296,11 +296,14 @@ TfCollection_Main::TfCollection_Main(QWidget* parent) : MasterForm(parent)
     rightBox->addLayout(buttons);
     rightBox->addWidget(ledgerPages, 3);
 
+    // The customers take what their columns need (a name of up to sixteen characters whole, and
+    // the arrears to the cent), the receipts and the ledger the rest.
+    Object_DBGrid_Customer->setWidthFromColumns(true);
     auto* top = new QHBoxLayout(this);
-    top->addLayout(leftBox, 3);
-    top->addLayout(rightBox, 5);
+    top->addLayout(leftBox);
+    top->addLayout(rightBox, 1);
     setCancelButton(exit);
-    resize(1200, 680);
+    resize(1300, 680);
 }
 
 // ---------------------------------------------------------------- customers and receipts

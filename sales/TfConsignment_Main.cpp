@@ -220,7 +220,7 @@ TfConsignment_Main::TfConsignment_Main(QWidget* parent) : cs::ui::Form(parent)
     setTabOrder(Addr, Rel);
     setTabOrder(Rel, Tel);
     setTabOrder(Tel, Remark);
-    resize(1180, 680);
+    resize(1260, 680);
 }
 
 TfConsignment_Main::~TfConsignment_Main() = default;

@@ -258,7 +258,7 @@ TfInvoice_Main::TfInvoice_Main(QWidget* parent) : cs::ui::Form(parent)
     Object_DBGrid_Contract->setWidthFromColumns(true);
     top->addLayout(left);
     top->addLayout(right, 1);
-    resize(1080, 680);
+    resize(1160, 680);
 }
 
 void TfInvoice_Main::PrepareForm()

@@ -166,7 +166,7 @@ TfTrafficList_Main::TfTrafficList_Main(QWidget* parent)
     top->addLayout(findRow);
     top->addWidget(body, 1);
     top->addLayout(buttonRow());
-    resize(1180, 640);
+    resize(1280, 640);
 }
 
 void TfTrafficList_Main::PrepareForm()

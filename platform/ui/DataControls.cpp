@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QStyle>
+#include <QToolTip>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -370,9 +371,62 @@ void DbGrid::layoutColumns()
         if (!header->isSectionHidden(c))
             used += m_baseWidths[c];
     const int spare = qMax(0, room - used);
+    const QVector<int> shown = yieldNames(m_baseWidths, room - bar);
     for (int c = 0; c < columns; ++c)
-        header->resizeSection(c, m_baseWidths[c] + (c == m_nameColumn ? spare : 0));
+        header->resizeSection(c, shown[c] + (c == m_nameColumn ? spare : 0));
     m_sizing = false;
+}
+
+bool DbGrid::isNameColumn(int column) const
+{
+    const QString field = m_ds->fieldAtColumn(column);
+    const cs::db::FieldRule rule = cs::db::fieldRule(*m_ds, field);
+    if (rule.numeric() || rule.kind == RuleKind::Date || cs::db::isCodeColumn(field))
+        return false;
+    if (const cs::db::Field* f = m_ds->findField(field); f && !f->displayFormat.isEmpty())
+        return false;
+    return !(m_ds->rowCount() > 0 && (m_ds->index(0, column).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight));
+}
+
+// Where the columns need more than the room there is, the longest names give way, the longest
+// first and none below eight characters, so that amounts, dates and codes stay whole and in
+// sight; a name shortened so ends in "…" and shows whole in its tooltip. Prints keep the
+// widths the columns need.
+QVector<int> DbGrid::yieldNames(const QVector<int>& widths, int room) const
+{
+    QVector<int> out = widths;
+    int used = 0;
+    for (int c = 0; c < widths.size(); ++c)
+        if (!isColumnHidden(c))
+            used += widths[c];
+    if (used <= room)
+        return out;
+    const int floor = 8 * fontMetrics().horizontalAdvance(QChar(0x4E2D))
+        + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 8;
+    QVector<int> names;
+    for (int c = 0; c < widths.size(); ++c)
+        if (!isColumnHidden(c) && widths[c] > floor && isNameColumn(c))
+            names << c;
+    if (names.isEmpty())
+        return out;
+    // The level the names are cut down to: what they give up together is the excess.
+    std::sort(names.begin(), names.end(), [&](int a, int b) { return widths[a] > widths[b]; });
+    const int excess = used - room;
+    int level = floor;
+    qint64 above = 0;   // the width of the names wider than the level tried
+    for (int i = 0; i < names.size(); ++i) {
+        above += widths[names[i]];
+        const int next = i + 1 < names.size() ? qMax(floor, widths[names[i + 1]]) : floor;
+        // Cutting the i + 1 widest down to `next` gives up this much.
+        if (above - qint64(i + 1) * next >= excess) {
+            level = int((above - excess) / (i + 1));
+            break;
+        }
+    }
+    level = qMax(level, floor);
+    for (int c : names)
+        out[c] = qMin(widths[c], level);
+    return out;
 }
 
 void DbGrid::setNameField(const QString& name)
@@ -407,15 +461,30 @@ QSize DbGrid::sizeHint() const
     int w = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
     if (!verticalHeader()->isHidden())
         w += qMax(verticalHeader()->minimumWidth(), verticalHeader()->sizeHint().width());
+    // A name longer than sixteen characters (a company's full name runs to that) asks for no more:
+    // a list beside others leaves them their room, and the name gives way where it must.
+    const int nameCap = 16 * fontMetrics().horizontalAdvance(QChar(0x4E2D))
+        + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 8;
     for (int c = 0; c < m_contentWidths.size(); ++c)
         if (!isColumnHidden(c))
-            w += m_contentWidths[c];
+            w += isNameColumn(c) ? qMin(m_contentWidths[c], qMax(nameCap, m_declaredWidths[c])) : m_contentWidths[c];
     hint.setWidth(w);
     return hint;
 }
 
 bool DbGrid::viewportEvent(QEvent* event)
 {
+    // A name cut short for want of room shows whole in its tooltip.
+    if (event->type() == QEvent::ToolTip && m_ds) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QString text = index.isValid() ? index.data(Qt::DisplayRole).toString() : QString();
+        const int pad = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+        if (!text.isEmpty() && fontMetrics().horizontalAdvance(text) + pad > columnWidth(index.column())) {
+            QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+            return true;
+        }
+    }
     const bool done = QTableView::viewportEvent(event);
     if (event->type() == QEvent::Resize)
         layoutColumns();

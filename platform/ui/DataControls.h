@@ -21,7 +21,9 @@ namespace cs::ui {
 // text is put right or the edit is cancelled. Columns are as wide as their heading and the values
 // shown need (the rows first read, then each row as it is typed, stored, recomputed or added; at
 // most a cap), a field's displayWidth on top where the grid has room, and the name column takes
-// the width the others leave; the user can drag them.
+// the width the others leave; where the room is short, the longest names give way (to no fewer
+// than eight characters, the whole name in the tooltip) before an amount leaves sight; the user
+// can drag them.
 class DbGrid : public QTableView {
     Q_OBJECT
 public:
@@ -84,6 +86,8 @@ private:
     void layoutColumns();
     int cellWidth(int row, int column) const;
     int chooseNameColumn() const;
+    bool isNameColumn(int column) const;
+    QVector<int> yieldNames(const QVector<int>& widths, int room) const;
     QPointer<cs::db::Dataset> m_ds;
     QStringList m_latin;
     bool m_editing = true;

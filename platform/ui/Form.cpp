@@ -7,8 +7,21 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
 
 namespace cs::ui {
+
+QRect availableArea(const QWidget* window)
+{
+    QScreen* screen = nullptr;
+    if (window && window->parentWidget())
+        screen = window->parentWidget()->screen();
+    if (!screen && window)
+        screen = window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
 
 Form::Form(QWidget* parent) : QDialog(parent)
 {
@@ -25,6 +38,44 @@ void Form::showModeless()
     show();
     raise();
     activateWindow();
+}
+
+void Form::setVisible(bool visible)
+{
+    const bool first = visible && !m_placed;
+    if (first)
+        fitIntoScreen();
+    QDialog::setVisible(visible);
+    if (first) {
+        m_placed = true;
+        // The frame is known once the window is up: the window and its frame go inside the area.
+        fitIntoScreen();
+    }
+}
+
+void Form::fitIntoScreen()
+{
+    const QRect area = availableArea(this);
+    if (!area.isValid())
+        return;
+    // The frame around the window: its own once shown, else that of the window it opens over.
+    QSize frame = frameGeometry().size() - geometry().size();
+    if (!isVisible())
+        if (const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr; owner && owner->isVisible())
+            frame = owner->frameGeometry().size() - owner->geometry().size();
+    const QSize room = (area.size() - frame).expandedTo(minimumSize());
+    if (width() > room.width() || height() > room.height())
+        resize(size().boundedTo(room));
+    if (!isVisible())
+        return;
+    QRect outer = frameGeometry();
+    if (area.contains(outer))
+        return;
+    outer.moveRight(qMin(outer.right(), area.right()));
+    outer.moveBottom(qMin(outer.bottom(), area.bottom()));
+    outer.moveLeft(qMax(outer.left(), area.left()));
+    outer.moveTop(qMax(outer.top(), area.top()));
+    move(outer.topLeft());
 }
 
 void Form::setEnterMovesFocus(bool on) { m_enterMovesFocus = on; }

@@ -2,8 +2,13 @@
 #include "platform/ui/KeyFilters.h"
 
 #include <QDialog>
+#include <QRect>
 
 namespace cs::ui {
+
+// The part of the screen a window of the program may take (the screen's area less the task
+// bars): the screen of the window's opener, else the primary one.
+QRect availableArea(const QWidget* window);
 
 // Base of every window of both programs but the main windows. A window frees itself when it
 // closes, so its instance pointer (a QPointer named like the form, e.g. fContract_View) clears
@@ -20,12 +25,19 @@ public:
     // Enter in an edit moves the focus to the next control and is swallowed.
     void setEnterMovesFocus(bool on);
 
+    // A window opens no larger than the screen's available area and inside it, so its amounts
+    // and its buttons are in reach on a small screen; the size a window asks for is its size on
+    // a screen large enough.
+    void setVisible(bool visible) override;
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void fitIntoScreen();
     bool m_enterMovesFocus = true;
+    bool m_placed = false;
 };
 
 } // namespace cs::ui

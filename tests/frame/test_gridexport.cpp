@@ -129,7 +129,7 @@ TEST(GridExport, FieldKindsAndNullsBecomeTheirCells)
     EXPECT_EQ(s.cell(2, 0)->type, XlsxCell::Text);
     EXPECT_FALSE(s.has(1, 7)) << "a column without a field stays empty";
     EXPECT_EQ(s.lastRow(), 2);
-    EXPECT_EQ(g.ds.recNo(), 1) << "the grid ends on the last record";
+    EXPECT_EQ(g.ds.recNo(), 0) << "the grid stays on the row it was on";
 }
 
 // Every number cell takes its grid column's format, so the workbook reads as the grid: the

@@ -214,8 +214,8 @@ TEST(GridPrinter, AnnouncedPagesArePrintedAndNoRowCrossesTheBottomMargin)
     }
     EXPECT_GE(serials, 100);
 
-    // The grid stands on the last record, as after walking the dataset.
-    EXPECT_EQ(g.ds.recNo(), 99);
+    // The grid stays on the row it was on.
+    EXPECT_EQ(g.ds.recNo(), 0);
 }
 
 TEST(GridPrinter, ThePdfsTextIsTheGridsTextCodePointForCodePoint)

@@ -1,10 +1,13 @@
 // Every window the main window opens, and the windows with lists that those open, at its default
-// size, in the program's font, with long company names and seven-digit amounts: every name and
-// amount a grid shows is whole and in sight, and no window is larger than a 1366 x 768 screen.
+// size on a 1366 x 768 screen, in the program's font, with the longest names a clerk types into
+// the customer, product and salesman columns and seven-digit amounts: every name, amount and date
+// a grid shows is whole and in sight. On a 1024 x 768 screen every window opens inside the screen
+// with its buttons in reach.
 #include "frame/MainBoard.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataControls.h"
+#include "platform/ui/Form.h"
 #include "reports/TQArrageList.h"
 #include "support/TestSupport.h"
 
@@ -12,6 +15,9 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -19,6 +25,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
@@ -27,58 +34,60 @@ using cs::test::TestDb;
 namespace {
 
 // Two customers, one salesman, one product and its documents, every amount a window shows of
-// seven digits: the widest a clerk's list commonly holds.
+// seven digits: the widest a clerk's list commonly holds. The customers are named in 18 and 20
+// characters, the product in 20, the salesman in the 8 his column takes; a contract's title runs
+// past what a column grows to.
 const char* kFixture =
     "INSERT INTO sale_Company (Name, Digit) VALUES ('宁波澄穗泵业销售有限公司', 2);"
     "INSERT INTO sale_Area (AreaID, Name) VALUES ('A01', '浙江省宁波市北仑区');"
-    "INSERT INTO sale_Depart (DepartID, Name, Manager) VALUES ('D01', '华东区工程销售部', '欧阳明远');"
+    "INSERT INTO sale_Depart (DepartID, Name, Manager) VALUES ('D01', '华东区工程销售部', '欧阳明远（华东）');"
     "INSERT INTO sale_FeeType (FeeID, Name) VALUES ('F01', '工程招待及差旅费用');"
     "INSERT INTO sale_CustomerGroup (GroupID, GroupName) VALUES ('G01', '市政工程重点客户');"
     "INSERT INTO sale_ContractGroup (GroupID, Item) VALUES ('C01', '水泵成套设备供货合同');"
     "INSERT INTO sale_ProductGroup (GroupName) VALUES ('不锈钢离心泵类');"
     "INSERT INTO sale_ContractPay_1Sample (Name, PayScale, Payday) VALUES ('到货后付款', 100, 30);"
-    "INSERT INTO sale_Sales (SalesID, Name, DepartID, Mobile) VALUES ('S1', '欧阳明远', 'D01', '13905741234');"
+    "INSERT INTO sale_Sales (SalesID, Name, DepartID, Mobile) VALUES ('S1', '欧阳明远（华东）', 'D01', '13905741234');"
     "INSERT INTO sale_ProductOne (OneID, Name, Unit, Package, GroupName) VALUES"
-    " ('101', '不锈钢立式多级离心泵', '台', '木箱', '不锈钢离心泵类');"
+    " ('101', '不锈钢立式多级管道离心泵变频成套供水设备', '台', '木箱', '不锈钢离心泵类');"
     "INSERT INTO sale_ProductTwo (OneID, TwoID, Model) VALUES ('101', '10101', 'CDLF32-120-2');"
     "INSERT INTO sale_ProductThree (TwoID, ThreeID, Spec) VALUES ('10101', '1010101', 'DN50 PN25');"
     "INSERT INTO sale_ProductPrice (PriceID, Title, RecordDate) VALUES ('P01', '二〇二七年度工程项目价格表', '2027-01-01');"
     "INSERT INTO sale_ProductPriceSub (Serial, PriceID, OneID, TwoID, ThreeID, Name, Model, Spec, Price) VALUES"
-    " (1, 'P01', '101', '10101', '1010101', '不锈钢立式多级离心泵', 'CDLF32-120-2', 'DN50 PN25', 1248300);"
+    " (1, 'P01', '101', '10101', '1010101', '不锈钢立式多级管道离心泵变频成套供水设备', 'CDLF32-120-2', 'DN50 PN25', 1248300);"
     "INSERT INTO sale_ContractExample (Title, Content) VALUES ('水泵成套设备供货合同范本', '');"
     "INSERT INTO sale_Customer (CustomerID, SalesID, AreaID, GroupID, Title, Tel, Person, Arrearage, Overdue,"
     " RecordDate, ConsigID, SendDate, SendNum, SendAmount, Payment, InitArrearage) VALUES"
-    " ('K0001', 'S1', 'A01', 'G01', '宁波海天管道工程有限公司', '0574-86881234', '王建国', 2496600, 2496600,"
+    " ('K0001', 'S1', 'A01', 'G01', '南京锦江机电设备安装工程股份有限公司', '0574-86881234', '王建国', 2496600, 2496600,"
     " '2026-12-31', 'InitK0001', '2026-12-31', 1000, 2496600, 1248300, 1248300),"
-    " ('K0002', 'S1', 'A01', 'G01', '上海浦东自来水工程有限公司', '021-58881234', '李国强', 9876543.21, 9876543.21,"
+    " ('K0002', 'S1', 'A01', 'G01', '上海市浦东新区自来水管道工程建设有限公司', '021-58881234', '李国强', 9876543.21, 9876543.21,"
     " '2026-12-31', NULL, NULL, 0, 0, 0, 0);"
     "INSERT INTO sale_Project (ProjectID, Name, Area, Begindate, Enddate) VALUES"
     " ('XM001', '北仑港区供水管网改造工程', '浙江省宁波市北仑区', '2027年1月', '2027年12月');"
     "INSERT INTO sale_ProjectList (ProjectID, Name, Tel) VALUES ('XM001', '王建国', '0574-86881234');"
     "INSERT INTO sale_LetterRegist (ID, RecordDate, Name, Item, Amount, TicketCode) VALUES"
-    " ('XH001', '2027-02-20', '王建国', '宁波海天管道工程有限公司来函', 1248300, 'EMS1234567890');"
+    " ('XH001', '2027-02-20', '王建国', '南京锦江机电设备安装工程股份有限公司来函', 1248300, 'EMS1234567890');"
     "INSERT INTO sale_Contract (ContractID, SalesID, CustomerID, Title, RecordDate, GroupID, PriceID, Bail) VALUES"
-    " ('HT2027-0001', 'S1', 'K0001', '北仑港区供水管网改造工程水泵供货', '2027-01-10', 'C01', 'P01', 1248300),"
+    " ('HT2027-0001', 'S1', 'K0001', '北仑港区供水管网改造工程二期水泵及成套供水设备供货', '2027-01-10', 'C01', 'P01', 1248300),"
     " ('HT2027-0002', 'S1', 'K0002', '浦东自来水厂二期工程水泵供货', '2027-03-01', 'C01', 'P01', 1248300);"
     "INSERT INTO sale_ContractList (ContractID, UniqueOrderID, OneID, TwoID, ThreeID, Name, Model, Spec, Num, Price,"
     " HaveSend) VALUES"
-    " ('HT2027-0001', 1, '101', '10101', '1010101', '不锈钢立式多级离心泵', 'CDLF32-120-2', 'DN50 PN25', 2000, 2496.6, 1000),"
-    " ('HT2027-0002', 2, '101', '10101', '1010101', '不锈钢立式多级离心泵', 'CDLF32-120-2', 'DN50 PN25', 9000, 1248.3, 8000);"
+    " ('HT2027-0001', 1, '101', '10101', '1010101', '不锈钢立式多级管道离心泵变频成套供水设备', 'CDLF32-120-2', 'DN50 PN25', 2000, 2496.6, 1000),"
+    " ('HT2027-0002', 2, '101', '10101', '1010101', '不锈钢立式多级管道离心泵变频成套供水设备', 'CDLF32-120-2', 'DN50 PN25', 9000, 1248.3, 8000);"
     "INSERT INTO sale_ContractPay_1 (ContractID, PayScale, Payday) VALUES ('HT2027-0001', 100, 30),"
     " ('HT2027-0002', 100, 30);"
     "INSERT INTO sale_PlanList (ContractID, UniqueOrderID, OneID, TwoID, ThreeID, Name, Model, Spec, PlanSendNum,"
-    " PlanSendDate, SalesID, CustomerID) VALUES ('HT2027-0001', 1, '101', '10101', '1010101', '不锈钢立式多级离心泵',"
+    " PlanSendDate, SalesID, CustomerID) VALUES ('HT2027-0001', 1, '101', '10101', '1010101', '不锈钢立式多级管道离心泵变频成套供水设备',"
     " 'CDLF32-120-2', 'DN50 PN25', 1000, '2027-03-15', 'S1', 'K0001');"
     "INSERT INTO sale_Manufacture (ContractID, MakeDate, Name, Model, Spec, Num) VALUES"
-    " ('HT2027-0001', '2027-02-01', '不锈钢立式多级离心泵', 'CDLF32-120-2', 'DN50 PN25', 1000);"
+    " ('HT2027-0001', '2027-02-01', '不锈钢立式多级管道离心泵变频成套供水设备', 'CDLF32-120-2', 'DN50 PN25', 1000);"
     "INSERT INTO sale_Consignment (ConsigID, SalesID, CustomerID, RecordDate, Days, Target, Rel) VALUES"
     " ('20270215-001', 'S1', 'K0001', '2027-02-15', 3, '北仑港区供水管网改造工程', '王建国'),"
     " ('20270301-001', 'S1', 'K0002', '2027-03-01', 3, '浦东自来水厂二期工程', '李国强');"
     "INSERT INTO sale_ConsignmentList (ConsigID, UniqueConsigID, SalesID, CustomerID, ContractID, UniqueOrderID, OneID,"
     " TwoID, ThreeID, Name, Model, Spec, Unit, Num, Price, InvoiceNum, RecordDate, Days) VALUES"
-    " ('20270215-001', 1, 'S1', 'K0001', 'HT2027-0001', 1, '101', '10101', '1010101', '不锈钢立式多级离心泵',"
+    " ('20270215-001', 1, 'S1', 'K0001', 'HT2027-0001', 1, '101', '10101', '1010101', '不锈钢立式多级管道离心泵变频成套供水设备',"
     " 'CDLF32-120-2', 'DN50 PN25', '台', 1000, 2496.6, 500, '2027-02-15', 3),"
-    " ('20270301-001', 2, 'S1', 'K0002', 'HT2027-0002', 2, '101', '10101', '1010101', '不锈钢立式多级离心泵',"
+    " ('20270301-001', 2, 'S1', 'K0002', 'HT2027-0002', 2, '101', '10101', '1010101', '不锈钢立式多级管道离心泵变频成套供水设备',"
     " 'CDLF32-120-2', 'DN50 PN25', '台', 8000, 1248.3, 4000, '2027-03-01', 3);"
     "INSERT INTO sale_ConsignmentTools (ConsigID, ToolName, Model, Spec, Num, Price) VALUES"
     " ('20270215-001', '不锈钢法兰专用扳手', 'BS-32', 'DN50', 10, 124830),"
@@ -88,9 +97,9 @@ const char* kFixture =
     "INSERT INTO sale_InvoiceList (InvoiceID, RecordDate, SalesID, CustomerID, ContractID, ConsigID, UniqueConsigID, OneID,"
     " TwoID, ThreeID, Name, Model, Spec, Unit, Num, Price) VALUES"
     " ('FP00012345', '2027-03-01', 'S1', 'K0001', 'HT2027-0001', '20270215-001', 1, '101', '10101', '1010101',"
-    " '不锈钢立式多级离心泵', 'CDLF32-120-2', 'DN50 PN25', '台', 500, 2496.6),"
+    " '不锈钢立式多级管道离心泵变频成套供水设备', 'CDLF32-120-2', 'DN50 PN25', '台', 500, 2496.6),"
     " ('FP00012346', '2027-03-01', 'S1', 'K0002', 'HT2027-0002', '20270301-001', 2, '101', '10101', '1010101',"
-    " '不锈钢立式多级离心泵', 'CDLF32-120-2', 'DN50 PN25', '台', 4000, 1248.3);"
+    " '不锈钢立式多级管道离心泵变频成套供水设备', 'CDLF32-120-2', 'DN50 PN25', '台', 4000, 1248.3);"
     "INSERT INTO sale_Payment (UniqueCollection, SalesID, CustomerID, RecordDate, Amount, TrafficFee, Backup) VALUES"
     " (1, 'S1', 'K0001', '2027-03-01', 2496600, 1248300, '电汇'),"
     " (2, 'S1', 'K0002', '2027-03-01', 2496600, 1248300, '电汇');"
@@ -128,8 +137,8 @@ const char* kFixture =
 // The names the fixture gives its customers, salesman, products and the like: a column showing
 // one of them is a name column.
 const QStringList kNames = {
-    "宁波海天管道工程有限公司", "上海浦东自来水工程有限公司", "欧阳明远", "不锈钢立式多级离心泵",
-    "北仑港区供水管网改造工程", "浙江省宁波市北仑区", "华东区工程销售部", "工程招待及差旅费用",
+    "南京锦江机电设备安装工程股份有限公司", "上海市浦东新区自来水管道工程建设有限公司", "欧阳明远（华东）", "不锈钢立式多级管道离心泵变频成套供水设备",
+    "北仑港区供水管网改造工程", "北仑港区供水管网改造工程二期水泵及成套供水设备供货", "浙江省宁波市北仑区", "华东区工程销售部", "工程招待及差旅费用",
     "市政工程重点客户", "水泵成套设备供货合同", "不锈钢离心泵类", "二〇二七年度工程项目价格表", "王建国",
     "不锈钢法兰专用扳手",
 };
@@ -147,10 +156,11 @@ void bringForward(QWidget* w)
         }
 }
 
-// The headings of the columns a clerk reads a row by: those that show numbers (right-aligned)
-// and those that show one of the fixture's names.
+// The headings of the columns a clerk reads a row by: those that show numbers (right-aligned),
+// dates, and one of the fixture's names.
 QStringList namesAndAmounts(const cs::ui::DbGrid& g)
 {
+    static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
     QStringList out;
     const QAbstractItemModel* m = g.model();
     for (int c = 0; m && c < m->columnCount(); ++c) {
@@ -158,7 +168,9 @@ QStringList namesAndAmounts(const cs::ui::DbGrid& g)
             continue;
         for (int r = 0; r < m->rowCount(); ++r) {
             const QModelIndex i = m->index(r, c);
-            if ((i.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight) || kNames.contains(i.data().toString())) {
+            const QString text = i.data().toString();
+            if ((i.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight) || kNames.contains(text)
+                || date.match(text).hasMatch()) {
                 out << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
                 break;
             }
@@ -202,12 +214,28 @@ void doubleClickRow(QWidget* w, const char* grid, const char* field, const char*
     cs::test::settle();
 }
 
-// Every grid of the window, each on its page: it shows rows, nothing in it is cut, and no name or
-// amount needs the sideways scroll bar.
+// The cells whose text does not show whole, but for a name given way to the amounts beside it:
+// shortened to no fewer than eight characters, the whole name in its tooltip.
+QStringList cutShort(const cs::ui::DbGrid& g)
+{
+    static const QRegularExpression cut(QStringLiteral("^(.*): \"(.*)\" \\d+ > (\\d+)$"));
+    const int floor = 8 * g.fontMetrics().horizontalAdvance(QChar(0x4E2D));
+    QStringList out;
+    for (const QString& c : cs::test::cutColumns(g)) {
+        const QRegularExpressionMatch m = cut.match(c);
+        if (!(m.hasMatch() && kNames.contains(m.captured(2)) && m.captured(3).toInt() >= floor))
+            out << c;
+    }
+    return out;
+}
+
+// Every grid of the window, each on its page: it shows rows, nothing in it is cut (but a name given
+// way), and no name, amount or date needs the sideways scroll bar, also with the upright one.
 void checkWindow(QWidget* w)
 {
-    EXPECT_LE(w->width(), 1366);
-    EXPECT_LE(w->height(), 768);
+    const QRect area = cs::ui::availableArea(w);
+    EXPECT_TRUE(area.contains(w->frameGeometry())) << "a window at " << w->frameGeometry().x() << ","
+        << w->frameGeometry().y() << " " << w->frameGeometry().width() << " x " << w->frameGeometry().height();
     for (QTableView* view : w->findChildren<QTableView*>()) {
         SCOPED_TRACE(view->objectName().toStdString());
         auto* g = qobject_cast<cs::ui::DbGrid*>(view);
@@ -216,24 +244,31 @@ void checkWindow(QWidget* w)
         cs::test::settle();
         EXPECT_TRUE(g->isVisible());
         EXPECT_GT(g->model()->rowCount(), 0);
-        EXPECT_EQ(cs::test::cutColumns(*g).join(" | ").toStdString(), "");
-        QStringList hidden;
-        const QStringList read = namesAndAmounts(*g);
-        for (const QString& heading : cs::test::columnsOutOfSight(*g))
-            if (read.contains(heading))
-                hidden << heading;
-        int need = 0;
-        for (int c = 0; c < g->model()->columnCount(); ++c)
-            if (!g->isColumnHidden(c))
-                need += g->contentWidth(c);
-        EXPECT_EQ(hidden.join(", ").toStdString(), "")
-            << "the columns need " << need << " of a viewport " << g->viewport()->width() << " wide in a window "
-            << w->width() << " wide";
-        // A clerk's lists run longer than the fixture's: the vertical scroll bar they bring takes
-        // its width from the columns, and must not push an amount out of sight.
-        const int bar = g->verticalScrollBar()->isVisible() ? 0 : g->verticalScrollBar()->sizeHint().width();
-        EXPECT_LE(need, g->viewport()->width() - bar)
-            << "with a vertical scroll bar, in a window " << w->width() << " wide";
+        // A clerk's lists run longer than the fixture's: the same again with the upright scroll bar
+        // they bring.
+        for (const bool longList : {false, true}) {
+            SCOPED_TRACE(longList ? "with a vertical scroll bar" : "as the list opens");
+            g->setVerticalScrollBarPolicy(longList ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+            cs::test::settle();
+            EXPECT_EQ(cutShort(*g).join(" | ").toStdString(), "");
+            QStringList hidden;
+            const QStringList read = namesAndAmounts(*g);
+            for (const QString& heading : cs::test::columnsOutOfSight(*g))
+                if (read.contains(heading))
+                    hidden << heading;
+            QStringList widths;   // what each column needs and has, for the message
+            for (int c = 0; c < g->model()->columnCount(); ++c)
+                if (!g->isColumnHidden(c))
+                    widths << QStringLiteral("%1 %2/%3")
+                                  .arg(g->model()->headerData(c, Qt::Horizontal).toString())
+                                  .arg(g->contentWidth(c))
+                                  .arg(g->columnWidth(c));
+            EXPECT_EQ(hidden.join(", ").toStdString(), "")
+                << "a viewport " << g->viewport()->width() << " wide in a window " << w->width()
+                << " wide: " << widths.join(", ").toStdString();
+        }
+        g->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        cs::test::settle();
     }
 }
 
@@ -287,11 +322,10 @@ QStringList windowsToCheck()
     return out;
 }
 
-} // namespace
-
-// Every window the main window opens, reached as a clerk reaches it: a window added to the main
-// window is checked here as soon as it is, and one whose grids stay empty needs its way in reaches().
-TEST(GridsInSight, EveryWindowOfTheMainWindowShowsItsNamesAndAmountsWhole)
+// Opens every window the main window opens, and those of reaches(), as a clerk reaches them,
+// and hands each to the check, at its default size and place: a window added to the main window
+// is checked as soon as it is, and one whose grids stay empty needs its way in reaches().
+void everyWindow(const std::function<void(QWidget*)>& check)
 {
     TestDb db;
     db.exec(kFixture);
@@ -333,7 +367,7 @@ TEST(GridsInSight, EveryWindowOfTheMainWindowShowsItsNamesAndAmountsWhole)
             checked = true;
             if (reach && reach->choose)
                 reach->choose(w);
-            checkWindow(w);
+            check(w);
         };
         cs::ui::setModalDriver([&](QDialog* d) {
             reached(d);
@@ -356,6 +390,54 @@ TEST(GridsInSight, EveryWindowOfTheMainWindowShowsItsNamesAndAmountsWhole)
     cs::Clock::setToday({});
 }
 
+// The window and its frame lie inside the screen's available area, and so does every button of
+// it (the window is no smaller than its layout needs, so none is cut).
+void checkInsideScreen(QWidget* w)
+{
+    const QRect area = cs::ui::availableArea(w);
+    const QRect frame = w->frameGeometry();
+    EXPECT_TRUE(area.contains(frame)) << "a window at " << frame.x() << "," << frame.y() << " " << frame.width()
+                                      << " x " << frame.height() << " on a screen of " << area.width() << " x "
+                                      << area.height();
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+        if (!b->isVisibleTo(w) || b->window() != w)
+            continue;
+        const QRect r(b->mapToGlobal(QPoint(0, 0)), b->size());
+        EXPECT_TRUE(area.contains(r) && w->rect().contains(QRect(b->mapTo(w, QPoint(0, 0)), b->size())))
+            << "the button " << b->text().toStdString() << " at " << r.x() << "," << r.y();
+    }
+}
+
+} // namespace
+
+TEST(GridsInSight, EveryWindowOfTheMainWindowShowsItsNamesAndAmountsWhole)
+{
+    ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry().size(), QSize(1366, 768));
+    everyWindow(checkWindow);
+}
+
+// The small screen is a screen of the platform's own: the test program runs this test again on
+// one, in a process of its own.
+TEST(GridsInSight, OnASmallScreenEveryWindowOpensInsideItWithItsButtonsInReach)
+{
+    if (QGuiApplication::primaryScreen()->availableGeometry().size() == QSize(1024, 768)) {
+        everyWindow(checkInsideScreen);
+        return;
+    }
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLocal8Bit(cs::test::offscreenScreen({1024, 768}, dir.path())));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=GridsInSight.OnASmallScreenEveryWindowOpensInsideItWithItsButtonsInReach")});
+    ASSERT_TRUE(child.waitForFinished(240000));
+    const QString out = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+}
+
 // A clerk's receivables run to many shipments: with the upright scroll bar they bring, the last
 // ageing band of a shipment is still whole and in sight.
 TEST(GridsInSight, ALongReceivablesListKeepsItsLastAgeingBandInSight)
@@ -376,7 +458,7 @@ TEST(GridsInSight, ALongReceivablesListKeepsItsLastAgeingBandInSight)
     bringForward(g);
     cs::test::settle();
     EXPECT_TRUE(g->verticalScrollBar()->isVisible());
-    EXPECT_EQ(cs::test::cutColumns(*g).join(" | ").toStdString(), "");
+    EXPECT_EQ(cutShort(*g).join(" | ").toStdString(), "");
     EXPECT_EQ(cs::test::columnsOutOfSight(*g).join(", ").toStdString(), "");
     delete w.data();
     cs::Clock::setToday({});

@@ -16,6 +16,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QPointer>
 #include <functional>
@@ -324,6 +326,16 @@ TEST(CodeListWindows, ADepartmentPickedFromTheCellListShowsWhole)
     auto* box = qobject_cast<QComboBox*>(g->indexWidget(g->currentIndex()));
     ASSERT_TRUE(box);
     box->setCurrentIndex(box->findText("华东工程销售一部"));
+    // While the list editor is open, the name picked reads whole beside its arrow.
+    QStyleOptionComboBox opt;
+    opt.initFrom(box);
+    opt.editable = box->isEditable();
+    opt.frame = box->hasFrame();
+    opt.currentText = box->currentText();
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box);
+    EXPECT_GE(field.width(), box->fontMetrics().horizontalAdvance(box->currentText()) + 2)
+        << "the editor is " << box->width() << " wide in a cell " << g->columnWidth(g->currentIndex().column());
+    EXPECT_LE(box->geometry().right(), g->viewport()->width());
     QTest::keyClick(box, Qt::Key_Return);
     cs::test::settle();
     EXPECT_EQ(w.table()->value("DepartID").toString(), "D2");

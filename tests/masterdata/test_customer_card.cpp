@@ -5,7 +5,12 @@
 #include "platform/ui/DataControls.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
 #include <QWidget>
+#include <functional>
+#include <vector>
 
 using namespace cs::masterdata;
 using cs::db::DsState;
@@ -281,4 +286,41 @@ TEST(CustomerCard, CancelledAddReturnsToTheRowShownBefore)
     EXPECT_EQ(refreshed, (QStringList{"C001", "C002"}));
     EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_Customer").toInt(), 2);
     EXPECT_TRUE(msgs.texts().isEmpty());
+}
+
+// The card has no close box, but a window system may still offer one (or Alt+F4), and a clerk
+// presses Esc: either leaves the card as 退出 does, the pending edit cancelled and the opener's
+// list moved to the card's customer.
+TEST(CustomerCard, TheWindowSystemsCloseAndEscLeaveTheCardAsExitDoes)
+{
+    const std::vector<std::pair<const char*, std::function<void(QDialog*)>>> ways{
+        {"close box", [](QDialog* d) { d->close(); }},
+        {"Esc", [](QDialog* d) { QTest::keyClick(cs::test::find<QLineEdit>(d, "Title"), Qt::Key_Escape); }},
+    };
+    for (const auto& [way, leave] : ways) {
+        SCOPED_TRACE(way);
+        TestDb db;
+        db.exec(kSeed);
+        MessageScript msgs;
+        ModalScript modal;
+        QStringList refreshed;
+        auto opener = std::make_unique<QWidget>();
+        opener->show();
+        bool gone = false;
+        modal.then([&, leave = leave](QDialog* d) {
+            type(cs::test::find<QLineEdit>(d, "Title"), "改过的名称");
+            QPointer<QDialog> card(d);
+            leave(d);
+            cs::test::settle();
+            gone = !card || !card->isVisible();
+        });
+        OpenCustomer_Add(opener.get(), TfCustomer_Add::CustomerCentre, QString(), "C001", TfCustomer_Add::Modify,
+                         [&](const QString& id) { refreshed << id; });
+        cs::test::settle();
+        EXPECT_TRUE(gone);
+        EXPECT_FALSE(fCustomer_Add);
+        EXPECT_EQ(refreshed, QStringList{"C001"});
+        EXPECT_EQ(db.scalar("SELECT Title FROM sale_Customer WHERE CustomerID = 'C001'").toString(), "东方机械厂");
+        EXPECT_TRUE(msgs.texts().isEmpty());
+    }
 }

@@ -11,6 +11,9 @@
 #include <QSplitter>
 #include <QSqlRecord>
 #include <QTest>
+#include <QToolTip>
+#include <QApplication>
+#include <QHelpEvent>
 
 using cs::db::Abort;
 using cs::db::Dataset;
@@ -429,6 +432,8 @@ TEST(DbGrid, ColumnsShownThroughAHiddenKeyRefitWhenItChanges)
     cs::ui::DbGrid grid;
     grid.setDataset(&ds);
     ds.open();
+    // Room for every column: none is a name given way.
+    grid.resize(900, 300);
     grid.show();
     cs::test::settle();
     ASSERT_EQ(ds.text("Badge"), "一部·王");
@@ -512,6 +517,64 @@ TEST(DbGrid, DeclaredWidthsYieldBeforeAColumnLeavesTheViewport)
     EXPECT_EQ(others(), before);
     EXPECT_EQ(cs::test::cutColumns(grid), QStringList());
     EXPECT_EQ(cs::test::columnsOutOfSight(grid), QStringList());
+}
+
+// Short of room, two long names give way together, the longer first, down to no fewer than eight
+// characters: the code, the date and the amount beside them stay whole and in sight, and a name
+// cut short shows whole in its tooltip. With room again the names are whole.
+TEST(DbGrid, LongNamesGiveWayBeforeAnAmountLeavesSight)
+{
+    TestDb db;
+    db.exec("INSERT INTO sale_ConsignmentList (ConsigID, UniqueConsigID, CustomerID, Name, Model, Num, Price, RecordDate)"
+            " VALUES ('20270215-001', 1, 'K0001', '不锈钢立式多级管道离心泵变频成套供水设备', 'CDLF32-120-2', 8000,"
+            " 1248.3, '2027-02-15')");
+    Dataset ds;
+    ds.setSql("SELECT ConsigID, '上海市浦东新区自来水管道工程建设有限公司' AS Title, Name, Model, RecordDate,"
+              " Num * Price AS Amount FROM sale_ConsignmentList");
+    ds.field("Amount").displayFormat = QStringLiteral("#,###.00");
+    cs::ui::DbGrid grid;
+    grid.setDataset(&ds);
+    ds.open();
+    grid.resize(1200, 200);
+    grid.show();
+    cs::test::settle();
+    EXPECT_EQ(cs::test::cutColumns(grid), QStringList());
+    const int title = ds.columnOfField("Title"), name = ds.columnOfField("Name");
+    const int whole = grid.columnWidth(name);
+
+    const int floor = 8 * grid.fontMetrics().horizontalAdvance(QChar(0x4E2D));
+    for (const int width : {800, 660, 300}) {
+        SCOPED_TRACE(width);
+        grid.resize(width, 200);
+        cs::test::settle();
+        const int bar = grid.verticalScrollBar()->sizeHint().width();
+        QStringList cut;
+        for (const QString& c : cs::test::cutColumns(grid))
+            if (!c.startsWith("Title:") && !c.startsWith("Name:"))
+                cut << c;
+        EXPECT_EQ(cut, QStringList());
+        EXPECT_GE(grid.columnWidth(title), floor);
+        EXPECT_GE(grid.columnWidth(name), floor);
+        EXPECT_LT(grid.columnWidth(name), whole);
+        if (width > 300) {
+            EXPECT_EQ(cs::test::columnsOutOfSight(grid), QStringList());
+            int used = 0;
+            for (int c = 0; c < ds.columnCount(); ++c)
+                used += grid.columnWidth(c);
+            EXPECT_LE(used, grid.viewport()->width() - bar) << "room for the upright scroll bar";
+        }
+    }
+    // The whole name in the tooltip of a name cut short.
+    const QRect cell = grid.visualRect(ds.index(0, name));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), grid.viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(grid.viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), "不锈钢立式多级管道离心泵变频成套供水设备");
+    QToolTip::hideText();
+
+    grid.resize(1200, 200);
+    cs::test::settle();
+    EXPECT_EQ(grid.columnWidth(name), whole);
+    EXPECT_EQ(cs::test::cutColumns(grid), QStringList());
 }
 
 // A list beside another part of its window that asks for its columns' width opens with every

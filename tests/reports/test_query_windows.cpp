@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -1317,4 +1318,73 @@ TEST(QueryWindows, ContractRemaindersKeepEveryRemainderAboveZeroToFourPlaces)
         EXPECT_EQ(remaindersOf(list, "ContractID"), c.kept) << c.text;
     }
     delete w;
+}
+
+// A clerk prints or exports a long list while on a row in its middle: the list stays on that
+// row and where it was scrolled to, in every window that prints and exports its grids.
+TEST(QueryWindows, PrintAndExportLeaveTheGridOnTheRowAndScrollTheClerkWasOn)
+{
+    TestDb db;
+    seedDay(db);
+    db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60)"
+            " INSERT INTO sale_Customer (CustomerID, SalesID, Title) SELECT printf('M%03d', i), 'S1',"
+            " printf('第%03d号客户', i) FROM n;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60)"
+            " INSERT INTO sale_ReckonCenter (SalesID, CustomerID, ConsigID, SendDate, SendNum, SendAmount, Payment,"
+            " Arrearage) SELECT 'S1', printf('M%03d', i), printf('D%03d', i), '2024-03-01', 1, i, 0, i FROM n;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60)"
+            " INSERT INTO sale_ContractList (ContractID, UniqueOrderID, Name, Num, Price) SELECT 'K1', 100 + i,"
+            " '水泵', 1, i FROM n;");
+    cs::Clock::setToday(QDate(2024, 6, 1));
+    const struct {
+        const char* window;
+        std::function<cs::ui::Form*()> open;
+        int page;
+        const char* grid;
+        const char* print;
+        const char* exportButton;
+    } cases[] = {
+        {"每日信息", [] { auto* w = new TQDailyInfo; w->PrepareForm(); return w; }, 0, "DBGridOrder", "PrintDB",
+         "ToExcel"},
+        {"应收帐款 汇总到客户", [] { auto* w = new TQArrageList; w->PrepareForm(); return w; }, 2, "DBGrid_Customer",
+         "Button1", "BitBtn1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        QPointer<cs::ui::Form> w = c.open();
+        w->show();
+        find<QTabWidget>(w, "PageControl")->setCurrentIndex(c.page);
+        cs::test::settle();
+        auto* g = find<cs::ui::DbGrid>(w, c.grid);
+        ASSERT_GT(g->model()->rowCount(), 40);
+        const QModelIndex row = g->model()->index(30, 1);
+        g->scrollTo(row, QAbstractItemView::PositionAtCenter);
+        cs::test::settle();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(row).center());
+        cs::test::settle();
+        ASSERT_EQ(g->dataset()->recNo(), 30);
+        const int scrolled = g->verticalScrollBar()->value();
+        ASSERT_GT(scrolled, 0);
+        {
+            PdfSink pdf;
+            find<QPushButton>(w, c.print)->click();
+            cs::test::settle();
+            EXPECT_TRUE(pdf.printed());
+            EXPECT_TRUE(pdf.text().contains("60.00")) << "the print holds every row";
+        }
+        EXPECT_EQ(g->dataset()->recNo(), 30) << "after printing";
+        EXPECT_EQ(g->currentIndex().row(), 30) << "after printing";
+        EXPECT_EQ(g->verticalScrollBar()->value(), scrolled) << "after printing";
+        {
+            ExportSink sink;
+            find<QPushButton>(w, c.exportButton)->click();
+            cs::test::settle();
+            EXPECT_TRUE(sink.sheet().ok);
+        }
+        EXPECT_EQ(g->dataset()->recNo(), 30) << "after the export";
+        EXPECT_EQ(g->currentIndex().row(), 30) << "after the export";
+        EXPECT_EQ(g->verticalScrollBar()->value(), scrolled) << "after the export";
+        delete w.data();
+    }
+    cs::Clock::setToday({});
 }

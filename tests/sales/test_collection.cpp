@@ -384,6 +384,31 @@ TEST_F(Collection, ListsHaveChineseTitlesAndShowWhatTheyHoldWhole)
     }
 }
 
+// At its default size, a company named in sixteen characters and its seven-digit arrears read
+// whole in the customer list, the cents in sight, also once the list is long enough for the
+// upright scroll bar.
+TEST_F(Collection, TheCustomerListShowsASixteenCharacterNameAndItsArrearsToTheCentAtTheDefaultSize)
+{
+    db.exec("UPDATE sale_Customer SET Title = '南京锦江机电设备安装股份有限公司' WHERE CustomerID = 'C2'");
+    addLedgerRow("C2", "K10", 1297109.70 - 70);
+    w.reset(new TfCollection_Main);
+    w->PrepareForm();
+    w->show();
+    cs::test::settle();
+    auto* customers = find<cs::ui::DbGrid>(w.get(), "Object_DBGrid_Customer");
+    QStringList shown;
+    for (int r = 0; r < customers->model()->rowCount(); ++r)
+        shown << customers->model()->index(r, customers->dataset()->columnOfField("Amount")).data().toString();
+    EXPECT_TRUE(shown.contains("1,297,109.70")) << shown.join(" ").toStdString();
+    for (const bool longList : {false, true}) {
+        SCOPED_TRACE(longList ? "with a vertical scroll bar" : "as the list opens");
+        customers->setVerticalScrollBarPolicy(longList ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+        cs::test::settle();
+        EXPECT_EQ(cs::test::cutColumns(*customers), QStringList());
+        EXPECT_EQ(cs::test::columnsOutOfSight(*customers), QStringList());
+    }
+}
+
 // A receipt being added shows its date and amount whole, before and after it is saved.
 TEST_F(Collection, ANewReceiptShowsWhatWasTypedWhole)
 {

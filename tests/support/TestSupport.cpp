@@ -210,6 +210,20 @@ void settle()
     }
 }
 
+QByteArray offscreenScreen(QSize size, const QString& dir)
+{
+    const QString path = dir + QStringLiteral("/screen.json");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return "offscreen";
+    f.write(QStringLiteral("{ \"screens\": [ { \"name\": \"clerk\", \"x\": 0, \"y\": 0, \"width\": %1,"
+                           " \"height\": %2, \"logicalDpi\": 96 } ] }\n")
+                .arg(size.width())
+                .arg(size.height())
+                .toUtf8());
+    return "offscreen:configfile=" + path.toLocal8Bit();
+}
+
 QString pdfText(const QString& pdfPath)
 {
     QProcess proc;

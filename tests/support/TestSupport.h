@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -87,6 +88,10 @@ T* find(QObject* parent, const QString& name)
 
 // Processes pending events, including deferred deletes of closed windows.
 void settle();
+
+// The offscreen platform with one screen of the given size, all of it available, as the value of
+// QT_QPA_PLATFORM for an application made afterwards; its description is written into dir.
+QByteArray offscreenScreen(QSize size, const QString& dir);
 
 // The rows a statement returns, columns joined by '/' and rows by '\n': a table's state in one
 // comparable text.

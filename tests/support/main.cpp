@@ -10,7 +10,11 @@
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    // Windows open inside the screen: the tests' screen is a clerk's common display, 1366 x 768,
+    // unless the platform is given with a screen of its own.
+    QTemporaryDir screenDir;
+    if (const QByteArray platform = qgetenv("QT_QPA_PLATFORM"); platform.isEmpty() || platform == "offscreen")
+        qputenv("QT_QPA_PLATFORM", cs::test::offscreenScreen({1366, 768}, screenDir.path()));
     QApplication app(argc, argv);
     if (const int racer = cs::test::runInstanceRacer(argc, argv); racer >= 0)
         return racer;
