@@ -6,6 +6,7 @@
 #include "platform/ui/DataControls.h"
 #include "reports/GradeWindows.h"
 #include "reports/ProductReports.h"
+#include "reports/SimpleReports.h"
 #include "reports/TQArrageList.h"
 #include "reports/TQDailyInfo.h"
 #include "sales/TYearEnd.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <functional>
+#include <map>
 
 using cs::db::Dataset;
 using cs::test::find;
@@ -101,7 +103,7 @@ QStringList opened(const std::function<QStringList(W*)>& read, const std::functi
 struct WindowRead {
     const char* window;
     std::function<QStringList()> read;  // what it lists and totals
-    QStringList expected;               // the same whatever salesman rows share a code
+    QStringList expected;               // with no second row; empty: only compared across the files
 };
 
 std::vector<WindowRead> windows()
@@ -224,6 +226,26 @@ std::vector<WindowRead> windows()
          },
          {"张三|K1", "李四|K2", "张三|D1", "李四|D2", "张三|100", "李四|10", "张三|50", "李四|5", "1,100.00", "440.00",
           "110.00"}},
+        // The report board's reports by salesman, each of June: every text of their pages.
+        {"报表中心", [] {
+             QStringList out;
+             for (const SimpleReportDef& def : TRepSimple::family()) {
+                 TRepSimple form(def);
+                 if (def.dated)
+                     form.BuildReport("2024-06-01", "2024-06-30");
+                 else
+                     form.BuildReport();
+                 out << QString::fromLatin1(def.className) + ": " + cs::test::allTexts(form.QuickRep().prepare()).join(' ');
+             }
+             return out;
+         },
+         {}},
+        // The data export's views name a code's salesman as the windows do.
+        {"数据导出", [] {
+             return QStringList{cs::test::rowsOf("SELECT 发货单号, 销售员 FROM View_ExcelConsigMain ORDER BY 发货单号"),
+                                cs::test::rowsOf("SELECT 销售员, 客户编号, 欠款金额 FROM View_ExcelRecv ORDER BY 发货单号")};
+         },
+         {"D1/张三\nD2/李四", "张三/C1/300\n李四/C2/30"}},
     };
 }
 
@@ -236,6 +258,7 @@ std::vector<WindowRead> windows()
 TEST(SalesmanCodes, ASecondRowOfACodeChangesNoWindow)
 {
     const char* const seconds[] = {nullptr, "张三", "张三二"};
+    std::map<std::string, std::string> withoutSecondRow;
     for (const char* second : seconds) {
         SCOPED_TRACE(second ? second : "no second row");
         TestDb db;
@@ -247,7 +270,12 @@ TEST(SalesmanCodes, ASecondRowOfACodeChangesNoWindow)
                         .arg(QString::fromUtf8(second)));
         for (const WindowRead& w : windows()) {
             SCOPED_TRACE(w.window);
-            EXPECT_EQ(w.read().join("; ").toStdString(), w.expected.join("; ").toStdString());
+            const std::string read = w.read().join("; ").toStdString();
+            if (!second)
+                withoutSecondRow[w.window] = read;
+            EXPECT_EQ(read, withoutSecondRow[w.window]);
+            if (!w.expected.isEmpty())
+                EXPECT_EQ(read, w.expected.join("; ").toStdString());
         }
         EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
         cs::Clock::setToday({});
