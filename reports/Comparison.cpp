@@ -25,7 +25,8 @@ void insertProductSums(const QString& numColumn, const QString& amountColumn, co
         return;
     cs::db::execute(QStringLiteral("INSERT INTO Report_Comparat (Name, %1, %2) "
                                    "SELECT s.Name, total(l.Num), total(l.Num * l.Price) "
-                                   "FROM sale_Sales AS s JOIN sale_ConsignmentList AS l ON " CS_SALESMAN_BY_CODE("s", "l.SalesID") " "
+                                   "FROM sale_Sales AS s JOIN sale_ConsignmentList AS l ON "
+                                   CS_SALESMAN_BY_CODE("s", "l.SalesID") " "
                                    "WHERE l.Name = :p AND l.RecordDate >= :b AND l.RecordDate < :e GROUP BY s.Name")
                         .arg(numColumn, amountColumn),
                     {{QStringLiteral("p"), product}, {QStringLiteral("b"), iso(from)}, {QStringLiteral("e"), iso(to)}});

@@ -139,7 +139,8 @@ std::vector<SimpleReportDef> makeFamily()
         "Sum(sale_ReckonCenter.OverDue) AS OverDueSum "
         "FROM (sale_Sales LEFT JOIN sale_Customer ON sale_Sales.SalesID = sale_Customer.SalesID) "
         "LEFT JOIN sale_ReckonCenter ON sale_Customer.CustomerID = sale_ReckonCenter.CustomerID "
-        "WHERE " CS_SALESMAN_OF_ITS_CODE("sale_Sales") " GROUP BY sale_Sales.Name, sale_Customer.Title ORDER BY sale_Sales.Name, sale_Customer.Title",
+        "WHERE " CS_SALESMAN_OF_ITS_CODE("sale_Sales")
+        " GROUP BY sale_Sales.Name, sale_Customer.Title ORDER BY sale_Sales.Name, sale_Customer.Title",
         {{"销售员", "Name", Text, 1.2}, {"客户名称", "Title", Text, 2.5}, {"欠款总金额", "ArrearageSum", Number, 1.3},
          {"其中逾期金额", "OverDueSum", Number, 1.3}},
         {bySalesman}, {"ArrearageSum", "OverDueSum"}});
@@ -212,7 +213,8 @@ std::vector<SimpleReportDef> makeFamily()
         "SELECT sale_Sales.Name AS SalesName, sale_Customer.Title, sale_FeeType.Name, sale_FeeManager.FeeFund, "
         "[FeeFund]*[ScaleCompany]/100.0 AS FeeCompany, [FeeFund]*[ScaleSales]/100.0 AS FeeSales, sale_FeeManager.RecordDate "
         "FROM sale_FeeType INNER JOIN ((sale_FeeManager INNER JOIN sale_Customer ON sale_FeeManager.CustomerID = sale_Customer.CustomerID) "
-        "INNER JOIN sale_Sales ON " CS_SALESMAN_BY_CODE("sale_Sales", "sale_Customer.SalesID") ") ON sale_FeeType.FeeID = sale_FeeManager.FeeID "
+        "INNER JOIN sale_Sales ON " CS_SALESMAN_BY_CODE("sale_Sales", "sale_Customer.SalesID")
+        ") ON sale_FeeType.FeeID = sale_FeeManager.FeeID "
         "WHERE (((sale_FeeManager.RecordDate)>=:Bdate And (sale_FeeManager.RecordDate)<=:Edate)) "
         "ORDER BY sale_Sales.Name, sale_Customer.Title, sale_FeeType.Name",
         {{"销售员", "SalesName", Text, 1}, {"客户", "Title", Text, 2}, {"费用项目", "Name", Text, 1.2},

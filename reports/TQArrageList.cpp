@@ -85,7 +85,8 @@ const std::vector<QueryPage>& arragePages()
          " Sum(r.PaymentSum) AS PaymentSum, Sum(r.Arrage) AS Arrage, Sum(r.OverDueSum) AS OverDueSum,"
          " Sum(r.OverDue30Sum) AS OverDue30Sum, Sum(r.OverDue60Sum) AS OverDue60Sum, Sum(r.OverDue90Sum) AS OverDue90Sum,"
          " Sum(r.OverDue120Sum) AS OverDue120Sum, Sum(r.OverDueUpSum) AS OverDueUpSum"
-         " FROM (" CS_LEDGER_SUMS("CustomerID, SalesID") ") AS r JOIN sale_Sales AS s ON " CS_SALESMAN_BY_CODE("s", "r.SalesID")
+         " FROM (" CS_LEDGER_SUMS("CustomerID, SalesID") ") AS r JOIN sale_Sales AS s ON "
+         CS_SALESMAN_BY_CODE("s", "r.SalesID")
          " GROUP BY s.Name, s.SalesID HAVING Sum(r.Arrage) >= 0.005",
          "s.SalesID, s.Name",
          {{"Name", "销售员", false}, {"NumSum", "发货总数量", true}, {"Amount", "发货金额", true},

@@ -320,7 +320,8 @@ void TfConsigment_Direct::fillChoices()
 
     const QString typed = Sales->currentText();
     Sales->clear();
-    cs::db::Query q(QStringLiteral("SELECT s.Name FROM sale_Sales AS s WHERE " CS_SALESMAN_OF_ITS_CODE("s") " ORDER BY s.rowid"));
+    cs::db::Query q(QStringLiteral("SELECT s.Name FROM sale_Sales AS s WHERE " CS_SALESMAN_OF_ITS_CODE("s")
+                                   " ORDER BY s.rowid"));
     q.exec();
     while (q.next())
         Sales->addItem(q.value(0).toString());
@@ -487,7 +488,8 @@ void TfConsigment_Direct::LoadCustomer(const QString& salesId, const QString& cu
     chooseCustomer(salesId, customerId);
     cs::ui::runAction([&] {
         cs::db::Query q(QStringLiteral("SELECT s.Name, c.CustomerID, c.Title FROM sale_Customer c"
-                                       " LEFT JOIN sale_Sales s ON " CS_SALESMAN_BY_CODE("s", "c.SalesID") " WHERE c.CustomerID = :k LIMIT 1"),
+                                       " LEFT JOIN sale_Sales s ON " CS_SALESMAN_BY_CODE("s", "c.SalesID")
+                                       " WHERE c.CustomerID = :k LIMIT 1"),
                         Params{{"k", customerId}});
         q.exec();
         if (!q.next())
@@ -553,7 +555,8 @@ bool TfConsigment_Direct::EnsureCustomer()
         return false;
     }
     const QVariant salesId =
-        cs::db::scalar(QStringLiteral("SELECT s.SalesID FROM sale_Sales AS s WHERE s.Name = :n AND " CS_SALESMAN_OF_ITS_CODE("s")
+        cs::db::scalar(QStringLiteral("SELECT s.SalesID FROM sale_Sales AS s WHERE s.Name = :n AND "
+                                      CS_SALESMAN_OF_ITS_CODE("s")
                                       " ORDER BY s.rowid LIMIT 1"),
                        Params{{"n", salesName}});
     if (salesId.isNull()) {

@@ -48,7 +48,8 @@ ShipmentHead readHead(const QString& consigId)
     ShipmentHead h;
     cs::db::Query q(QStringLiteral(
         "SELECT k.Title, s.Name, c.Remark, c.Addr, c.Tel, c.Rel, c.RecordDate FROM sale_Consignment AS c "
-        "LEFT JOIN sale_Customer AS k ON k.CustomerID = c.CustomerID LEFT JOIN sale_Sales AS s ON " CS_SALESMAN_BY_CODE("s", "c.SalesID") " "
+        "LEFT JOIN sale_Customer AS k ON k.CustomerID = c.CustomerID "
+        "LEFT JOIN sale_Sales AS s ON " CS_SALESMAN_BY_CODE("s", "c.SalesID") " "
         "WHERE c.ConsigID = :id ORDER BY c.UniqueID LIMIT 1"), cs::db::Params{{"id", consigId}});
     q.exec();
     if (!q.next())

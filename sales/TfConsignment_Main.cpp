@@ -563,7 +563,8 @@ ShipmentParty scratchShipmentParty()
     cs::db::Query q(QStringLiteral("SELECT cu.Title, s.Name FROM Temp_ConsignmentList t"
                                    " CROSS JOIN sale_Contract c ON c.ContractID = t.ContractID"
                                    " LEFT JOIN sale_Customer cu ON cu.CustomerID = c.CustomerID"
-                                   " LEFT JOIN sale_Sales s ON " CS_SALESMAN_BY_CODE("s", "c.SalesID") " ORDER BY t.UniqueID LIMIT 1"));
+                                   " LEFT JOIN sale_Sales s ON " CS_SALESMAN_BY_CODE("s", "c.SalesID")
+                                   " ORDER BY t.UniqueID LIMIT 1"));
     q.exec();
     if (q.next()) {
         p.customerTitle = q.value(0).toString();
