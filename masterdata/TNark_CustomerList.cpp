@@ -1,4 +1,5 @@
 #include "masterdata/TNark_CustomerList.h"
+#include "common/SalesmanCode.h"
 #include "masterdata/Openers.h"
 #include "platform/report/DataSet.h"
 
@@ -15,7 +16,8 @@ void TNark_CustomerList::BuildReport()
     // Customers whose salesman has no row are left out.
     const DataSet rows = DataSet::fromSql(QStringLiteral(
         "SELECT s.Name AS Name, c.CustomerID AS CustomerID, c.Title AS Title, c.Tel AS Tel, c.Fax AS Fax, c.Rel AS Rel "
-        "FROM sale_Customer AS c JOIN sale_Sales AS s ON s.SalesID = c.SalesID ORDER BY s.Name, c.UniqueID"));
+        "FROM sale_Customer AS c JOIN sale_Sales AS s ON " CS_SALESMAN_BY_CODE("s", "c.SalesID")
+        " ORDER BY s.Name, c.UniqueID"));
     // AutoID: the row's place in print order, the same in every pass over the rows.
     DataSet data(QStringList{QStringLiteral("AutoID")} + rows.columns());
     data.reserve(rows.rowCount());

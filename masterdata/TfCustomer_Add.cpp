@@ -1,4 +1,5 @@
 #include "masterdata/TfCustomer_Add.h"
+#include "common/SalesmanCode.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/FieldRules.h"
 #include "platform/format/NumberFormat.h"
@@ -167,7 +168,8 @@ void TfCustomer_Add::openOnCustomer(const QString& customerId)
 void TfCustomer_Add::PrepareForm()
 {
     AreaID->bind(Object_Table_Customer, QStringLiteral("AreaID"), QStringLiteral("SELECT AreaID, Name FROM Sale_Area ORDER BY UniqueID"));
-    SalesID->bind(Object_Table_Customer, QStringLiteral("SalesID"), QStringLiteral("SELECT SalesID, Name FROM sale_sales"));
+    SalesID->bind(Object_Table_Customer, QStringLiteral("SalesID"),
+                  QStringLiteral("SELECT s.SalesID, s.Name FROM sale_Sales AS s WHERE " CS_SALESMAN_OF_ITS_CODE("s")));
     GroupList->bind(Object_Table_Customer, QStringLiteral("GroupID"), QStringLiteral("SELECT GroupID, GroupName FROM sale_CustomerGroup"));
     if (m_mode == Add) {
         // The row a cancelled add returns to is the table's first; the rest is not needed.

@@ -1,4 +1,5 @@
 #include "masterdata/TfCustomer_Arrearage.h"
+#include "common/SalesmanCode.h"
 #include "masterdata/Openers.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
@@ -64,7 +65,8 @@ TfCustomer_Arrearage::TfCustomer_Arrearage(QWidget* parent) : MasterForm(parent)
     DBGrid1->setDataset(Table_Customer);
     limitCellText(DBGrid1, {QStringLiteral("CustomerID")});
     setLookupColumn(DBGrid1, QStringLiteral("SalesName"), QStringLiteral("SalesID"),
-                    QStringLiteral("SELECT SalesID, Name FROM sale_Sales ORDER BY SalesID"));
+                    QStringLiteral("SELECT s.SalesID, s.Name FROM sale_Sales AS s WHERE " CS_SALESMAN_OF_ITS_CODE("s")
+                                   " ORDER BY s.SalesID"));
 
     Print = pushButton(QStringLiteral("Print"), QStringLiteral("打印"));
     Add = pushButton(QStringLiteral("Add"), QStringLiteral("增加"));
@@ -258,7 +260,8 @@ void TNark_CustomerInit::BuildReport()
     Report& rep = QuickRep();
     rep.setData(DataSet::fromSql(QStringLiteral(
         "SELECT s.Name, c.CustomerID, c.Title, c.SendNum, c.SendAmount, c.Payment, c.InitArrearage, c.ReceDate"
-        " FROM sale_Customer AS c LEFT JOIN sale_Sales AS s ON s.SalesID = c.SalesID ORDER BY s.Name, c.CustomerID")));
+        " FROM sale_Customer AS c LEFT JOIN sale_Sales AS s ON " CS_SALESMAN_BY_CODE("s", "c.SalesID")
+        " ORDER BY s.Name, c.CustomerID")));
     rep.setPaper(Paper::A4, Orientation::Landscape);
     const double w = rep.printableWidth();
 

@@ -1,4 +1,5 @@
 #include "masterdata/TfCustomer_Manager.h"
+#include "common/SalesmanCode.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Messages.h"
 
@@ -11,11 +12,11 @@ CustomerCentreSpec TfCustomer_Manager::Spec()
     s.caption = QStringLiteral("客户信息管理");
     s.kind = QStringLiteral("Sales");
     s.keyField = QStringLiteral("SalesID");
-    // Every salesman, also one without receivable rows (his sum stays empty).
+    // Every salesman, also one without receivable rows (his sum stays empty); a code once.
     s.leftSql = QStringLiteral(
         "SELECT s.SalesID AS SalesID, s.Name AS Name, "
         "(SELECT sum(r.Arrearage) FROM sale_ReckonCenter AS r WHERE r.SalesID = s.SalesID) AS Amount "
-        "FROM sale_Sales AS s ORDER BY s.SalesID, s.Name");
+        "FROM sale_Sales AS s WHERE " CS_SALESMAN_OF_ITS_CODE("s") " ORDER BY s.SalesID, s.Name");
     s.leftColumns = {{"Name", QStringLiteral("销售员")}, {"Amount", QStringLiteral("欠款总金额")}};
     s.hasAdd = true;
     s.printCaption = QStringLiteral("清单(&K)");

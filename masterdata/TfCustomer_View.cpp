@@ -1,4 +1,5 @@
 #include "masterdata/TfCustomer_View.h"
+#include "common/SalesmanCode.h"
 #include "platform/db/Dataset.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/ui/DataControls.h"
@@ -39,7 +40,8 @@ struct QueryDef {
 const QueryDef kQueries[] = {
     {"Object_Query_Customer",
      // Joined to the salesman: a customer whose salesman has no row shows an empty header.
-     "SELECT c.*, s.Name AS Name FROM sale_Customer AS c JOIN sale_Sales AS s ON s.SalesID = c.SalesID "
+     "SELECT c.*, s.Name AS Name FROM sale_Customer AS c JOIN sale_Sales AS s ON "
+     CS_SALESMAN_BY_CODE("s", "c.SalesID") " "
      "WHERE c.CustomerID = :cCustomerID",
      {}},
     {"Object_Query_Contract",

@@ -1,4 +1,5 @@
 #include "reports/Comparison.h"
+#include "common/SalesmanCode.h"
 #include "platform/db/Database.h"
 #include "platform/format/DateFormat.h"
 #include "reports/ReportTable.h"
@@ -24,14 +25,15 @@ void insertProductSums(const QString& numColumn, const QString& amountColumn, co
         return;
     cs::db::execute(QStringLiteral("INSERT INTO Report_Comparat (Name, %1, %2) "
                                    "SELECT s.Name, total(l.Num), total(l.Num * l.Price) "
-                                   "FROM sale_Sales AS s JOIN sale_ConsignmentList AS l ON l.SalesID = s.SalesID "
+                                   "FROM sale_Sales AS s JOIN sale_ConsignmentList AS l ON "
+                                   CS_SALESMAN_BY_CODE("s", "l.SalesID") " "
                                    "WHERE l.Name = :p AND l.RecordDate >= :b AND l.RecordDate < :e GROUP BY s.Name")
                         .arg(numColumn, amountColumn),
                     {{QStringLiteral("p"), product}, {QStringLiteral("b"), iso(from)}, {QStringLiteral("e"), iso(to)}});
 }
 
 // The salesman-customer chain: every salesman with the customers he serves now.
-const char* const kChain = "FROM sale_Sales AS s JOIN sale_Customer AS c ON c.SalesID = s.SalesID ";
+const char* const kChain = "FROM sale_Sales AS s JOIN sale_Customer AS c ON " CS_SALESMAN_BY_CODE("s", "c.SalesID") " ";
 
 // Per salesman and customer, the quantity and amount of the customers' shipment lines in [b, e)
 // into two columns: of one product, or (product null) of every product.

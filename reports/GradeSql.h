@@ -1,5 +1,8 @@
 #pragma once
-// The statements that read Temp_Grade back, summed per salesman or per department.
+// The statements that read Temp_Grade back, summed per salesman or per department. Its names
+// are matched to the salesmen the codes stand for, so a second row of a code adds nothing.
+
+#include "common/SalesmanCode.h"
 
 namespace cs::reports {
 
@@ -11,10 +14,12 @@ namespace cs::reports {
 // Salesmen who share a name each get a row with the combined figures of the name.
 inline constexpr const char* kGradeBySalesmanSql =
     "SELECT s.Name AS Name, " CS_GRADE_SUMS
-    "FROM Temp_Grade AS g JOIN sale_Sales AS s ON s.Name = g.Name GROUP BY s.SalesID, s.Name ORDER BY s.SalesID";
+    "FROM Temp_Grade AS g JOIN sale_Sales AS s ON s.Name = g.Name AND " CS_SALESMAN_OF_ITS_CODE("s")
+    " GROUP BY s.SalesID, s.Name ORDER BY s.SalesID";
 
 #define CS_GRADE_DEPART_FROM \
-    "FROM sale_Sales AS s JOIN sale_Depart AS d ON d.DepartID = s.DepartID JOIN Temp_Grade AS g ON g.Name = s.Name "
+    "FROM sale_Sales AS s JOIN sale_Depart AS d ON d.DepartID = s.DepartID JOIN Temp_Grade AS g ON g.Name = s.Name " \
+    "WHERE " CS_SALESMAN_OF_ITS_CODE("s") " "
 
 inline constexpr const char* kGradeByDepartSql =
     "SELECT d.Name AS DepartName, d.Manager AS Manager, " CS_GRADE_SUMS CS_GRADE_DEPART_FROM

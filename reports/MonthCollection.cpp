@@ -1,4 +1,5 @@
 #include "reports/MonthCollection.h"
+#include "common/SalesmanCode.h"
 
 #include "platform/db/Database.h"
 #include "platform/format/NumberFormat.h"
@@ -34,7 +35,7 @@ void insertMeasure(const char* column, const QString& value, const QString& from
                                    " FROM (SELECT x.CustomerID AS CustomerID, total(%2) AS v FROM %3 %4"
                                    " GROUP BY x.CustomerID) AS a"
                                    " JOIN sale_Customer AS cust ON cust.CustomerID = a.CustomerID"
-                                   " JOIN sale_Sales AS s ON s.SalesID = cust.SalesID"
+                                   " JOIN sale_Sales AS s ON " CS_SALESMAN_BY_CODE("s", "cust.SalesID")
                                    " GROUP BY s.Name, cust.Title %5")
                         .arg(QString::fromLatin1(column), value, from,
                              where.isEmpty() ? QString() : QStringLiteral("WHERE ") + where, having),
@@ -69,7 +70,7 @@ void FillMonthAnalyze(const QDate& day)
                     " SELECT s.Name, cust.Title, total(r.Arrearage) FROM sale_Sales AS s"
                     " LEFT JOIN sale_Customer AS cust ON cust.SalesID = s.SalesID"
                     " LEFT JOIN sale_ReckonCenter AS r ON r.CustomerID = cust.CustomerID"
-                    " GROUP BY s.Name, cust.Title");
+                    " WHERE " CS_SALESMAN_OF_ITS_CODE("s") " GROUP BY s.Name, cust.Title");
     insertMeasure("ArrageMonth", "x.Arrearage", "sale_ReckonCenter AS x", "x.SendDate" + inMonth, p);
     insertMeasure("UninvMonth", "x.Num - x.InvoiceNum", "sale_ConsignmentList AS x", "x.RecordDate" + inMonth, p);
     insertMeasure("UninvTotal", "x.Num - x.InvoiceNum", "sale_ConsignmentList AS x", {}, {});

@@ -1,4 +1,5 @@
 #include "reports/SimpleReports.h"
+#include "common/SalesmanCode.h"
 
 #include "platform/db/Database.h"
 #include "platform/format/DateFormat.h"
@@ -20,7 +21,7 @@ std::vector<SimpleReportDef> makeFamily()
 {
     using enum SimpleColumn::Kind;
     const char* salesCustomer =
-        "FROM ((sale_Customer RIGHT JOIN sale_Sales ON sale_Customer.SalesID = sale_Sales.SalesID) "
+        "FROM ((sale_Customer RIGHT JOIN sale_Sales ON " CS_SALESMAN_BY_CODE("sale_Sales", "sale_Customer.SalesID") ") "
         "LEFT JOIN sale_Contract ON sale_Customer.CustomerID = sale_Contract.CustomerID) "
         "LEFT JOIN sale_ContractList ON sale_Contract.ContractID = sale_ContractList.ContractID ";
     const SimpleGroup bySalesman{"Name", "销售员小计：", nullptr};
@@ -100,7 +101,7 @@ std::vector<SimpleReportDef> makeFamily()
 
     const char* consSales =
         "FROM (sale_ConsignmentList INNER JOIN sale_Customer ON sale_ConsignmentList.CustomerID = sale_Customer.CustomerID) "
-        "INNER JOIN sale_Sales ON sale_Customer.SalesID = sale_Sales.SalesID "
+        "INNER JOIN sale_Sales ON " CS_SALESMAN_BY_CODE("sale_Sales", "sale_Customer.SalesID") " "
         "WHERE (((sale_ConsignmentList.RecordDate)>=:bDate And (sale_ConsignmentList.RecordDate)<=:eDate)) ";
     f.push_back({"TRep_SendTotal", "销售员客户汇总报表", "销售汇总表", false, true, "bDate", "eDate",
         QString("SELECT sale_Sales.Name, sale_Customer.Title, Sum(sale_ConsignmentList.Num) AS NumSum, "
@@ -124,7 +125,7 @@ std::vector<SimpleReportDef> makeFamily()
         "SELECT sale_Sales.Name, sale_Customer.Title, sale_ReckonCenter.ConsigID, sale_ReckonCenter.SendDate, "
         "sale_ReckonCenter.SendNum, sale_ReckonCenter.SendAmount, sale_ReckonCenter.Payment, "
         "sale_ReckonCenter.Arrearage, sale_ReckonCenter.OverDue "
-        "FROM (sale_Customer RIGHT JOIN sale_Sales ON sale_Customer.SalesID = sale_Sales.SalesID) "
+        "FROM (sale_Customer RIGHT JOIN sale_Sales ON " CS_SALESMAN_BY_CODE("sale_Sales", "sale_Customer.SalesID") ") "
         "LEFT JOIN sale_ReckonCenter ON sale_Customer.CustomerID = sale_ReckonCenter.CustomerID "
         "WHERE (((sale_ReckonCenter.Arrearage)>0)) "
         "ORDER BY sale_Sales.Name, sale_Customer.Title",
@@ -138,7 +139,8 @@ std::vector<SimpleReportDef> makeFamily()
         "Sum(sale_ReckonCenter.OverDue) AS OverDueSum "
         "FROM (sale_Sales LEFT JOIN sale_Customer ON sale_Sales.SalesID = sale_Customer.SalesID) "
         "LEFT JOIN sale_ReckonCenter ON sale_Customer.CustomerID = sale_ReckonCenter.CustomerID "
-        "GROUP BY sale_Sales.Name, sale_Customer.Title ORDER BY sale_Sales.Name, sale_Customer.Title",
+        "WHERE " CS_SALESMAN_OF_ITS_CODE("sale_Sales")
+        " GROUP BY sale_Sales.Name, sale_Customer.Title ORDER BY sale_Sales.Name, sale_Customer.Title",
         {{"销售员", "Name", Text, 1.2}, {"客户名称", "Title", Text, 2.5}, {"欠款总金额", "ArrearageSum", Number, 1.3},
          {"其中逾期金额", "OverDueSum", Number, 1.3}},
         {bySalesman}, {"ArrearageSum", "OverDueSum"}});
@@ -146,7 +148,7 @@ std::vector<SimpleReportDef> makeFamily()
     f.push_back({"TRep_InvoiceUn", "发货未开票报表", "发货未开票金额报表", false, true, "Bdate", "Edate",
         "SELECT sale_Sales.Name, sale_Customer.Title, sale_ConsignmentList.ContractID, Sum([Num]*[Price]) AS Amount, "
         "Sum([InvoiceNum]*[Price]) AS IncoiceAmount, Sum(([Num]-[InvoiceNum])*[price]) AS UnInvoiceAmount "
-        "FROM (sale_Customer INNER JOIN sale_Sales ON sale_Customer.SalesID = sale_Sales.SalesID) "
+        "FROM (sale_Customer INNER JOIN sale_Sales ON " CS_SALESMAN_BY_CODE("sale_Sales", "sale_Customer.SalesID") ") "
         "INNER JOIN sale_ConsignmentList ON sale_Customer.CustomerID = sale_ConsignmentList.CustomerID "
         "WHERE (((sale_ConsignmentList.RecordDate)>=:Bdate And (sale_ConsignmentList.RecordDate)<=:Edate)) "
         "GROUP BY sale_Sales.Name, sale_Customer.Title, sale_ConsignmentList.ContractID "
@@ -166,7 +168,7 @@ std::vector<SimpleReportDef> makeFamily()
         "Sum(round(round(round([Num]*[Price], 2)/1.17, 4)*0.17, 2)) AS TaxAmount "
         "FROM (sale_Customer INNER JOIN (sale_Invoice LEFT JOIN sale_InvoiceList ON sale_Invoice.InvoiceID = sale_InvoiceList.InvoiceID) "
         "ON sale_Customer.CustomerID = sale_Invoice.CustomerID) "
-        "INNER JOIN sale_Sales ON sale_Customer.SalesID = sale_Sales.SalesID "
+        "INNER JOIN sale_Sales ON " CS_SALESMAN_BY_CODE("sale_Sales", "sale_Customer.SalesID") " "
         "GROUP BY sale_Sales.Name, sale_Customer.Title, sale_Invoice.InvoiceID, sale_Invoice.RecordDate "
         "HAVING (((sale_Invoice.RecordDate)>=:Bdate And (sale_Invoice.RecordDate)<=:Edate))",
         {{"销售员", "Name", Text, 1}, {"客户", "Title", Text, 2}, {"发票号码", "InvoiceID", Text, 1.3},
@@ -177,7 +179,7 @@ std::vector<SimpleReportDef> makeFamily()
     f.push_back({"TRep_PaymentList", "资金回笼报明细表", "到帐明细报表", false, true, "Bdate", "Edate",
         "SELECT sale_Sales.Name, sale_Customer.Title, sale_Payment.Amount, sale_Payment.RecordDate "
         "FROM sale_Sales INNER JOIN (sale_Customer INNER JOIN sale_Payment ON sale_Customer.CustomerID = sale_Payment.CustomerID) "
-        "ON sale_Sales.SalesID = sale_Customer.SalesID "
+        "ON " CS_SALESMAN_BY_CODE("sale_Sales", "sale_Customer.SalesID") " "
         "WHERE (((sale_Payment.RecordDate)>=:Bdate And (sale_Payment.RecordDate)<=:Edate)) "
         "ORDER BY sale_Sales.Name, sale_Customer.Title",
         {{"销售员", "Name", Text, 1.2}, {"客户", "Title", Text, 2.5}, {"到帐日期", "RecordDate", Date, 1.1},
@@ -187,7 +189,7 @@ std::vector<SimpleReportDef> makeFamily()
     f.push_back({"TRep_PaymentTotal", "资金回笼汇总报表", "到帐汇总报表", false, true, "Bdate", "Edate",
         "SELECT sale_Sales.Name, sale_Customer.Title, Sum(sale_Payment.Amount) AS AmountSum "
         "FROM (sale_Payment INNER JOIN sale_Customer ON sale_Payment.CustomerID = sale_Customer.CustomerID) "
-        "INNER JOIN sale_Sales ON sale_Customer.SalesID = sale_Sales.SalesID "
+        "INNER JOIN sale_Sales ON " CS_SALESMAN_BY_CODE("sale_Sales", "sale_Customer.SalesID") " "
         "WHERE (((sale_Payment.RecordDate)>=:Bdate And (sale_Payment.RecordDate)<=:Edate)) "
         "GROUP BY sale_Sales.Name, sale_Customer.Title ORDER BY sale_Sales.Name, sale_Customer.Title",
         {{"销售员", "Name", Text, 1.2}, {"客户", "Title", Text, 2.5}, {"到帐总金额", "AmountSum", Number, 1.3}},
@@ -198,7 +200,7 @@ std::vector<SimpleReportDef> makeFamily()
         "sale_TrafficList.TrafficType, sale_TrafficList.RecordDate, sale_TrafficList.TrafficKind "
         "FROM ((sale_ConsignmentList RIGHT JOIN sale_TrafficList ON sale_ConsignmentList.ConsigID = sale_TrafficList.ConsigID) "
         "LEFT JOIN sale_Customer ON sale_ConsignmentList.CustomerID = sale_Customer.CustomerID) "
-        "LEFT JOIN sale_Sales ON sale_Customer.SalesID = sale_Sales.SalesID "
+        "LEFT JOIN sale_Sales ON " CS_SALESMAN_BY_CODE("sale_Sales", "sale_Customer.SalesID") " "
         "WHERE (((sale_TrafficList.RecordDate)>=:Bdate And (sale_TrafficList.RecordDate)<=:Edate)) "
         "ORDER BY sale_Sales.Name, sale_Customer.Title, sale_TrafficList.RecordDate",
         {{"销售员", "Name", Text, 1}, {"客户", "Title", Text, 2}, {"发货单号", "ConsigID", Text, 1.4},
@@ -211,7 +213,8 @@ std::vector<SimpleReportDef> makeFamily()
         "SELECT sale_Sales.Name AS SalesName, sale_Customer.Title, sale_FeeType.Name, sale_FeeManager.FeeFund, "
         "[FeeFund]*[ScaleCompany]/100.0 AS FeeCompany, [FeeFund]*[ScaleSales]/100.0 AS FeeSales, sale_FeeManager.RecordDate "
         "FROM sale_FeeType INNER JOIN ((sale_FeeManager INNER JOIN sale_Customer ON sale_FeeManager.CustomerID = sale_Customer.CustomerID) "
-        "INNER JOIN sale_Sales ON sale_Customer.SalesID = sale_Sales.SalesID) ON sale_FeeType.FeeID = sale_FeeManager.FeeID "
+        "INNER JOIN sale_Sales ON " CS_SALESMAN_BY_CODE("sale_Sales", "sale_Customer.SalesID")
+        ") ON sale_FeeType.FeeID = sale_FeeManager.FeeID "
         "WHERE (((sale_FeeManager.RecordDate)>=:Bdate And (sale_FeeManager.RecordDate)<=:Edate)) "
         "ORDER BY sale_Sales.Name, sale_Customer.Title, sale_FeeType.Name",
         {{"销售员", "SalesName", Text, 1}, {"客户", "Title", Text, 2}, {"费用项目", "Name", Text, 1.2},

@@ -1,6 +1,6 @@
 #include "reports/TQArrageList.h"
 #include "reports/Openers.h"
-#include "reports/SalesmanCodes.h"
+#include "common/SalesmanCode.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/format/NumberFormat.h"
@@ -23,8 +23,7 @@ namespace {
 //
 // The customer and salesman pages sum the ledger per customer (and the row's salesman) first, off
 // the index that holds those columns in that order, so that only those sums are joined and grouped
-// again: no sort of every ledger row. Each row counts once under each salesman it is listed with:
-// salesman rows of one code and one name are one salesman.
+// again: no sort of every ledger row. Each row counts once, under the salesman of its code.
 #define CS_LEDGER_SUMS(keys)                                                                                    \
     "SELECT " keys ", Sum(SendNum) AS NumSum, Sum(SendAmount) AS Amount, Sum(Payment) AS PaymentSum,"           \
     " Sum(Arrearage) AS Arrage, Sum(OverDue) AS OverDueSum, Sum(OverDue30) AS OverDue30Sum,"                    \
@@ -34,18 +33,17 @@ const std::vector<QueryPage>& arragePages()
 {
     static const std::vector<QueryPage> list{
         // The ORDER BY keeps the instalments of one shipment together and in due order, so the
-        // shipment block is shown once per shipment. Salesman codes, their customers, the
+        // shipment block is shown once per shipment. Salesmen by code, their customers, the
         // customers' open instalments off the index that holds them in this order with every
-        // column shown, then the salesman rows of the code: no sort and no row read but the index's,
-        // whatever statistics the file has (CROSS JOIN fixes the walk). CustomerID is unique.
+        // column shown: no sort and no row read but the index's, whatever statistics the file has
+        // (CROSS JOIN fixes the walk). CustomerID is unique.
         {"应收帐款明细(&L)", "DBGrid_List", "Query_List",
          "SELECT s.Name AS SalesName, cu.Title, s.SalesID, cu.CustomerID, r.ContractID, r.ConsigID,"
          " r.SendDate AS RecordDate, r.ContractNum, r.ContractAmount, r.Arrearage, r.ReceDate, r.ReceAmount"
-         " FROM sale_Sales AS d CROSS JOIN sale_Customer AS cu CROSS JOIN sale_ReckonReceivable AS r"
-         " CROSS JOIN sale_Sales AS s"
-         " WHERE " CS_EACH_SALESMAN_CODE " AND cu.SalesID = d.SalesID AND r.CustomerID = cu.CustomerID"
-         " AND " CS_EACH_SALESMAN_OF_THE_CODE " AND r.Arrearage >= 0.005",
-         "d.SalesID, d.rowid, cu.CustomerID, cu.UniqueID, r.ContractID, r.ConsigID, r.ReceDate, r.UniqueID, s.rowid",
+         " FROM sale_Sales AS s CROSS JOIN sale_Customer AS cu CROSS JOIN sale_ReckonReceivable AS r"
+         " WHERE " CS_SALESMAN_OF_ITS_CODE("s") " AND cu.SalesID = s.SalesID AND r.CustomerID = cu.CustomerID"
+         " AND r.Arrearage >= 0.005",
+         "s.SalesID, s.rowid, cu.CustomerID, cu.UniqueID, r.ContractID, r.ConsigID, r.ReceDate, r.UniqueID",
          {{"CalSales", "销售员", false}, {"CalCustomer", "客户名称", false}, {"CalContractID", "合同号", false},
           {"CalConsigID", "发货单号", false}, {"CalSendDate", "发货日期", false}, {"CalSendNum", "发货数量", true},
           {"CalSendAmount", "发货金额", true}, {"ReceDate", "应收日期", false}, {"ReceAmount", "应收金额", true},
@@ -56,11 +54,10 @@ const std::vector<QueryPage>& arragePages()
          "SELECT s.Name, cu.Title, s.SalesID, cu.CustomerID, r.ConsigID, r.SendDate AS RecordDate,"
          " r.SendNum AS NumSum, r.SendAmount AS Amount, r.Payment AS PaymentSum, r.Arrearage AS Arrage,"
          " r.OverDue, r.OverDue30, r.OverDue60, r.OverDue90, r.OverDue120, r.OverDueUp"
-         " FROM sale_Sales AS d CROSS JOIN sale_Customer AS cu CROSS JOIN sale_ReckonCenter AS r"
-         " CROSS JOIN sale_Sales AS s"
-         " WHERE " CS_EACH_SALESMAN_CODE " AND cu.SalesID = d.SalesID AND r.CustomerID = cu.CustomerID"
-         " AND " CS_EACH_SALESMAN_OF_THE_CODE " AND r.Arrearage >= 0.005",
-         "d.SalesID, d.rowid, cu.CustomerID, cu.UniqueID, r.ConsigID, r.UniqueID, s.rowid",
+         " FROM sale_Sales AS s CROSS JOIN sale_Customer AS cu CROSS JOIN sale_ReckonCenter AS r"
+         " WHERE " CS_SALESMAN_OF_ITS_CODE("s") " AND cu.SalesID = s.SalesID AND r.CustomerID = cu.CustomerID"
+         " AND r.Arrearage >= 0.005",
+         "s.SalesID, s.rowid, cu.CustomerID, cu.UniqueID, r.ConsigID, r.UniqueID",
          {{"Name", "销售员", false}, {"Title", "客户名称", false}, {"ConsigID", "发货单号", false},
           {"RecordDate", "发货日期", false}, {"NumSum", "发货总数量", true}, {"Amount", "发货金额", true},
           {"PaymentSum", "到帐金额", true}, {"Arrage", "欠款金额", true}, {"OverDue", "逾期金额", true},
@@ -73,7 +70,7 @@ const std::vector<QueryPage>& arragePages()
          " Sum(r.OverDue30Sum) AS OverDue30Sum, Sum(r.OverDue60Sum) AS OverDue60Sum, Sum(r.OverDue90Sum) AS OverDue90Sum,"
          " Sum(r.OverDue120Sum) AS OverDue120Sum, Sum(r.OverDueUpSum) AS OverDueUpSum"
          " FROM (" CS_LEDGER_SUMS("CustomerID") ") AS r JOIN sale_Customer AS cu ON cu.CustomerID = r.CustomerID"
-         " JOIN sale_Sales AS s ON s.SalesID = cu.SalesID AND " CS_FIRST_OF_ITS_NAME("s")
+         " JOIN sale_Sales AS s ON " CS_SALESMAN_BY_CODE("s", "cu.SalesID")
          " GROUP BY s.Name, cu.Title, s.SalesID, cu.CustomerID HAVING Sum(r.Arrage) >= 0.005",
          "s.SalesID, cu.CustomerID, s.Name",
          {{"Name", "销售员", false}, {"Title", "客户名称", false}, {"NumSum", "发货总数量", true},
@@ -88,8 +85,8 @@ const std::vector<QueryPage>& arragePages()
          " Sum(r.PaymentSum) AS PaymentSum, Sum(r.Arrage) AS Arrage, Sum(r.OverDueSum) AS OverDueSum,"
          " Sum(r.OverDue30Sum) AS OverDue30Sum, Sum(r.OverDue60Sum) AS OverDue60Sum, Sum(r.OverDue90Sum) AS OverDue90Sum,"
          " Sum(r.OverDue120Sum) AS OverDue120Sum, Sum(r.OverDueUpSum) AS OverDueUpSum"
-         " FROM (" CS_LEDGER_SUMS("CustomerID, SalesID") ") AS r JOIN sale_Sales AS s ON s.SalesID = r.SalesID"
-         " AND " CS_FIRST_OF_ITS_NAME("s")
+         " FROM (" CS_LEDGER_SUMS("CustomerID, SalesID") ") AS r JOIN sale_Sales AS s ON "
+         CS_SALESMAN_BY_CODE("s", "r.SalesID")
          " GROUP BY s.Name, s.SalesID HAVING Sum(r.Arrage) >= 0.005",
          "s.SalesID, s.Name",
          {{"Name", "销售员", false}, {"NumSum", "发货总数量", true}, {"Amount", "发货金额", true},
@@ -111,11 +108,9 @@ const std::vector<QueryPage>& arragePages()
 const std::vector<QueryPage>& lessPages()
 {
     static const std::vector<QueryPage> list{
-        // Salesman codes, their customers, the customers' contracts, the salesman rows of the
-        // code and the contracts' lines are walked in the order the list shows (CROSS JOIN fixes
-        // the walk, the indexes give the order), so neither its first page nor the full copy a
-        // filter reads sorts every line. Where salesman rows share a code, a contract's lines come
-        // under each of them before the next contract, so the list stays in contract order. On a
+        // Salesmen by code, their customers, the customers' contracts and the contracts' lines
+        // are walked in the order the list shows (CROSS JOIN fixes the walk, the indexes give the
+        // order), so neither its first page nor the full copy a filter reads sorts every line. On a
         // file of a million contracts each contract's seek into the lines' index costs a trip to
         // memory; reading the lines once in their own order and joining them to the contracts in
         // memory (by a hash of the contract number) was no faster there and slower at 100,000:
@@ -123,12 +118,11 @@ const std::vector<QueryPage>& lessPages()
         {"合同余量明细(&L)", "DBGridList", "Query_List",
          "SELECT s.Name AS saleName, cu.Title, c.ContractID, c.RecordDate, l.Name, l.Model, l.Spec, l.Num,"
          " l.HaveSend, l.Num - l.HaveSend AS Unless, l.Price, l.Num * l.Price AS Amount"
-         " FROM sale_Sales AS d CROSS JOIN sale_Customer AS cu CROSS JOIN sale_Contract AS c CROSS JOIN sale_Sales AS s"
+         " FROM sale_Sales AS s CROSS JOIN sale_Customer AS cu CROSS JOIN sale_Contract AS c"
          " CROSS JOIN sale_ContractList AS l"
-         " WHERE " CS_EACH_SALESMAN_CODE " AND cu.SalesID = d.SalesID AND c.CustomerID = cu.CustomerID"
-         " AND " CS_EACH_SALESMAN_OF_THE_CODE " AND l.ContractID = c.ContractID"
-         " AND " CS_LEFT_TO_SHIP("l.Num - l.HaveSend"),
-         "d.SalesID, d.rowid, cu.CustomerID, cu.UniqueID, c.ContractID, c.RecordDate, c.UniqueID, s.rowid, l.UniqueID",
+         " WHERE " CS_SALESMAN_OF_ITS_CODE("s") " AND cu.SalesID = s.SalesID AND c.CustomerID = cu.CustomerID"
+         " AND l.ContractID = c.ContractID AND " CS_LEFT_TO_SHIP("l.Num - l.HaveSend"),
+         "s.SalesID, s.rowid, cu.CustomerID, cu.UniqueID, c.ContractID, c.RecordDate, c.UniqueID, l.UniqueID",
          {{"saleName", "销售员", false}, {"CalCustomer", "客户名称", false}, {"CalContractID", "合同号", false},
           {"CalContractDate", "订货日期", false}, {"Name", "品名", false}, {"Model", "型号", false},
           {"Spec", "规格", false}, {"Num", "订单数量", true}, {"HaveSend", "已发数量", true}, {"Unless", "余量", true}},
@@ -158,14 +152,14 @@ const std::vector<QueryPage>& lessPages()
           {"HaveSendSum", "已发数量", true}, {"Unless", "余量总数", true}},
          false, nullptr},
         // The lines are summed per contract first, so the grouping needs no sort of every line
-        // and a contract is listed once under each salesman of its customer's code; each
+        // and a contract is listed once, under the salesman of its customer's code; each
         // contract's customer and date are read, in contract order, from the index that holds
-        // them, not from the contracts' rows. The salesman rows that stand for their name are
-        // picked once, before the walk: asked of each contract, that look-up cost a fifth of the
-        // page's time on 100,000 contracts.
+        // them, not from the contracts' rows. The salesmen the codes stand for are picked once,
+        // before the walk: asked of each contract, that look-up cost a fifth of the page's time
+        // on 100,000 contracts.
         {"汇总到合同(&C)", "DBGridContract", "Query_Contract",
          "WITH sm AS MATERIALIZED (SELECT s.rowid AS rid, s.SalesID, s.Name FROM sale_Sales AS s"
-         " WHERE " CS_FIRST_OF_ITS_NAME("s") ")"
+         " WHERE " CS_SALESMAN_OF_ITS_CODE("s") ")"
          " SELECT s.Name, s.SalesID, cu.Title, c.ContractID, c.RecordDate, t.NumSum, t.HaveSendSum, t.Unless"
          " FROM (SELECT ContractID, Sum(Num) AS NumSum, Sum(HaveSend) AS HaveSendSum, Sum(Num - HaveSend) AS Unless"
          "  FROM sale_ContractList GROUP BY ContractID) AS t"

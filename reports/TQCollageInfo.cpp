@@ -1,4 +1,5 @@
 #include "reports/TQCollageInfo.h"
+#include "common/SalesmanCode.h"
 #include "masterdata/Openers.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
@@ -32,7 +33,7 @@ namespace {
 const char* const kSalesSql =
     "SELECT s.SalesID AS SalesID, s.Name AS Name, sum(r.Arrearage) AS ArrageAmount, sum(r.SendNum) AS SendNum, "
     "sum(r.SendAmount) AS SendAmount, sum(r.Payment) AS PaymentAmount "
-    "FROM sale_Sales AS s JOIN sale_ReckonCenter AS r ON r.SalesID = s.SalesID "
+    "FROM sale_Sales AS s JOIN sale_ReckonCenter AS r ON " CS_SALESMAN_BY_CODE("s", "r.SalesID") " "
     "GROUP BY s.SalesID, s.Name ORDER BY s.Name, s.SalesID";
 // Customers by their current salesman; rows of a customer that no longer exists belong to none.
 const char* const kCustomerSql =

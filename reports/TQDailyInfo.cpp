@@ -1,6 +1,6 @@
 #include "reports/TQDailyInfo.h"
+#include "common/SalesmanCode.h"
 #include "reports/Openers.h"
-#include "reports/SalesmanCodes.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -37,21 +37,20 @@ QByteArray withCustomerAndSalesman(const char* salesName, const char* table, con
            " UNION ALL SELECT (SELECT min(CustomerID) FROM " + t + " WHERE CustomerID > codes.id)"
            " FROM codes WHERE codes.id IS NOT NULL)"
            " SELECT s.Name AS " + salesName + ", cu.Title, " + cols +
-           ", d.SalesID AS SortSalesID, d.rowid AS SortCodeRow, cu.CustomerID AS SortCustomerID,"
-           " cu.UniqueID AS SortCustomerRow,"
-           " s.rowid AS SortSalesRow, x.RecordDate AS SortDate, x.UniqueID AS SortRow"
-           " FROM sale_Sales AS d CROSS JOIN sale_Customer AS cu CROSS JOIN sale_Sales AS s CROSS JOIN " + t + " AS x"
-           " WHERE " CS_EACH_SALESMAN_CODE " AND cu.SalesID = d.SalesID AND " CS_EACH_SALESMAN_OF_THE_CODE
+           ", s.SalesID AS SortSalesID, s.rowid AS SortCodeRow, cu.CustomerID AS SortCustomerID,"
+           " cu.UniqueID AS SortCustomerRow, x.RecordDate AS SortDate, x.UniqueID AS SortRow"
+           " FROM sale_Sales AS s CROSS JOIN sale_Customer AS cu CROSS JOIN " + t + " AS x"
+           " WHERE " CS_SALESMAN_OF_ITS_CODE("s") " AND cu.SalesID = s.SalesID"
            " AND x.CustomerID = cu.CustomerID" + period +
-           " UNION ALL SELECT NULL, cu.Title, " + cols + ", NULL, NULL, cu.CustomerID, cu.UniqueID, NULL, x.RecordDate, x.UniqueID"
+           " UNION ALL SELECT NULL, cu.Title, " + cols + ", NULL, NULL, cu.CustomerID, cu.UniqueID, x.RecordDate, x.UniqueID"
            " FROM sale_Customer AS cu CROSS JOIN " + t + " AS x"
            " WHERE NOT EXISTS (SELECT 1 FROM sale_Sales AS s WHERE s.SalesID = cu.SalesID)"
            " AND x.CustomerID = cu.CustomerID" + period +
-           " UNION ALL SELECT NULL, NULL, " + cols + ", NULL, NULL, NULL, NULL, NULL, x.RecordDate, x.UniqueID"
+           " UNION ALL SELECT NULL, NULL, " + cols + ", NULL, NULL, NULL, NULL, x.RecordDate, x.UniqueID"
            " FROM codes CROSS JOIN " + t + " AS x"
            " WHERE NOT EXISTS (SELECT 1 FROM sale_Customer AS cu WHERE cu.CustomerID = codes.id)"
            " AND x.CustomerID = codes.id" + period +
-           " UNION ALL SELECT NULL, NULL, " + cols + ", NULL, NULL, NULL, NULL, NULL, x.RecordDate, x.UniqueID"
+           " UNION ALL SELECT NULL, NULL, " + cols + ", NULL, NULL, NULL, NULL, x.RecordDate, x.UniqueID"
            " FROM " + t + " AS x WHERE x.CustomerID IS NULL" + period;
 }
 // The invoice lines are listed in entry order. A long period is read in that order, the date kept
@@ -69,15 +68,14 @@ const char* const kInvoiceShortPeriod = CS_INVOICE_LINES("i.RecordDate");
 // Lines in a period up to which it is read off the date index.
 constexpr int kInvoiceShortLines = 20000;
 
-const char* const kByCustomerAndSalesman = "SortSalesID, SortCodeRow, SortCustomerID, SortCustomerRow, SortSalesRow, SortDate, SortRow";
+const char* const kByCustomerAndSalesman = "SortSalesID, SortCodeRow, SortCustomerID, SortCustomerRow, SortDate, SortRow";
 
 // Dates are stored as 'YYYY-MM-DD' and bound in that form, so BETWEEN takes both end days.
 // The pages grouped by salesman or customer are ordered by that grouping: salesman code, then
-// customer code, whatever the rows on file; two salesman rows may share a code, and then each
-// customer's rows are listed under each of them in turn before the next customer comes (the row
-// ids settle those ties), once where the two rows share the name too. Then the contract number
-// (order page) or the date, then entry order: the order their indexes give as they are walked
-// (CROSS JOIN fixes the walk), so no page sorts a long period to show its first rows.
+// customer code, whatever the rows on file; a code is listed under the salesman it stands for.
+// Then the contract number (order page) or the date, then entry order: the order their indexes
+// give as they are walked (CROSS JOIN fixes the walk), so no page sorts a long period to show its
+// first rows.
 const std::vector<QueryPage>& pages()
 {
     static const QByteArray send = withCustomerAndSalesman(
@@ -89,11 +87,11 @@ const std::vector<QueryPage>& pages()
         {"订货信息(&O)", "DBGridOrder", "Query_Order",
          "SELECT s.Name AS SalesName, cu.Title, c.ContractID, c.RecordDate, l.Name, l.Model, l.Spec, l.Num, l.Price,"
          " l.Num * l.Price AS Amount"
-         " FROM sale_Sales AS d CROSS JOIN sale_Customer AS cu CROSS JOIN sale_Sales AS s CROSS JOIN sale_Contract AS c"
+         " FROM sale_Sales AS s CROSS JOIN sale_Customer AS cu CROSS JOIN sale_Contract AS c"
          " LEFT JOIN sale_ContractList AS l ON l.ContractID = c.ContractID"
-         " WHERE " CS_EACH_SALESMAN_CODE " AND cu.SalesID = d.SalesID AND " CS_EACH_SALESMAN_OF_THE_CODE
+         " WHERE " CS_SALESMAN_OF_ITS_CODE("s") " AND cu.SalesID = s.SalesID"
          " AND c.CustomerID = cu.CustomerID AND c.RecordDate BETWEEN :Bdate AND :Edate",
-         "d.SalesID, d.rowid, cu.CustomerID, cu.UniqueID, s.rowid, c.ContractID, c.RecordDate, c.UniqueID, l.UniqueID",
+         "s.SalesID, s.rowid, cu.CustomerID, cu.UniqueID, c.ContractID, c.RecordDate, c.UniqueID, l.UniqueID",
          {{"SalesName", "销售员", false}, {"Title", "客户名称", false}, {"ContractID", "合同号", false},
           {"RecordDate", "订货日期", false}, {"Name", "品名", false}, {"Model", "型号", false},
           {"Spec", "规格", false}, {"Num", "数量", true}, {"Price", "单价", true}, {"Amount", "金额", true}},
@@ -126,7 +124,7 @@ const std::vector<QueryPage>& pages()
          "SELECT s.Name AS SalesName, cu.Title, ft.Name, f.FeeFund AS Amount, f.RecordDate"
          " FROM sale_Sales AS s CROSS JOIN sale_FeeManager AS f JOIN sale_Customer AS cu ON cu.CustomerID = f.CustomerID"
          " JOIN sale_FeeType AS ft ON ft.FeeID = f.FeeID"
-         " WHERE " CS_FIRST_OF_ITS_NAME("s") " AND f.SalesID = s.SalesID AND f.RecordDate BETWEEN :Bdate AND :Edate",
+         " WHERE " CS_SALESMAN_OF_ITS_CODE("s") " AND f.SalesID = s.SalesID AND f.RecordDate BETWEEN :Bdate AND :Edate",
          "s.SalesID, s.rowid, f.RecordDate, f.UniqueID, ft.rowid",
          {{"SalesName", "销售员", false}, {"Title", "客户", false}, {"Name", "费用项目", false},
           {"Amount", "费用金额", true}, {"RecordDate", "费用日期", false}},
@@ -140,18 +138,10 @@ enum { Order, Send, Payment, Invoice, Traffic, Fee };
 // The totals are read by statements of their own that sum the rows the page lists, each in the
 // walk quickest for sums: the order page's joins from the period's contracts; shipment lines and
 // receipts from their own tables (their customer and salesman are joined only where on file, so
-// every row of the period is listed once, or once under each salesman where salesman rows of
-// different names share the customer's salesman code: counted as often as listed); invoice lines
-// customer by customer off an index that holds their quantities and prices; transport costs off
-// the index that holds them by date with their fees, each joined to its customer as the page
-// joins them (a walk customer by customer read every cost's row from the table, at random on a
-// large file).
-// The customers listed more than once are those of a code held by salesmen of several names:
-// found from the few salesman rows, not by looking up every customer's salesman.
-#define CS_LISTED_TIMES                                                                                        \
-    " LEFT JOIN (SELECT cu.CustomerID, k.n FROM (SELECT s.SalesID, count(*) AS n FROM sale_Sales AS s"         \
-    " WHERE " CS_FIRST_OF_ITS_NAME("s") " GROUP BY s.SalesID HAVING count(*) > 1) AS k"                         \
-    " JOIN sale_Customer AS cu ON cu.SalesID = k.SalesID) AS m ON x.CustomerID = m.CustomerID"
+// every row of the period is listed once); invoice lines customer by customer off an index that
+// holds their quantities and prices; transport costs off the index that holds them by date with
+// their fees, each joined to its customer as the page joins them (a walk customer by customer
+// read every cost's row from the table, at random on a large file).
 struct PageSums {
     int page;
     const char* num;     // the page's Num, or nullptr
@@ -161,12 +151,11 @@ struct PageSums {
 const PageSums kPageSums[] = {
     {Order, "l.Num", "l.Num * l.Price",
      "sale_Contract AS c LEFT JOIN sale_ContractList AS l ON l.ContractID = c.ContractID"
-     " JOIN sale_Customer AS cu ON cu.CustomerID = c.CustomerID JOIN sale_Sales AS s ON s.SalesID = cu.SalesID"
-     " WHERE c.RecordDate BETWEEN :Bdate AND :Edate AND " CS_FIRST_OF_ITS_NAME("s")},
-    {Send, "x.Num * ifnull(m.n, 1)", "x.Num * x.Price * ifnull(m.n, 1)",
-     "sale_ConsignmentList AS x" CS_LISTED_TIMES " WHERE x.RecordDate BETWEEN :Bdate AND :Edate"},
-    {Payment, nullptr, "x.Amount * ifnull(m.n, 1)",
-     "sale_Payment AS x" CS_LISTED_TIMES " WHERE x.RecordDate BETWEEN :Bdate AND :Edate"},
+     " JOIN sale_Customer AS cu ON cu.CustomerID = c.CustomerID"
+     " JOIN sale_Sales AS s ON " CS_SALESMAN_BY_CODE("s", "cu.SalesID")
+     " WHERE c.RecordDate BETWEEN :Bdate AND :Edate"},
+    {Send, "x.Num", "x.Num * x.Price", "sale_ConsignmentList AS x WHERE x.RecordDate BETWEEN :Bdate AND :Edate"},
+    {Payment, nullptr, "x.Amount", "sale_Payment AS x WHERE x.RecordDate BETWEEN :Bdate AND :Edate"},
     {Invoice, "i.Num", "i.Num * i.Price",
      "sale_Customer AS cu CROSS JOIN sale_InvoiceList AS i"
      " WHERE i.CustomerID = cu.CustomerID AND i.RecordDate BETWEEN :Bdate AND :Edate"},
@@ -174,7 +163,6 @@ const PageSums kPageSums[] = {
      "sale_TrafficList AS t CROSS JOIN sale_Customer AS cu"
      " WHERE cu.CustomerID = t.CustomerID AND t.RecordDate BETWEEN :Bdate AND :Edate"},
 };
-#undef CS_LISTED_TIMES
 
 } // namespace
 

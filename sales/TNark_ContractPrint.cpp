@@ -1,4 +1,5 @@
 #include "sales/TNark_ContractPrint.h"
+#include "common/SalesmanCode.h"
 #include "common/AmountInCapitals.h"
 #include "platform/db/Database.h"
 #include "platform/report/DataSet.h"
@@ -19,7 +20,7 @@ QVariantMap readContractHead(const QString& contractId)
     const DataSet row = DataSet::fromSql(QStringLiteral(
         "SELECT sale_Sales.Name, sale_Customer.Title AS CustomerName, sale_Customer.Tel, sale_Customer.Addr, sale_Contract.* "
         "FROM sale_Contract LEFT JOIN sale_Customer ON sale_Contract.CustomerID = sale_Customer.CustomerID "
-        "LEFT JOIN sale_Sales ON sale_Customer.SalesID = sale_Sales.SalesID "
+        "LEFT JOIN sale_Sales ON " CS_SALESMAN_BY_CODE("sale_Sales", "sale_Customer.SalesID") " "
         "WHERE sale_Contract.ContractID = :cContractID LIMIT 1"), {{"cContractID", contractId}});
     QVariantMap head;
     if (!row.isEmpty())
@@ -121,7 +122,7 @@ void TNark_ContractList::BuildReport()
         "SELECT sale_Contract.Title, sale_Contract.RecordDate, sale_Contract.ContractID, "
         "sale_Customer.Title AS Customer, sale_Sales.Name "
         "FROM sale_Contract LEFT JOIN sale_Customer ON sale_Contract.CustomerID = sale_Customer.CustomerID "
-        "LEFT JOIN sale_Sales ON sale_Contract.SalesID = sale_Sales.SalesID "
+        "LEFT JOIN sale_Sales ON " CS_SALESMAN_BY_CODE("sale_Sales", "sale_Contract.SalesID") " "
         "WHERE sale_Contract.ContractID = :ContractID LIMIT 1"), {{"ContractID", m_contractId}});
     if (!head.isEmpty()) {
         rep.setTitle(head.value(0, "Title").toString());

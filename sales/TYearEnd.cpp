@@ -1,4 +1,5 @@
 #include "sales/TYearEnd.h"
+#include "common/SalesmanCode.h"
 #include "common/GridExport.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
@@ -38,7 +39,7 @@ QString snapshotSql(const QString& orderBy)
                " b.OverDue, b.OverDueNo, b.OverDue30, b.OverDue60, b.OverDue90, b.OverDue120, b.OverDueUp"
                " FROM sale_Sales AS s LEFT JOIN sale_Customer AS c ON c.SalesID = s.SalesID"
                " LEFT JOIN sale_ReckonBackup AS b ON b.CustomerID = c.CustomerID"
-               " WHERE b.Cy = :cy AND b.Cm = :cm ORDER BY %1")
+               " WHERE " CS_SALESMAN_OF_ITS_CODE("s") " AND b.Cy = :cy AND b.Cm = :cm ORDER BY %1")
         .arg(orderBy);
 }
 

@@ -1,4 +1,5 @@
 #include "sales/TfCollection_Main.h"
+#include "common/SalesmanCode.h"
 #include "common/HelpList.h"
 #include "masterdata/Openers.h"
 #include "platform/db/Clock.h"
@@ -43,7 +44,7 @@ QString customerSql(const QString& where = {})
 {
     return QStringLiteral("SELECT s.Name, c.CustomerID, c.Title, "
                           "(SELECT sum(r.Arrearage) FROM sale_ReckonCenter r WHERE r.CustomerID = c.CustomerID) AS Amount "
-                          "FROM sale_Customer c INNER JOIN sale_Sales s ON s.SalesID = c.SalesID %1"
+                          "FROM sale_Customer c INNER JOIN sale_Sales s ON " CS_SALESMAN_BY_CODE("s", "c.SalesID") " %1"
                           "GROUP BY s.Name, c.CustomerID, c.Title ORDER BY s.Name, c.CustomerID")
         .arg(where.isEmpty() ? QString() : where + ' ');
 }

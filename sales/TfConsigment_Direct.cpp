@@ -1,4 +1,5 @@
 #include "sales/TfConsigment_Direct.h"
+#include "common/SalesmanCode.h"
 #include "common/HelpList.h"
 #include "common/PriceFormat.h"
 #include "common/MasterForm.h"
@@ -319,7 +320,8 @@ void TfConsigment_Direct::fillChoices()
 
     const QString typed = Sales->currentText();
     Sales->clear();
-    cs::db::Query q(QStringLiteral("SELECT Name FROM sale_Sales ORDER BY rowid"));
+    cs::db::Query q(QStringLiteral("SELECT s.Name FROM sale_Sales AS s WHERE " CS_SALESMAN_OF_ITS_CODE("s")
+                                   " ORDER BY s.rowid"));
     q.exec();
     while (q.next())
         Sales->addItem(q.value(0).toString());
@@ -486,7 +488,8 @@ void TfConsigment_Direct::LoadCustomer(const QString& salesId, const QString& cu
     chooseCustomer(salesId, customerId);
     cs::ui::runAction([&] {
         cs::db::Query q(QStringLiteral("SELECT s.Name, c.CustomerID, c.Title FROM sale_Customer c"
-                                       " LEFT JOIN sale_Sales s ON s.SalesID = c.SalesID WHERE c.CustomerID = :k LIMIT 1"),
+                                       " LEFT JOIN sale_Sales s ON " CS_SALESMAN_BY_CODE("s", "c.SalesID")
+                                       " WHERE c.CustomerID = :k LIMIT 1"),
                         Params{{"k", customerId}});
         q.exec();
         if (!q.next())
@@ -510,7 +513,7 @@ void TfConsigment_Direct::FindCusClick()
     cs::ui::runAction([&] {
         // The typed title is a value: its % and _ are letters of the title, not wildcards.
         cs::db::Query q(QStringLiteral("SELECT c.SalesID, c.CustomerID, c.Title, s.Name FROM sale_Customer c"
-                                       " JOIN sale_Sales s ON s.SalesID = c.SalesID"
+                                       " JOIN sale_Sales s ON " CS_SALESMAN_BY_CODE("s", "c.SalesID")
                                        " WHERE c.CustomerID = :id OR c.Title LIKE :title ESCAPE '\\'"
                                        " ORDER BY c.UniqueID LIMIT 1"),
                         Params{{"id", ID->text()}, {"title", cs::db::likeContains(CustomerTitle->text())}});
@@ -552,7 +555,9 @@ bool TfConsigment_Direct::EnsureCustomer()
         return false;
     }
     const QVariant salesId =
-        cs::db::scalar(QStringLiteral("SELECT SalesID FROM sale_Sales WHERE Name = :n ORDER BY rowid LIMIT 1"),
+        cs::db::scalar(QStringLiteral("SELECT s.SalesID FROM sale_Sales AS s WHERE s.Name = :n AND "
+                                      CS_SALESMAN_OF_ITS_CODE("s")
+                                      " ORDER BY s.rowid LIMIT 1"),
                        Params{{"n", salesName}});
     if (salesId.isNull()) {
         Messages::warning(QStringLiteral("没有找到销售员编号"));

@@ -1,4 +1,5 @@
 #include "sales/TfConsigment_Manager.h"
+#include "common/SalesmanCode.h"
 #include "platform/ui/Opener.h"
 #include "common/MasterForm.h"
 #include "platform/db/Clock.h"
@@ -30,7 +31,7 @@ const char* kListSelect =
     "SELECT c.UniqueID, c.RecordDate, c.ConsigID, s.Name, k.Title, c.Target, "
     "(SELECT Sum(l.Num) FROM sale_ConsignmentList AS l WHERE l.ConsigID = c.ConsigID) AS NumSum, "
     "(SELECT Sum(l.Num * l.Price) FROM sale_ConsignmentList AS l WHERE l.ConsigID = c.ConsigID) AS Amount "
-    "FROM sale_Consignment AS c JOIN sale_Sales AS s ON s.SalesID = c.SalesID "
+    "FROM sale_Consignment AS c JOIN sale_Sales AS s ON " CS_SALESMAN_BY_CODE("s", "c.SalesID") " "
     "JOIN sale_Customer AS k ON k.CustomerID = c.CustomerID";
 const char* kNewestFirst = "c.RecordDate DESC, c.UniqueID DESC";
 const char* kOldestFirst = "c.RecordDate, c.UniqueID";
@@ -47,7 +48,8 @@ ShipmentHead readHead(const QString& consigId)
     ShipmentHead h;
     cs::db::Query q(QStringLiteral(
         "SELECT k.Title, s.Name, c.Remark, c.Addr, c.Tel, c.Rel, c.RecordDate FROM sale_Consignment AS c "
-        "LEFT JOIN sale_Customer AS k ON k.CustomerID = c.CustomerID LEFT JOIN sale_Sales AS s ON s.SalesID = c.SalesID "
+        "LEFT JOIN sale_Customer AS k ON k.CustomerID = c.CustomerID "
+        "LEFT JOIN sale_Sales AS s ON " CS_SALESMAN_BY_CODE("s", "c.SalesID") " "
         "WHERE c.ConsigID = :id ORDER BY c.UniqueID LIMIT 1"), cs::db::Params{{"id", consigId}});
     q.exec();
     if (!q.next())

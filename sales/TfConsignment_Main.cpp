@@ -1,4 +1,5 @@
 #include "sales/TfConsignment_Main.h"
+#include "common/SalesmanCode.h"
 #include "common/HelpList.h"
 #include "common/PriceFormat.h"
 #include "common/MasterForm.h"
@@ -39,7 +40,7 @@ const char* kContractList =
     " (SELECT Sum(l.Num - l.HaveSend) FROM sale_ContractList l WHERE l.ContractID = c.ContractID) AS Unless"
     " FROM sale_Sales s CROSS JOIN sale_Customer cu ON cu.SalesID = s.SalesID"
     " CROSS JOIN sale_Contract c ON c.CustomerID = cu.CustomerID"
-    " WHERE %1 ORDER BY s.Name, cu.Title";
+    " WHERE " CS_SALESMAN_OF_ITS_CODE("s") " AND %1 ORDER BY s.Name, cu.Title";
 const char* kLeftToShip = "round(Unless, 4) <> 0";
 
 cs::ui::DbGrid* browseGrid(const QString& name, cs::db::Dataset* ds)
@@ -562,7 +563,8 @@ ShipmentParty scratchShipmentParty()
     cs::db::Query q(QStringLiteral("SELECT cu.Title, s.Name FROM Temp_ConsignmentList t"
                                    " CROSS JOIN sale_Contract c ON c.ContractID = t.ContractID"
                                    " LEFT JOIN sale_Customer cu ON cu.CustomerID = c.CustomerID"
-                                   " LEFT JOIN sale_Sales s ON s.SalesID = c.SalesID ORDER BY t.UniqueID LIMIT 1"));
+                                   " LEFT JOIN sale_Sales s ON " CS_SALESMAN_BY_CODE("s", "c.SalesID")
+                                   " ORDER BY t.UniqueID LIMIT 1"));
     q.exec();
     if (q.next()) {
         p.customerTitle = q.value(0).toString();

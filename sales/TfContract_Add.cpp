@@ -1,4 +1,5 @@
 #include "sales/TfContract_Add.h"
+#include "common/SalesmanCode.h"
 #include "common/HelpList.h"
 #include "masterdata/CodeList.h"
 #include "platform/db/Clock.h"
@@ -510,7 +511,8 @@ void TfContract_Add::PrepareForm()
     Table_ContractSample->open();
 
     cs::db::Query names(QStringLiteral("SELECT sale_Sales.Name, sale_Customer.Title FROM sale_Sales "
-                                       "INNER JOIN sale_Customer ON sale_Sales.SalesID = sale_Customer.SalesID "
+                                       "INNER JOIN sale_Customer ON "
+                                       CS_SALESMAN_BY_CODE("sale_Sales", "sale_Customer.SalesID") " "
                                        "WHERE sale_Customer.CustomerID = :c LIMIT 1"),
                         cs::db::Params{{QStringLiteral("c"), m_customerId}});
     names.exec();

@@ -1,4 +1,5 @@
 #include "sales/TfContract_Main.h"
+#include "common/SalesmanCode.h"
 #include "sales/Openers.h"
 #include "common/HelpList.h"
 #include "masterdata/Openers.h"
@@ -104,7 +105,9 @@ TfContract_Main::TfContract_Main(QWidget* parent) : MasterForm(parent)
 
     Object_Table_Sales = new Dataset(this);
     Object_Table_Sales->setObjectName(QStringLiteral("Object_Table_Sales"));
-    Object_Table_Sales->setTable(QStringLiteral("sale_Sales"));
+    // The salesmen the codes stand for, in entry order; each lists the customers of its code.
+    Object_Table_Sales->setSql(QStringLiteral("SELECT s.* FROM sale_Sales AS s WHERE " CS_SALESMAN_OF_ITS_CODE("s")),
+                               QStringLiteral("s.rowid"));
     Object_Table_Sales->setReadOnly(true);
     Object_Table_Sales->field(QStringLiteral("Name")).label = QStringLiteral("销售员");
     Object_Table_Sales->field(QStringLiteral("Mobile")).label = QStringLiteral("手机Mobile");

@@ -1,4 +1,5 @@
 #include "sales/TfContract_View.h"
+#include "common/SalesmanCode.h"
 #include "sales/Openers.h"
 #include "platform/db/Dataset.h"
 #include "platform/format/NumberFormat.h"
@@ -27,7 +28,7 @@ namespace {
 // Salesmen and price-list codes are not unique in their tables: the first match names them, so
 // the contract is one row whatever those tables hold.
 const char* const kContractSql =
-    "SELECT (SELECT s.Name FROM sale_Sales AS s WHERE s.SalesID = cu.SalesID LIMIT 1) AS Name,"
+    "SELECT (SELECT s.Name FROM sale_Sales AS s WHERE " CS_SALESMAN_BY_CODE("s", "cu.SalesID") ") AS Name,"
     " cu.Title, cu.CustomerID, cu.SalesID, c.ContractID, c.Title AS ContractTitle, c.Content, c.RecordDate,"
     " c.Remark, c.Bail, c.Discount, c.AssureAmount, c.AssureLimit, c.Consignment,"
     " (SELECT p.Title FROM sale_ProductPrice AS p WHERE p.PriceID = c.PriceID LIMIT 1) AS PriceTitle"
@@ -203,7 +204,7 @@ void TfContract_View::showTitle()
     QString salesman, customer;
     cs::db::Query q(QStringLiteral("SELECT s.Name, cu.Title FROM sale_Contract AS c"
                                    " LEFT JOIN sale_Customer AS cu ON cu.CustomerID = c.CustomerID"
-                                   " LEFT JOIN sale_Sales AS s ON s.SalesID = c.SalesID"
+                                   " LEFT JOIN sale_Sales AS s ON " CS_SALESMAN_BY_CODE("s", "c.SalesID")
                                    " WHERE c.ContractID = :cContractID LIMIT 1"),
                     cs::db::Params{{"cContractID", m_contractId}});
     q.exec();

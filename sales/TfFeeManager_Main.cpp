@@ -1,4 +1,5 @@
 #include "sales/TfFeeManager_Main.h"
+#include "common/SalesmanCode.h"
 #include "common/HelpList.h"
 #include "masterdata/Openers.h"
 #include "platform/db/Clock.h"
@@ -81,7 +82,7 @@ TfFeeManager_Main::TfFeeManager_Main(QWidget* parent)
     Object_Query_Sales->setSql(QStringLiteral(
         "SELECT s.SalesID, s.Name, x.FeeFundSum FROM sale_Sales AS s "
         "LEFT JOIN (SELECT SalesID, Sum(FeeFund) AS FeeFundSum FROM sale_FeeManager GROUP BY SalesID) AS x "
-        "ON x.SalesID = s.SalesID ORDER BY s.SalesID, s.Name"));
+        "ON x.SalesID = s.SalesID WHERE " CS_SALESMAN_OF_ITS_CODE("s") " ORDER BY s.SalesID, s.Name"));
     Object_Query_Customer = headedQuery(this, QStringLiteral("Object_Query_Customer"),
                                         {{"CustomerID", "客户编号"}, {"Title", "名称"}, {"FeeFundSum", "费用总额"}}, {"FeeFundSum"});
     Object_Table_ListCustomer = expenseList(this, QStringLiteral("Object_Table_ListCustomer"));
@@ -111,7 +112,7 @@ TfFeeManager_Main::TfFeeManager_Main(QWidget* parent)
     // Read through the date index, a page at a time.
     Object_Query_List->setSql(QStringLiteral(
         "SELECT f.UniqueID, f.RecordDate, s.Name AS SalesName, t.Name AS FeeName, f.FeeFund "
-        "FROM sale_FeeManager AS f CROSS JOIN sale_Sales AS s ON s.SalesID = f.SalesID "
+        "FROM sale_FeeManager AS f CROSS JOIN sale_Sales AS s ON " CS_SALESMAN_BY_CODE("s", "f.SalesID") " "
         "LEFT JOIN sale_FeeType AS t ON t.FeeID = f.FeeID ORDER BY f.RecordDate, f.UniqueID"));
     Object_Query_CompanyTotal = headedQuery(this, QStringLiteral("Object_Query_CompanyTotal"),
                                             {{"FeeName", "费用项目"}, {"FeeFundSum", "汇总金额"}}, {"FeeFundSum"});

@@ -1,4 +1,5 @@
 #include "sales/TfInvoice_Main.h"
+#include "common/SalesmanCode.h"
 #include "common/HelpList.h"
 #include "common/PriceFormat.h"
 #include "common/MasterForm.h"
@@ -38,7 +39,7 @@ namespace {
 const char* kCustomerSelect =
     "SELECT s.Name, g.CustomerID, c.Title FROM (SELECT CustomerID, Sum(Num) AS NumSum FROM sale_ConsignmentList "
     "GROUP BY CustomerID) AS g LEFT JOIN sale_Customer AS c ON c.CustomerID = g.CustomerID "
-    "LEFT JOIN sale_Sales AS s ON s.SalesID = c.SalesID";
+    "LEFT JOIN sale_Sales AS s ON " CS_SALESMAN_BY_CODE("s", "c.SalesID");
 const char* kCustomerOrder = " ORDER BY s.Name, g.CustomerID";
 
 // A remainder is compared to four places, so lines invoiced in fractions that add up to their

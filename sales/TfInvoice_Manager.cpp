@@ -1,4 +1,5 @@
 #include "sales/TfInvoice_Manager.h"
+#include "common/SalesmanCode.h"
 #include "common/MasterForm.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Database.h"
@@ -32,7 +33,7 @@ const char* kListSelect =
     "(SELECT Sum(l.Num * l.Price) FROM sale_InvoiceList AS l WHERE l.InvoiceID = i.InvoiceID) AS Amount, "
     "(SELECT Sum(InvoiceNet(l.Num, l.Price)) FROM sale_InvoiceList AS l WHERE l.InvoiceID = i.InvoiceID) AS shuijin, "
     "(SELECT Sum(InvoiceTax(l.Num, l.Price)) FROM sale_InvoiceList AS l WHERE l.InvoiceID = i.InvoiceID) AS shui "
-    "FROM sale_Invoice AS i CROSS JOIN sale_Sales AS s ON s.SalesID = i.SalesID "
+    "FROM sale_Invoice AS i CROSS JOIN sale_Sales AS s ON " CS_SALESMAN_BY_CODE("s", "i.SalesID") " "
     "CROSS JOIN sale_Customer AS k ON k.CustomerID = i.CustomerID";
 const char* kNewestFirst = "i.RecordDate DESC, i.rowid DESC";
 const char* kOldestFirst = "i.RecordDate, i.rowid";

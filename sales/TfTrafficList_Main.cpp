@@ -1,4 +1,5 @@
 #include "sales/TfTrafficList_Main.h"
+#include "common/SalesmanCode.h"
 #include "common/HelpList.h"
 #include "masterdata/Openers.h"
 #include "platform/db/Database.h"
@@ -32,7 +33,7 @@ namespace {
 const char* kCustomerSelect =
     "SELECT s.Name, c.CustomerID, c.Title, "
     "(SELECT Sum(t.Fee) FROM sale_TrafficList AS t WHERE t.CustomerID = c.CustomerID) AS FeeSum "
-    "FROM sale_Customer AS c INNER JOIN sale_Sales AS s ON s.SalesID = c.SalesID";
+    "FROM sale_Customer AS c INNER JOIN sale_Sales AS s ON " CS_SALESMAN_BY_CODE("s", "c.SalesID");
 const char* kCustomerOrder = " ORDER BY s.Name, c.CustomerID";
 
 // One row per shipment, newest first; its amount is read per row as the grid fetches it, so all
@@ -77,7 +78,7 @@ TfTrafficList_Main::TfTrafficList_Main(QWidget* parent)
     Object_Query_All->setSql(QStringLiteral(
         "SELECT t.UniqueID, t.RecordDate, t.ConsigID, t.Fee, t.TrafficType, t.TrafficKind, s.Name, c.Title "
         "FROM sale_TrafficList AS t LEFT JOIN sale_Customer AS c ON c.CustomerID = t.CustomerID "
-        "LEFT JOIN sale_Sales AS s ON s.SalesID = c.SalesID ORDER BY t.UniqueID"));
+        "LEFT JOIN sale_Sales AS s ON " CS_SALESMAN_BY_CODE("s", "c.SalesID") " ORDER BY t.UniqueID"));
 
     Object_Table_Traffic = headedQuery(this, QStringLiteral("Object_Table_Traffic"),
                                        {{"ConsigID", "发货单号"}, {"RecordDate", "日期"}, {"Fee", "费用金额"},

@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 #include "platform/XlsxReader.h"
 #include "common/GridExport.h"
+#include "common/SalesmanCode.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
 #include "platform/format/NumberFormat.h"
@@ -389,29 +390,29 @@ TEST(QueryWindows, DailyInformationListsTheRowsOfItsJoinsBySalesmanAndCustomerAn
 
     const QString period = QStringLiteral(" RecordDate BETWEEN '2024-06-01' AND '2024-06-30'");
     // Shipment lines: those of customers not on file (no code, an empty one, one in another case)
-    // by date, then customers without a salesman on file, then each salesman row in turn.
-    const QStringList send{"D08", "D07", "D09", "D10", "D05", "D06", "D03", "D02", "D03", "D02", "D13", "D01", "D14", "D04"};
+    // by date, then customers without a salesman on file, then each salesman code in turn, under
+    // the first salesman row of the code.
+    const QStringList send{"D08", "D07", "D09", "D10", "D05", "D06", "D03", "D02", "D13", "D01", "D14", "D04"};
     EXPECT_EQ(values(listOf(w, "DBGridSend"), "ConsigID"), send);
     EXPECT_EQ(firstColumn("SELECT l.ConsigID FROM sale_ConsignmentList AS l"
                           " LEFT JOIN sale_Customer AS cu ON cu.CustomerID = l.CustomerID"
-                          " LEFT JOIN sale_Sales AS s ON s.SalesID = cu.SalesID WHERE l." + period +
+                          " LEFT JOIN sale_Sales AS s ON " CS_SALESMAN_BY_CODE("s", "cu.SalesID") " WHERE l." + period +
                           " ORDER BY s.SalesID, s.rowid, cu.CustomerID, cu.UniqueID, l.RecordDate, l.UniqueID"),
               send);
     EXPECT_EQ(values(listOf(w, "DBGridSend"), "SalesName"),
-              QStringList({"", "", "", "", "", "", "张三", "张三", "张三二", "张三二", "李四", "李四", "李四", "王五"}));
+              QStringList({"", "", "", "", "", "", "张三", "张三", "李四", "李四", "李四", "王五"}));
     EXPECT_EQ(values(listOf(w, "DBGridSend"), "Title").mid(4, 4), QStringList({"丁", "戊", "甲", "甲"}));
-    // Counted as listed: C1's lines twice, once under each of the salesman rows of S1.
-    EXPECT_EQ(box(w, "SendNum"), "87.00");
-    EXPECT_EQ(box(w, "SendAmount"), "130.50");
+    // Counted as listed: every line once.
+    EXPECT_EQ(box(w, "SendNum"), "82.00");
+    EXPECT_EQ(box(w, "SendAmount"), "123.00");
 
-    EXPECT_EQ(values(listOf(w, "DBGridPayment"), "Amount"), QStringList({"4", "2", "8", "32", "1", "32", "1", "16"}));
-    EXPECT_EQ(box(w, "PaymentAmount"), "96.00");
+    EXPECT_EQ(values(listOf(w, "DBGridPayment"), "Amount"), QStringList({"4", "2", "8", "32", "1", "16"}));
+    EXPECT_EQ(box(w, "PaymentAmount"), "63.00");
 
     // Contracts need their customer and its salesman; a contract without lines is one row.
-    EXPECT_EQ(values(listOf(w, "DBGridOrder"), "ContractID"),
-              QStringList({"K1", "K1", "K2", "K3", "K1", "K1", "K2", "K3", "K4", "K7"}));
-    EXPECT_EQ(box(w, "ContractNum"), "23.00");
-    EXPECT_EQ(box(w, "ContractAmount"), "230.00");
+    EXPECT_EQ(values(listOf(w, "DBGridOrder"), "ContractID"), QStringList({"K1", "K1", "K2", "K3", "K4", "K7"}));
+    EXPECT_EQ(box(w, "ContractNum"), "17.00");
+    EXPECT_EQ(box(w, "ContractAmount"), "170.00");
 
     // Invoice lines in entry order, those of customers not on file and attachments left out.
     EXPECT_EQ(values(listOf(w, "DBGridInvoice"), "ConsigID"), QStringList({"D01", "D03"}));
@@ -422,17 +423,15 @@ TEST(QueryWindows, DailyInformationListsTheRowsOfItsJoinsBySalesmanAndCustomerAn
     EXPECT_EQ(values(listOf(w, "DBGridTraffic"), "ConsigID"), QStringList({"T3", "T2", "T1", "T5"}));
     EXPECT_EQ(box(w, "TrafficAmount"), "23.00");
 
-    // Expenses by the salesman rows of their own code, then date; each needs customer and salesman.
-    EXPECT_EQ(values(listOf(w, "DBGridFee"), "Amount"), QStringList({"4", "2", "4", "2", "1", "32"}));
-    EXPECT_EQ(values(listOf(w, "DBGridFee"), "SalesName"),
-              QStringList({"张三", "张三", "张三二", "张三二", "李四", "王五"}));
+    // Expenses by the salesman of their own code, then date; each needs customer and salesman.
+    EXPECT_EQ(values(listOf(w, "DBGridFee"), "Amount"), QStringList({"4", "2", "1", "32"}));
+    EXPECT_EQ(values(listOf(w, "DBGridFee"), "SalesName"), QStringList({"张三", "张三", "李四", "王五"}));
     delete w;
     cs::Clock::setToday({});
 }
 
 // The remainder list is read off indexes in its order too: each salesman code, its customers and
-// their contracts by number, a contract's lines under each salesman row of the code in turn; the
-// filter's full read keeps that order.
+// their contracts by number, then the contracts' lines; the filter's full read keeps that order.
 TEST(QueryWindows, ContractRemaindersListLinesBySalesmanCodeCustomerAndContract)
 {
     TestDb db;
@@ -442,27 +441,28 @@ TEST(QueryWindows, ContractRemaindersListLinesBySalesmanCodeCustomerAndContract)
     Dataset* list = listOf(w, "DBGridList");
     list->setPageSize(2);
     w->PrepareForm();
-    const QStringList contracts{"K1", "K1", "K1", "K1", "K3", "K3", "K8", "K8", "K4"};
+    const QStringList contracts{"K1", "K1", "K3", "K8", "K4"};
     EXPECT_EQ(values(list, "ContractID"), contracts);
     EXPECT_EQ(firstColumn("SELECT c.ContractID FROM sale_Contract AS c JOIN sale_ContractList AS l ON l.ContractID = c.ContractID"
-                          " JOIN sale_Customer AS cu ON cu.CustomerID = c.CustomerID JOIN sale_Sales AS s ON s.SalesID = cu.SalesID"
+                          " JOIN sale_Customer AS cu ON cu.CustomerID = c.CustomerID"
+                          " JOIN sale_Sales AS s ON " CS_SALESMAN_BY_CODE("s", "cu.SalesID")
                           " WHERE round(l.Num - l.HaveSend, 4) > 0"
-                          " ORDER BY s.SalesID, cu.CustomerID, cu.UniqueID, c.ContractID, c.UniqueID, s.rowid, l.UniqueID"),
+                          " ORDER BY s.SalesID, cu.CustomerID, cu.UniqueID, c.ContractID, c.UniqueID, l.UniqueID"),
               contracts);
-    EXPECT_EQ(values(list, "saleName").mid(0, 6), QStringList({"张三", "张三", "张三二", "张三二", "张三", "张三二"}));
+    EXPECT_EQ(values(list, "saleName"), QStringList({"张三", "张三", "张三", "张三", "李四"}));
 
     w->PrepareForm();
     find<QLineEdit>(w, "Edit_Unless")->setText("3");
     w->Filter_UnlessClick();
-    EXPECT_EQ(values(list, "ContractID"), QStringList({"K1", "K1", "K1", "K1", "K3", "K3"}));
-    EXPECT_EQ(column(list, "CalContractID"), QStringList({"K1", "", "", "", "K3", ""}));
+    EXPECT_EQ(values(list, "ContractID"), QStringList({"K1", "K1", "K3"}));
+    EXPECT_EQ(column(list, "CalContractID"), QStringList({"K1", "", "K3"}));
     delete w;
 }
 
 // Two salesman rows share the code S1, which has two customers, C1 and C6: the pages go by
-// salesman code, then customer code, so each customer's rows come under both salesman rows before
-// the next customer's, and the totals count them as often as they are listed.
-TEST(QueryWindows, SalesmanRowsSharingACodeListEachCustomerUnderBothBeforeTheNextCustomer)
+// salesman code, then customer code, each customer's rows under the first salesman row of the
+// code, and the totals count them once, as they are listed.
+TEST(QueryWindows, SalesmanRowsSharingACodeListEachCustomerOnceUnderTheFirstRow)
 {
     TestDb db;
     seedCodesInEveryState(db);
@@ -481,28 +481,25 @@ TEST(QueryWindows, SalesmanRowsSharingACodeListEachCustomerUnderBothBeforeTheNex
     find<QLineEdit>(w, "Edate")->setText("2024-06-30");
     w->Query_RefreshClick();
 
-    const QString byCode = QStringLiteral(" ORDER BY s.SalesID, cu.CustomerID, cu.UniqueID, s.rowid, x.RecordDate, x.UniqueID");
+    const QString byCode = QStringLiteral(" ORDER BY s.SalesID, cu.CustomerID, cu.UniqueID, x.RecordDate, x.UniqueID");
     const QString period = QStringLiteral(" x.RecordDate BETWEEN '2024-06-01' AND '2024-06-30'");
-    const QStringList send{"D08", "D07", "D09", "D10", "D05", "D06", "D03", "D02", "D03", "D02",
-                           "D15", "D15", "D13", "D01", "D14", "D04"};
+    const QStringList send{"D08", "D07", "D09", "D10", "D05", "D06", "D03", "D02", "D15", "D13", "D01", "D14", "D04"};
     EXPECT_EQ(values(listOf(w, "DBGridSend"), "ConsigID"), send);
     EXPECT_EQ(firstColumn("SELECT x.ConsigID FROM sale_ConsignmentList AS x"
                           " LEFT JOIN sale_Customer AS cu ON cu.CustomerID = x.CustomerID"
-                          " LEFT JOIN sale_Sales AS s ON s.SalesID = cu.SalesID WHERE" + period + byCode),
+                          " LEFT JOIN sale_Sales AS s ON " CS_SALESMAN_BY_CODE("s", "cu.SalesID") " WHERE" + period + byCode),
               send);
-    EXPECT_EQ(values(listOf(w, "DBGridSend"), "SalesName").mid(6, 6),
-              QStringList({"张三", "张三", "张三二", "张三二", "张三", "张三二"}));
-    EXPECT_EQ(box(w, "SendNum"), "117.00");
+    EXPECT_EQ(values(listOf(w, "DBGridSend"), "SalesName").mid(6, 4), QStringList({"张三", "张三", "张三", "李四"}));
+    EXPECT_EQ(box(w, "SendNum"), "97.00");
 
     EXPECT_EQ(values(listOf(w, "DBGridPayment"), "Amount"),
               firstColumn("SELECT x.Amount FROM sale_Payment AS x LEFT JOIN sale_Customer AS cu ON cu.CustomerID = x.CustomerID"
-                          " LEFT JOIN sale_Sales AS s ON s.SalesID = cu.SalesID WHERE" + period + byCode));
-    EXPECT_EQ(values(listOf(w, "DBGridPayment"), "Title").mid(3, 6), QStringList({"甲", "甲", "甲", "甲", "己", "己"}));
-    EXPECT_EQ(box(w, "PaymentAmount"), "352.00");
+                          " LEFT JOIN sale_Sales AS s ON " CS_SALESMAN_BY_CODE("s", "cu.SalesID") " WHERE" + period + byCode));
+    EXPECT_EQ(values(listOf(w, "DBGridPayment"), "Title").mid(3, 4), QStringList({"甲", "甲", "己", "乙"}));
+    EXPECT_EQ(box(w, "PaymentAmount"), "191.00");
 
-    EXPECT_EQ(values(listOf(w, "DBGridOrder"), "ContractID"),
-              QStringList({"K1", "K1", "K2", "K3", "K1", "K1", "K2", "K3", "K9", "K9", "K4", "K7"}));
-    EXPECT_EQ(box(w, "ContractNum"), "41.00");
+    EXPECT_EQ(values(listOf(w, "DBGridOrder"), "ContractID"), QStringList({"K1", "K1", "K2", "K3", "K9", "K4", "K7"}));
+    EXPECT_EQ(box(w, "ContractNum"), "26.00");
     delete w;
     cs::Clock::setToday({});
 
@@ -510,94 +507,9 @@ TEST(QueryWindows, SalesmanRowsSharingACodeListEachCustomerUnderBothBeforeTheNex
     Dataset* list = listOf(less, "DBGridList");
     list->setPageSize(2);
     less->PrepareForm();
-    EXPECT_EQ(values(list, "ContractID"), QStringList({"K1", "K1", "K1", "K1", "K3", "K3", "K8", "K8", "K9", "K9", "K4"}));
-    EXPECT_EQ(values(list, "saleName").mid(7, 3), QStringList({"张三二", "张三", "张三二"}));
+    EXPECT_EQ(values(list, "ContractID"), QStringList({"K1", "K1", "K3", "K8", "K9", "K4"}));
+    EXPECT_EQ(values(list, "saleName"), QStringList({"张三", "张三", "张三", "张三", "张三", "李四"}));
     delete less;
-}
-
-// A code held by two salesman rows, the contracts of its customer entered out of number order.
-// Under one name the rows are one salesman: the customer's rows are listed and counted once on
-// every page. Under two names each lists them, and the remainder list gives a contract's lines
-// under both before the next contract.
-TEST(QueryWindows, SalesmanRowsSharingACodeAndANameListAndCountACustomerOnce)
-{
-    const struct {
-        const char* second;          // the name of the code's second row
-        QStringList names;           // the salesmen the customer is listed under, in order
-        QStringList lineContracts;   // the remainder list
-        QStringList lineNames;
-        QStringList contracts;       // the page by contract
-        QStringList unless;
-        QStringList totals;          // daily: ordered, shipped, received
-    } cases[] = {
-        {"张三", {"张三"}, {"K1", "K1", "K2"}, {"张三", "张三", "张三"}, {"K1", "K2"}, {"11", "2"},
-         {"18.00", "180.00", "4.00", "40.00", "100.00"}},
-        {"张三二", {"张三", "张三二"}, {"K1", "K1", "K1", "K1", "K2", "K2"},
-         {"张三", "张三", "张三二", "张三二", "张三", "张三二"}, {"K1", "K1", "K2", "K2"}, {"11", "11", "2", "2"},
-         {"36.00", "360.00", "8.00", "80.00", "200.00"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.second);
-        TestDb db;
-        db.exec(QStringLiteral(
-                    "INSERT INTO sale_Sales (SalesID, Name) VALUES ('S1', '张三'), ('S1', '%1');"
-                    "INSERT INTO sale_Customer (CustomerID, SalesID, Title) VALUES ('C1', 'S1', '甲公司');"
-                    "INSERT INTO sale_Contract (ContractID, SalesID, CustomerID, RecordDate) VALUES"
-                    " ('K2', 'S1', 'C1', '2024-06-10'), ('K1', 'S1', 'C1', '2024-06-10');"
-                    "INSERT INTO sale_ContractList (ContractID, Name, Num, HaveSend, Price) VALUES"
-                    " ('K2', '阀门', 3, 1, 10), ('K1', '水泵', 10, 4, 10), ('K1', '电机', 5, 0, 10);"
-                    "INSERT INTO sale_ConsignmentList (ConsigID, ContractID, CustomerID, RecordDate, Num, Price) VALUES"
-                    " ('D1', 'K1', 'C1', '2024-06-10', 4, 10);"
-                    "INSERT INTO sale_Payment (UniqueCollection, CustomerID, RecordDate, Amount) VALUES (1, 'C1', '2024-06-10', 100);"
-                    "INSERT INTO sale_ReckonCenter (SalesID, CustomerID, ConsigID, SendDate, SendNum, SendAmount, Payment,"
-                    " Arrearage, OverDue) VALUES ('S1', 'C1', 'D1', '2024-06-10', 4, 40, 10, 30, 5);"
-                    "INSERT INTO sale_ReckonReceivable (SalesID, CustomerID, ConsigID, SendDate, ContractID, ContractNum,"
-                    " ContractAmount, ReceDate, ReceAmount, Arrearage) VALUES"
-                    " ('S1', 'C1', 'D1', '2024-06-10', 'K1', 4, 40, '2024-07-10', 30, 30);")
-                    .arg(QString::fromUtf8(c.second)));
-        const int times = int(c.names.size());
-
-        QPointer<TQContractLess> less = new TQContractLess;
-        Dataset* lines = listOf(less, "DBGridList");
-        lines->setPageSize(2);
-        less->PrepareForm();
-        EXPECT_EQ(values(lines, "ContractID"), c.lineContracts);
-        EXPECT_EQ(values(lines, "saleName"), c.lineNames);
-        Dataset* contracts = listOf(less, "DBGridContract");
-        EXPECT_EQ(values(contracts, "ContractID"), c.contracts);
-        EXPECT_EQ(values(contracts, "Unless"), c.unless);
-        EXPECT_EQ(values(contracts, "Name"), c.names + c.names);
-        delete less;
-
-        cs::Clock::setToday(QDate(2024, 6, 10));
-        QPointer<TQDailyInfo> daily = new TQDailyInfo;
-        for (const char* g : {"DBGridOrder", "DBGridSend", "DBGridPayment"})
-            listOf(daily, g)->setPageSize(2);
-        daily->PrepareForm();
-        EXPECT_EQ(values(listOf(daily, "DBGridOrder"), "ContractID").size(), 3 * times);
-        EXPECT_EQ(values(listOf(daily, "DBGridSend"), "SalesName"), c.names);
-        EXPECT_EQ(values(listOf(daily, "DBGridPayment"), "Name"), c.names);
-        EXPECT_EQ(QStringList({box(daily, "ContractNum"), box(daily, "ContractAmount"), box(daily, "SendNum"),
-                               box(daily, "SendAmount"), box(daily, "PaymentAmount")}),
-                  c.totals);
-        delete daily;
-        cs::Clock::setToday({});
-
-        QPointer<TQArrageList> owed = new TQArrageList;
-        owed->PrepareForm();
-        EXPECT_EQ(box(owed, "TotalArrage"), "30.00");
-        EXPECT_EQ(values(listOf(owed, "DBGrid_List"), "SalesName"), c.names);
-        EXPECT_EQ(values(listOf(owed, "DBGrid_Consig"), "Name"), c.names);
-        Dataset* customers = listOf(owed, "DBGrid_Customer");
-        EXPECT_EQ(values(customers, "Name"), c.names);
-        EXPECT_EQ(column(customers, "Arrage"), QStringList(times, "30.00"));
-        EXPECT_EQ(column(customers, "OverDueSum"), QStringList(times, "5.00"));
-        Dataset* sales = listOf(owed, "DBGrid_Sales");
-        EXPECT_EQ(values(sales, "Name"), c.names);
-        EXPECT_EQ(column(sales, "Amount"), QStringList(times, "40.00"));
-        EXPECT_EQ(column(sales, "Arrage"), QStringList(times, "30.00"));
-        delete owed;
-    }
 }
 
 TEST(QueryWindows, DailyInformationRefusesMissingOrWrongDatesAndKeepsWhatItShowed)
