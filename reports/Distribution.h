@@ -6,6 +6,7 @@
 #include "platform/ui/ReadOnly.h"
 
 #include <QPointer>
+#include <QVariant>
 #include <vector>
 
 class QLineEdit;
@@ -38,8 +39,14 @@ struct PieRow {
     double value = 0;
 };
 
+// How a share of the pie shows, in its label and in the list: "12.50%".
+inline constexpr const char* kShareFormat = "0.00%";
+
+// The share in percent of a value in a whole; none for a value of nothing or less (no slice).
+QVariant shareOf(double value, double whole);
+
 // Fills the pie with one slice per row whose value is above zero (a share of nothing or less is no
-// slice; the grid still lists the row), each marked with its label and its share of the whole.
+// slice; the grid still lists the row), each labelled with its name and its share of the whole.
 // ascending: the slices from the smallest value up, rows of equal value in their own order.
 void fillPie(QPieSeries* pie, std::vector<PieRow> rows, bool ascending);
 
@@ -81,6 +88,7 @@ private:
     cs::ui::DbGrid* DBGrid1 = nullptr;
     QChartView* DBChart1 = nullptr;
     QPieSeries* Series1 = nullptr;
+    double m_whole = 0;   // the sum of the slices, that the shares are of
 };
 
 #define CS_DISTRIBUTION_WINDOW(Name, Instance) \
