@@ -117,7 +117,21 @@ void fillPie(QPieSeries* pie, std::vector<PieRow> rows, bool ascending)
     // Each slice's label: its name and its share, as the list beside the pie shows the share.
     for (const PieRow& r : rows) {
         const QString share = cs::fmt::formatFloat(QString::fromLatin1(kShareFormat), shareOf(r.value, whole).toDouble());
-        pie->append(r.label.isEmpty() ? share : r.label + QLatin1Char(' ') + share, r.value);
+        QPieSlice* slice = pie->append(r.label.isEmpty() ? share : r.label + QLatin1Char(' ') + share, r.value);
+        slice->setProperty(kRowProperty, r.row);
+    }
+    // Every slice in a colour of its own, so that a clerk tells neighbours apart and finds each
+    // in the list by its swatch; after ten the colours come round lighter, then darker. The
+    // last slice, beside the first, never takes the first one's colour.
+    static const QRgb palette[] = {0x4e79a7, 0xf28e2b, 0xe15759, 0x76b7b2, 0x59a14f,
+                                   0xedc948, 0xb07aa1, 0xff9da7, 0x9c755f, 0xbab0ac};
+    const int n = int(std::size(palette));
+    const QList<QPieSlice*> slices = pie->slices();
+    for (int i = 0; i < slices.size(); ++i) {
+        const int k = i > 0 && i == slices.size() - 1 && i % n == 0 ? n / 2 : i % n;
+        const QColor base(palette[k]);
+        const int round = i / n % 3;
+        slices[i]->setColor(round == 0 ? base : round == 1 ? base.lighter(135) : base.darker(135));
     }
 }
 
@@ -134,6 +148,10 @@ TQDistribution::TQDistribution(const DistributionDef& def, QWidget* parent)
         [this](const cs::db::Dataset& ds) { return shareOf(ds.value(QLatin1String(m_def.valueField)).toDouble(), m_whole); });
     share.displayFormat = QString::fromLatin1(kShareFormat);
     share.titleAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    // The list is the pie's legend: each group's name beside a swatch of its slice's colour.
+    m_query->field(QLatin1String(def.labelField)).decoration = [this](int row) {
+        return m_swatches.contains(row) ? QVariant(m_swatches.value(row)) : QVariant();
+    };
     QStringList visible = m_query->visibleFields();
     visible.insert(visible.indexOf(QLatin1String(def.valueField)) + 1, QStringLiteral("Share"));
     m_query->setVisibleFields(visible);
@@ -178,7 +196,7 @@ TQDistribution::TQDistribution(const DistributionDef& def, QWidget* parent)
     DBChart1->setRenderHint(QPainter::Antialiasing);
     DBChart1->setInteractive(false);
     DBChart1->setRubberBand(QChartView::NoRubberBand);
-    DBChart1->setMinimumWidth(380);
+    DBChart1->setMinimumWidth(340);
 
     // The list takes the room its columns need (names, amounts and their shares), the pie the
     // rest: it names only the slices it has room for, the list every one.
@@ -225,16 +243,19 @@ void TQDistribution::showPie()
     const QString value = QString::fromLatin1(m_def.valueField);
     m_whole = 0;
     for (int i = 0; i < m_query->fetchedCount(); ++i) {
-        rows.push_back({m_query->valueAt(i, label).toString(), m_query->valueAt(i, value).toDouble()});
+        rows.push_back({m_query->valueAt(i, label).toString(), m_query->valueAt(i, value).toDouble(), i});
         if (cs::fmt::toCents(rows.back().value) > 0)
             m_whole += rows.back().value;
     }
     fillPie(Series1, std::move(rows), m_def.ascending);
-    // The shares are known only now that every row is read: the list shows them, and sizes
-    // their column to them.
-    if (const int column = int(m_query->visibleFields().indexOf(QStringLiteral("Share")));
-        column >= 0 && m_query->fetchedCount() > 0)
-        emit m_query->dataChanged(m_query->index(0, column), m_query->index(m_query->fetchedCount() - 1, column));
+    m_swatches.clear();
+    for (QPieSlice* s : Series1->slices())
+        m_swatches.insert(s->property(kRowProperty).toInt(), s->color());
+    // The shares and swatches are known only now that every row is read: the list shows them,
+    // and sizes its columns to them.
+    if (m_query->fetchedCount() > 0)
+        emit m_query->dataChanged(m_query->index(0, 0),
+                                  m_query->index(m_query->fetchedCount() - 1, m_query->columnCount() - 1));
     // Qt Charts draws no pie in depth; a darker rim gives the 3D members their raised look.
     if (m_def.threeD)
         for (QPieSlice* s : Series1->slices())

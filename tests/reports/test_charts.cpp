@@ -17,6 +17,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QFile>
+#include <QHash>
 #include <QLegend>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -720,13 +721,22 @@ TEST_F(ChartsTest, EveryPieNamesEverySliceWithItsShareAndDrawsNoLabelCutOrOverAn
             const int shareColumn = int(ds->visibleFields().indexOf("Share"));
             ASSERT_EQ(shareColumn, int(ds->visibleFields().indexOf(QLatin1String(def.valueField))) + 1);
             EXPECT_EQ(grid->model()->headerData(shareColumn, Qt::Horizontal).toString(), "占比");
-            QStringList listed;
+            // The list is the pie's legend: each name beside a swatch of its slice's colour.
+            const int nameColumn = int(ds->visibleFields().indexOf(QLatin1String(def.labelField)));
+            QHash<QString, QColor> listed;
             for (int r = 0; r < grid->model()->rowCount(); ++r)
-                listed << grid->model()->index(r, int(ds->visibleFields().indexOf(QLatin1String(def.labelField)))).data().toString()
-                              + ' ' + grid->model()->index(r, shareColumn).data().toString();
-            for (QPieSlice* s : pie->slices())
-                EXPECT_TRUE(listed.contains(s->label())) << s->label().toStdString();
+                listed.insert(grid->model()->index(r, nameColumn).data().toString() + ' '
+                                  + grid->model()->index(r, shareColumn).data().toString(),
+                              grid->model()->index(r, nameColumn).data(Qt::DecorationRole).value<QColor>());
             EXPECT_EQ(listed.size(), n);
+            const QList<QPieSlice*> slices = pie->slices();
+            for (int i = 0; i < slices.size(); ++i) {
+                QPieSlice* s = slices[i];
+                ASSERT_TRUE(listed.contains(s->label())) << s->label().toStdString();
+                EXPECT_EQ(listed.value(s->label()), s->color()) << s->label().toStdString();
+                // Neighbours, the last and the first as well, in colours of their own.
+                EXPECT_NE(s->color(), slices[(i + 1) % n]->color()) << s->label().toStdString();
+            }
             delete w;
         }
     }
