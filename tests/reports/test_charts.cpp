@@ -3,6 +3,7 @@
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Chart.h"
+#include "platform/ui/DataControls.h"
 #include "platform/report/Render.h"
 #include "platform/report/WindowImage.h"
 #include "reports/Analyze.h"
@@ -721,7 +722,8 @@ TEST_F(ChartsTest, EveryPieNamesEverySliceWithItsShareAndDrawsNoLabelCutOrOverAn
             const int shareColumn = int(ds->visibleFields().indexOf("Share"));
             ASSERT_EQ(shareColumn, int(ds->visibleFields().indexOf(QLatin1String(def.valueField))) + 1);
             EXPECT_EQ(grid->model()->headerData(shareColumn, Qt::Horizontal).toString(), "占比");
-            // The list is the pie's legend: each name beside a swatch of its slice's colour.
+            // The list is the pie's legend: each name, whole, beside a swatch of its slice's colour.
+            EXPECT_EQ(cs::test::cutColumns(*qobject_cast<cs::ui::DbGrid*>(grid)).join(" | ").toStdString(), "");
             const int nameColumn = int(ds->visibleFields().indexOf(QLatin1String(def.labelField)));
             QHash<QString, QColor> listed;
             for (int r = 0; r < grid->model()->rowCount(); ++r)
