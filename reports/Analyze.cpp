@@ -13,6 +13,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCloseEvent>
@@ -43,15 +44,9 @@ QValueAxis* monthAxis()
     return x;
 }
 
-// The value axis from zero (or the lowest value below it) to a little above the highest value.
-void fitValueAxis(QValueAxis* axis, double low, double high)
-{
-    low = std::min(0.0, low);
-    if (!(high > low))
-        high = low + 1;
-    axis->setRange(low, high + (high - low) * 0.08);
-    axis->applyNiceNumbers();
-}
+// The value axis from zero (or the lowest value below it) to a little above the highest value,
+// its figures grouped by thousands as the grids show them.
+void fitValueAxis(QCategoryAxis* axis, double low, double high) { cs::report::fitAmountAxis(axis, low, high); }
 
 // Points (x, y) of a month query: CM and one sum; months without rows have no point.
 void fillLine(QLineSeries* series, cs::db::Dataset* data, const QString& valueField, double* low, double* high)
@@ -150,8 +145,7 @@ TYearAnalyzeForm::TYearAnalyzeForm(const QString& className, const QString& capt
 {
     connect(Refresh, &QPushButton::clicked, this, &TYearAnalyzeForm::RefreshClick);
     m_x = monthAxis();
-    m_y = new QValueAxis;
-    m_y->setLabelFormat(QStringLiteral("%.0f"));
+    m_y = new QCategoryAxis;
     chart()->addAxis(m_x, Qt::AlignBottom);
     chart()->addAxis(m_y, Qt::AlignLeft);
     chart()->legend()->setVisible(true);
@@ -294,10 +288,6 @@ TAnalyze_Arrage::TAnalyze_Arrage(QWidget* parent)
         set->append(0);
         m_bars->append(set);
     }
-    m_bars->setLabelsVisible(true);
-    m_bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    m_bars->setLabelsFormat(QStringLiteral("@value"));
-    m_bars->setLabelsPrecision(15);
     c->addSeries(m_bars);
     // Coloured once on the chart, whose theme colours a series as it is added. The outline
     // keeps the white band, its bar and its legend swatch, in sight on the white chart.
@@ -309,13 +299,15 @@ TAnalyze_Arrage::TAnalyze_Arrage(QWidget* parent)
     }
     auto* x = new QBarCategoryAxis;
     x->append(QStringLiteral(" "));
-    m_y = new QValueAxis;
-    m_y->setLabelFormat(QStringLiteral("%.0f"));
+    m_y = new QCategoryAxis;
     c->addAxis(x, Qt::AlignBottom);
     c->addAxis(m_y, Qt::AlignLeft);
     m_bars->attachAxis(x);
     m_bars->attachAxis(m_y);
     fitValueAxis(m_y, 0, 0);
+    // Each band's figure above its bar, as the grids show it; short neighbouring bars keep their
+    // figures apart.
+    cs::report::showBarFigures(m_bars);
 
     auto* top = new QVBoxLayout(this);
     top->addLayout(m_bar);

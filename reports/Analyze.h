@@ -10,6 +10,7 @@ class QLineEdit;
 class QPushButton;
 QT_BEGIN_NAMESPACE
 class QBarSeries;
+class QCategoryAxis;
 class QChart;
 class QChartView;
 class QLineSeries;
@@ -74,7 +75,7 @@ protected:
 
 private:
     QValueAxis* m_x = nullptr;
-    QValueAxis* m_y = nullptr;
+    QCategoryAxis* m_y = nullptr;
 };
 
 // "年度销售综合分析": four month lines of one year.
@@ -110,7 +111,7 @@ private:
     void redraw();
     cs::db::Dataset* m_data = nullptr;
     QBarSeries* m_bars = nullptr;
-    QValueAxis* m_y = nullptr;
+    QCategoryAxis* m_y = nullptr;
 };
 
 // "产品销售走势图": the products shipped in a year, and the month line of the one clicked.

@@ -8,6 +8,7 @@
 
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QDate>
 #include <QLegend>
@@ -194,8 +195,7 @@ void TRep_Year::BuildReport()
     m_chart->setTitle(QStringLiteral("年度销售形势分析"));
     auto* axisX = new QValueAxis;
     cs::report::setMonthAxis(axisX);
-    auto* axisY = new QValueAxis;
-    axisY->setLabelFormat("%.0f");
+    auto* axisY = new QCategoryAxis;
     m_chart->addAxis(axisX, Qt::AlignBottom);
     m_chart->addAxis(axisY, Qt::AlignLeft);
     double top = 0;
@@ -218,8 +218,7 @@ void TRep_Year::BuildReport()
         line->attachAxis(axisY);
         cs::report::setLinePoints(line, points);
     }
-    axisY->setRange(0, top > 0 ? top * 1.1 : 1);
-    axisY->applyNiceNumbers();
+    cs::report::fitAmountAxis(axisY, 0, top, 0.1);
 
     m_rep.setData(DataSet::fromSql(
         "SELECT a.cm AS cm, a.YearNow AS YearNow, b.YearLast AS YearLast, c.YearPri AS YearPri,"
@@ -458,17 +457,14 @@ void TRep_Month::layout()
         series->append(set);
         top = std::max(top, v);
     }
-    series->setLabelsVisible(true);
-    series->setLabelsFormat("@value");
-    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     series->setBarWidth(0.9);
     m_chart->addSeries(series);
-    auto* axisY = new QValueAxis;
-    axisY->setRange(0, top > 0 ? top * 1.15 : 1);
-    axisY->applyNiceNumbers();
-    axisY->setLabelFormat("%.0f");
+    auto* axisY = new QCategoryAxis;
     m_chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisY);
+    cs::report::fitAmountAxis(axisY, 0, top, 0.15);
+    // Each figure as the grids show it, upright above its bar: ten side by side never meet.
+    cs::report::showBarFigures(series);
     const QRectF chartRect(rx, yy, r.printableWidth() - rx, 186 - yy);
     t.picture(chartPicture(m_chart.get(), sizeOf(chartRect)), chartRect);
 }

@@ -1612,6 +1612,8 @@ QVariant Dataset::data(const QModelIndex& idx, int role) const
         const QVariant v = valueAt(idx.row(), name);
         return displayText(v, f, role == Qt::EditRole);
     }
+    if (role == Qt::DecorationRole)
+        return f && f->decoration ? f->decoration(idx.row()) : QVariant();
     if (role == Qt::TextAlignmentRole) {
         const QVariant v = valueAt(idx.row(), name);
         const bool numeric = (f && !f->displayFormat.isEmpty())

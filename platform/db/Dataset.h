@@ -32,6 +32,8 @@ struct Field {
     int titleAlignment = 0; // Qt::Alignment of the column heading (0 = the grid's default)
     Kind kind = Kind::Data;
     std::function<QVariant(const Dataset&)> calc;  // calculated fields
+    // What a grid shows before the value of a row (a QColor: a swatch of that colour), if any.
+    std::function<QVariant(int row)> decoration;
     // Lookup fields: the value of resultColumn in lookupTable whose keyColumn equals keyField.
     // A lookup whose readOnly is cleared is editable in a grid: its editor (a delegate of the
     // window) writes the key field.

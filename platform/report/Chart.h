@@ -9,8 +9,12 @@
 #include <QPointF>
 
 QT_BEGIN_NAMESPACE
+class QAbstractBarSeries;
+class QCategoryAxis;
 class QChart;
+class QGraphicsSimpleTextItem;
 class QLineSeries;
+class QPieSeries;
 class QValueAxis;
 QT_END_NAMESPACE
 
@@ -34,5 +38,34 @@ inline constexpr double kPointMarkSize = 8;
 // kPointMarkSize across, visible on white whatever the colour. Called
 // once the line is on its chart and its axes, the mark follows the chart from then on.
 void setLinePoints(QLineSeries* series, const QList<QPointF>& points);
+
+// An axis of amounts or quantities, labelled as the grids show figures, grouped by thousands
+// ("200,000,000"; a printf label of a value axis cannot group digits). It runs from zero, or the
+// lowest value below it, to the highest value and headroom (a share of the span) above it, on
+// round steps, every step labelled.
+void fitAmountAxis(QCategoryAxis* axis, double low, double high, double headroom = 0.08);
+
+// The figure of every bar of a bar series, as the grids show it ("13,400,878.48"), in place of
+// the series' own labels (which cannot group digits and overlap when neighbouring bars are
+// short): each figure stands upright, reading upwards, just beyond the end of its bar, or inside
+// a bar too long to leave it room beyond, so that no figure covers a neighbour's and none leaves
+// the plot. They follow the series, its axes and the chart's size from then on.
+void showBarFigures(QAbstractBarSeries* series);
+
+// The labels of a pie's slices (each slice's own label text) in place of the pie's own, which
+// are cut short at the chart's edge and drawn over each other on thin neighbouring slices: a
+// slice's label stands outside the pie on a short arm, whole, where it lies inside the chart and
+// clear of the pie and of every other label, the larger slices first. Where the whole label does
+// not fit, the part after its last blank (the share) is tried alone; where neither fits, the
+// slice has none (the list beside the pie names every slice with its share).
+void showPieLabels(QPieSeries* pie);
+
+// The labels put there by showBarFigures and showPieLabels, as they now stand (for a test or a
+// page to measure).
+QList<QGraphicsSimpleTextItem*> chartLabels(QChart* chart);
+
+// Lays those labels out again for the chart's present size and values; the chart does it itself
+// whenever its plot, series or axes change.
+void layoutChartLabels(QChart* chart);
 
 } // namespace cs::report

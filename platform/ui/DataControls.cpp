@@ -233,8 +233,14 @@ int DbGrid::cellWidth(int row, int column) const
 {
     const int cellPad = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 8;
     const int cap = kCapCharacters * fontMetrics().horizontalAdvance(QChar(0x4E2D));
-    const QString text = m_ds->index(row, column).data(Qt::DisplayRole).toString();
-    return text.isEmpty() ? 0 : qMin(fontMetrics().horizontalAdvance(text) + cellPad, cap);
+    const QModelIndex index = m_ds->index(row, column);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    // A swatch before the text takes its own width and the margin after it.
+    const int icon = iconSize().isValid() ? iconSize().width() : style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    const int swatch = index.data(Qt::DecorationRole).isValid()
+        ? icon + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1)
+        : 0;
+    return text.isEmpty() ? swatch : qMin(fontMetrics().horizontalAdvance(text) + cellPad, cap) + swatch;
 }
 
 void DbGrid::applyColumnWidths()

@@ -1,3 +1,4 @@
+#include "support/ChartTexts.h"
 #include "support/TestSupport.h"
 #include "platform/report/Chart.h"
 #include "platform/report/Drawing.h"
@@ -6,6 +7,7 @@
 #include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
@@ -23,35 +25,20 @@ namespace {
 // print faces of its family, unhinted, at its size), against the clip it was recorded under.
 QStringList cutTexts(const Drawing& d)
 {
-    QImage device(1, 1, QImage::Format_ARGB32);
-    device.setDotsPerMeterX(3780);   // 96 per inch: one unit of the drawing per pixel
-    device.setDotsPerMeterY(3780);
     QStringList cut;
-    for (const DrawStep& s : d.steps) {
-        if (s.kind != DrawStep::Text || s.clip.isEmpty())
-            continue;
-        QFont f;
-        f.setFamilies(printFamilies(s.family));
-        f.setPointSizeF(s.pixelSize * 72.0 / 96.0);
-        f.setWeight(QFont::Weight(s.weight));
-        f.setItalic(s.italic);
-        f.setHintingPreference(QFont::PreferNoHinting);
-        const QFontMetricsF m(f, &device);
-        const QRectF run(s.at.x(), s.at.y() - m.ascent(), m.horizontalAdvance(s.text), m.ascent() + m.descent());
-        const QRectF onPage = s.transform.mapRect(run);
+    for (const cs::test::TextBox& t : cs::test::drawingTexts(d))
         // A quarter of a unit for rounding; the clip is the room the chart gave the text.
-        if (!s.clip.adjusted(-0.25, -0.25, 0.25, 0.25).contains(onPage))
+        if (!t.clip.isEmpty() && !t.clip.adjusted(-0.25, -0.25, 0.25, 0.25).contains(t.rect))
             cut << QStringLiteral("%1 [%2,%3 %4x%5 in %6,%7 %8x%9]")
-                       .arg(s.text)
-                       .arg(onPage.left(), 0, 'f', 2)
-                       .arg(onPage.top(), 0, 'f', 2)
-                       .arg(onPage.width(), 0, 'f', 2)
-                       .arg(onPage.height(), 0, 'f', 2)
-                       .arg(s.clip.left(), 0, 'f', 2)
-                       .arg(s.clip.top(), 0, 'f', 2)
-                       .arg(s.clip.width(), 0, 'f', 2)
-                       .arg(s.clip.height(), 0, 'f', 2);
-    }
+                       .arg(t.text)
+                       .arg(t.rect.left(), 0, 'f', 2)
+                       .arg(t.rect.top(), 0, 'f', 2)
+                       .arg(t.rect.width(), 0, 'f', 2)
+                       .arg(t.rect.height(), 0, 'f', 2)
+                       .arg(t.clip.left(), 0, 'f', 2)
+                       .arg(t.clip.top(), 0, 'f', 2)
+                       .arg(t.clip.width(), 0, 'f', 2)
+                       .arg(t.clip.height(), 0, 'f', 2);
     return cut;
 }
 
@@ -206,4 +193,28 @@ TEST(ChartPicture, MonthAxisKeepsJanuaryAndDecemberInsideThePlot)
     EXPECT_EQ(x->tickInterval(), 1);
     EXPECT_LE(x->min(), 1 - 0.5);
     EXPECT_GE(x->max(), 12 + 0.5);
+}
+
+// A value axis of amounts labels every step as the grids show figures, grouped by thousands,
+// from zero or the lowest value below it; steps smaller than one show their cents.
+TEST(ChartPicture, AmountAxisLabelsEveryStepGroupedByThousands)
+{
+    const struct {
+        double low, high;
+        QStringList labels;
+    } cases[] = {
+        {0, 415407213.62, {"0", "100,000,000", "200,000,000", "300,000,000", "400,000,000", "500,000,000"}},
+        {-1500, 2500, {"-2,000", "-1,000", "0", "1,000", "2,000", "3,000"}},
+        // Nothing to draw: a small axis whose steps show their cents.
+        {0, 0, {"0.00", "0.50", "1.00", "1.50"}},
+    };
+    for (const auto& c : cases) {
+        QCategoryAxis axis;
+        fitAmountAxis(&axis, c.low, c.high);
+        EXPECT_EQ(axis.categoriesLabels(), c.labels) << c.low << " " << c.high << ": "
+                                                     << axis.categoriesLabels().join(" | ").toStdString();
+        EXPECT_EQ(axis.labelsPosition(), QCategoryAxis::AxisLabelsPositionOnValue);
+        EXPECT_LE(axis.min(), std::min(0.0, c.low));
+        EXPECT_GE(axis.max(), c.high);
+    }
 }

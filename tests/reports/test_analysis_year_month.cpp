@@ -1,3 +1,4 @@
+#include "support/ChartTexts.h"
 #include "support/TestSupport.h"
 #include "reports/BoardHarness.h"
 #include "platform/XlsxReader.h"
@@ -18,6 +19,7 @@
 #include <QLineSeries>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QValueAxis>
 
@@ -332,7 +334,8 @@ TEST(MonthAnalysis, BestSellersYearToDateLastYearAndRates)
         EXPECT_FALSE(chart->legend()->isVisible());
         auto* bars = qobject_cast<QBarSeries*>(chart->series().value(0));
         ASSERT_TRUE(bars);
-        EXPECT_TRUE(bars->isLabelsVisible());
+        // Each bar's figure as the grids show it, in place of the series' own labels.
+        EXPECT_FALSE(bars->isLabelsVisible());
         const QStringList names = {"销售金额", "到帐金额", "欠款", "未逾期", "逾期", "逾期30天",
                                    "逾期60天", "逾期90天", "逾期120天", "超过120天"};
         const QList<QColor> colors = {QColor(255, 0, 0), QColor(0, 128, 0), QColor(255, 255, 0), QColor(0, 0, 255),
@@ -572,4 +575,56 @@ TEST(MonthPerformance, SpreadsheetRouteAndRefusals)
     EXPECT_EQ(s.text(0, 2), "上期发出本月开票");
     EXPECT_EQ(s.text(0, 13), "未开票合计");
     cs::sheet::setSavePathAsker({});
+}
+
+// The charts of the year and month analyses on their pages, with eight-digit months and ageing
+// bands of close short figures: every text of the chart is whole, inside the chart and over no
+// other, and every figure of four digits or more is grouped by thousands as the grids show it.
+TEST(YearMonthAnalysis, ChartFiguresOnThePageAreGroupedWholeAndApart)
+{
+    TestDb db;
+    seedPeople(db);
+    line(db, "M1", "C1", "产品A", 1, 41540721.36, "2024-02-10");
+    line(db, "M2", "C2", "产品B", 1, 27462916.95, "2024-01-10");
+    line(db, "M3", "C2", "产品B", 1, 13400878.48, "2023-02-10");
+    payment(db, "C1", 7489800, "2024-02-12");
+    db.exec("INSERT INTO sale_ReckonCenter (CustomerID, ConsigID, SendDate, Arrearage, OverDueNo, OverDue, OverDue30,"
+            " OverDue60, OverDue90, OverDue120, OverDueUp) VALUES ('C1', 'M1', '2024-02-10', 34050921.36, 7489800,"
+            " 26561121.36, 7489800, 7489800, 5890800.12, 2690721.24, 2999999.99)");
+    cs::Clock::setToday(QDate(2024, 3, 9));
+    static const QRegularExpression figure(QStringLiteral("^-?[0-9][0-9,]*(\\.[0-9]+)?$"));
+    static const QRegularExpression grouped(QStringLiteral("^-?[0-9]{1,3}(,[0-9]{3})*(\\.[0-9]+)?$"));
+    auto check = [&](const Document& doc, const QStringList& figures) {
+        ASSERT_GE(doc.pageCount(), 1);
+        const cs::report::Drawing* chart = nullptr;
+        for (const auto& item : doc.pages[0].items)
+            if (item.kind == cs::report::Primitive::Picture && item.picture)
+                chart = item.picture.get();
+        ASSERT_TRUE(chart);
+        const QList<cs::test::TextBox> texts = cs::test::drawingTexts(*chart);
+        const QStringList problems = cs::test::unreadable(texts, chart->bounds);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+        const QStringList shown = cs::test::textsOf(texts);
+        for (const QString& f : figures)
+            EXPECT_TRUE(shown.contains(f)) << f.toStdString() << " among " << shown.join(' ').toStdString();
+        for (const QString& t : shown)
+            if (figure.match(t).hasMatch() && t.size() > 3)
+                EXPECT_TRUE(grouped.match(t).hasMatch()) << t.toStdString();
+    };
+    {
+        SCOPED_TRACE("month");
+        FillMonthAnalysis(2024, 2);
+        TRep_Month form;
+        form.SetParams(companyName(), "2024", "2");
+        form.BuildReport();
+        check(form.QuickRep().prepare(), {"34,050,921.36", "7,489,800.00", "2,999,999.99", "40,000,000"});
+    }
+    {
+        SCOPED_TRACE("year");
+        FillYearAnalysis(2024);
+        TRep_Year form;
+        form.SetParams(companyName(), "2024");
+        form.BuildReport();
+        check(form.QuickRep().prepare(), {"40,000,000"});
+    }
 }

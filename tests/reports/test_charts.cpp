@@ -1,7 +1,9 @@
+#include "support/ChartTexts.h"
 #include "support/TestSupport.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Chart.h"
+#include "platform/ui/DataControls.h"
 #include "platform/report/Render.h"
 #include "platform/report/WindowImage.h"
 #include "reports/Analyze.h"
@@ -16,6 +18,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QFile>
+#include <QHash>
 #include <QLegend>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -23,6 +26,7 @@
 #include <QPieSlice>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -120,25 +124,25 @@ TEST_F(ChartsTest, EveryDistributionWindowGroupsItsPeriodAndDrawsItsPie)
         // slices from the smallest up.
         {"TQAreaSend", "地区销售情况", "Query_Area", "   地区销售形势分布图", true, {"AreaName", "NumSum", "Amount"},
          {"华东|5.00|500.00", "华北|3.00|400.00"}, {"华北 44.44%=400.00", "华东 55.56%=500.00"},
-         {"地区", "总数量", "总金额"}},
+         {"地区", "总数量", "总金额", "占比"}},
         // Products: the return is listed but drawn as no slice; the end day's line with a time counts.
         {"TQProduct", "产品销售比例", "Query_Product", "   产品销售形势分布图", true, {"Name", "NumSum", "Amount"},
          {"P1|2.00|100.00", "P2|-1.00|-30.00", "P3|1.00|300.00"}, {"P1 25.00%=100.00", "P3 75.00%=300.00"},
-         {"产品名称", "总数量", "总金额"}},
+         {"产品名称", "总数量", "总金额", "占比"}},
         // Categories: the code without product row is a group with an empty name; query order.
         {"TQProductGroup", "产品大类销售分析", "Query_Group", "产品大类销售分析图", true, {"GroupName", "NumSum", "Amount"},
          {"|1.00|300.00", "大类甲|1.00|70.00"}, {"81.08%=300.00", "大类甲 18.92%=70.00"},
-         {"产品大类", "销售数量", "销售金额"}},
+         {"产品大类", "销售数量", "销售金额", "占比"}},
         // Customer groups: the customer without a known group left out; the code hidden.
         {"TQCustomerGroupSend", "客户分类销售汇总", "Query_Group", "客户分类销售分析图", true,
          {"GroupID", "GroupName", "Amount"}, {"G1|经销商|100.00", "G2|工程公司|-30.00"}, {"经销商 100.00%=100.00"},
-         {"客户分类", "销售数量", "销售金额"}},
+         {"客户分类", "销售数量", "销售金额", "占比"}},
         // Fees: names that differ by blanks stay apart, both trimmed; a missing fee item is a group.
         {"TQFee", "销售费用分析", "Query_Fee", "   销售管理费用形势分布图", true,
          {"Name", "FeeFundSum", "FeeSales", "FeeCustomer"},
          {"|60.00|0.00|60.00", "差旅费|100.00|30.00|70.00", "差旅费|40.00|20.00|20.00"},
          {"差旅费 20.00%=40.00", "30.00%=60.00", "差旅费 50.00%=100.00"},
-         {"费用项目", "费用总金额", "其中销售员", "其中公司"}},
+         {"费用项目", "费用总金额", "占比", "其中销售员", "其中公司"}},
     };
     ASSERT_EQ(TQDistribution::family().size(), std::size(cases));
     for (const Case& c : cases) {
@@ -163,8 +167,6 @@ TEST_F(ChartsTest, EveryDistributionWindowGroupsItsPeriodAndDrawsItsPie)
         EXPECT_EQ(view->chart()->title(), QString::fromUtf8(c.title));
         EXPECT_FALSE(view->chart()->legend()->isVisible());
         EXPECT_EQ(slicesOf(pie), c.slices);
-        for (QPieSlice* s : pie->slices())
-            EXPECT_TRUE(s->isLabelVisible());
         delete w;
     }
 }
@@ -439,7 +441,12 @@ TEST_F(ChartsTest, TheAgeingChartIsModelessWithSevenBarsThatChangeOnlyOnItsRefre
     EXPECT_EQ(find<QPushButton>(w, "Button1")->text(), "打印(P)");
     QBarSeries* bars = w->bars();
     EXPECT_EQ(w->chart()->series(), QList<QAbstractSeries*>{bars});
-    EXPECT_TRUE(bars->isLabelsVisible());
+    // The figures are the chart's own labels, grouped as the grids show them.
+    EXPECT_FALSE(bars->isLabelsVisible());
+    QStringList figures;
+    for (QGraphicsSimpleTextItem* t : cs::report::chartLabels(w->chart()))
+        figures << t->text();
+    EXPECT_EQ(figures, QStringList({"1,250.50", "400.00", "100.00", "100.00", "100.00", "100.00", "450.50"}));
     auto barsNow = [&] {
         QStringList out;
         for (QBarSet* s : bars->barSets())
@@ -614,5 +621,162 @@ TEST_F(ChartsTest, AWindowsImagePrintsOnTheSharedPrinterWithoutADialog)
     EXPECT_TRUE(messages.texts().isEmpty());
     EXPECT_FALSE(cs::report::printsToFile(printer));
     cs::report::setPrinterProbe({});
+    delete w;
+}
+
+// ---- every figure readable
+
+namespace {
+
+// Ten or twenty groups in every grouping, each named in sixteen characters, with seven- and
+// eight-digit amounts of which many lie close together: thin neighbouring slices.
+QStringList seedLongGroups(const TestDb& db, int n)
+{
+    db.exec("DELETE FROM sale_Area; DELETE FROM sale_CustomerGroup; DELETE FROM sale_Customer;"
+            "DELETE FROM sale_ReckonCenter; DELETE FROM sale_ProductOne; DELETE FROM sale_ConsignmentList;"
+            "DELETE FROM sale_FeeType; DELETE FROM sale_FeeManager;");
+    QStringList names;
+    QStringList sql;
+    for (int i = 1; i <= n; ++i) {
+        const QString k = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+        const QString name = QStringLiteral("华东江浙沪皖片区第%1号销售网点").arg(k);
+        names << name;
+        const double big[] = {41540721.36, 27462916.95, 13400878.48};
+        const double amount = i <= 3 ? big[i - 1] : 1000000 + 123456.78 * i;
+        const QString a = QString::number(amount, 'f', 2);
+        sql << QStringLiteral("INSERT INTO sale_Area (AreaID, Name) VALUES ('A%1', '%2');"
+                              "INSERT INTO sale_CustomerGroup (GroupID, GroupName) VALUES ('G%1', '%2');"
+                              "INSERT INTO sale_Customer (CustomerID, SalesID, AreaID, GroupID, Title) VALUES"
+                              " ('C%1', 'S1', 'A%1', 'G%1', '%2');"
+                              "INSERT INTO sale_ReckonCenter (CustomerID, ConsigID, SendDate, SendNum, SendAmount) VALUES"
+                              " ('C%1', 'X%1', '2024-03-01', 1, %3);"
+                              "INSERT INTO sale_ProductOne (OneID, Name, GroupName) VALUES ('%1', '%2', '%2');"
+                              "INSERT INTO sale_ConsignmentList (ConsigID, CustomerID, OneID, Name, Num, Price, RecordDate)"
+                              " VALUES ('X%1', 'C%1', '%1', '%2', 1, %3, '2024-03-01');"
+                              "INSERT INTO sale_FeeType (FeeID, Name) VALUES ('F%1', '%2');"
+                              "INSERT INTO sale_FeeManager (FeeID, RecordDate, FeeFund, ScaleSales, ScaleCompany) VALUES"
+                              " ('F%1', '2024-03-01', %3, 50, 50);")
+                   .arg(k, name, a);
+    }
+    db.exec(sql.join(QString()));
+    return names;
+}
+
+// The texts of a chart window's view as it shows at its own size, and what of them cannot be read.
+struct Shown {
+    QList<cs::test::TextBox> texts;
+    QStringList problems;
+};
+Shown shownTexts(QWidget* w)
+{
+    w->show();
+    QApplication::processEvents();
+    auto* view = w->findChild<QChartView*>("DBChart1");
+    Shown s;
+    s.texts = cs::test::viewTexts(view);
+    s.problems = cs::test::unreadable(s.texts, QRectF(view->viewport()->rect()));
+    return s;
+}
+
+// The figures of a value axis: every one of four digits or more grouped by thousands.
+void expectGroupedFigures(const QStringList& texts, const char* example)
+{
+    static const QRegularExpression figure(QStringLiteral("^-?[0-9][0-9,]*(\\.[0-9]+)?$"));
+    static const QRegularExpression grouped(QStringLiteral("^-?[0-9]{1,3}(,[0-9]{3})*(\\.[0-9]+)?$"));
+    bool seen = false;
+    for (const QString& t : texts) {
+        if (!figure.match(t).hasMatch())
+            continue;
+        EXPECT_TRUE(grouped.match(t).hasMatch()) << t.toStdString();
+        seen = seen || t == QLatin1String(example);
+    }
+    EXPECT_TRUE(seen) << example << " among " << texts.join(' ').toStdString();
+}
+
+} // namespace
+
+// Ten and twenty slices of sixteen-character names at the window's own size: every label the pie
+// draws is whole, inside the chart and over no other, and the list beside it gives every slice's
+// name with its share.
+TEST_F(ChartsTest, EveryPieNamesEverySliceWithItsShareAndDrawsNoLabelCutOrOverAnother)
+{
+    for (const int n : {10, 20}) {
+        const QStringList names = seedLongGroups(db, n);
+        for (const DistributionDef& def : TQDistribution::family()) {
+            SCOPED_TRACE(QStringLiteral("%1 with %2 slices").arg(def.className).arg(n).toStdString());
+            QPointer<TQDistribution> w = new TQDistribution(def, nullptr);
+            w->PrepareForm();
+            QPieSeries* pie = w->pie();
+            ASSERT_EQ(pie->count(), n);
+            const Shown shown = shownTexts(w);
+            EXPECT_TRUE(shown.problems.isEmpty()) << shown.problems.join("\n").toStdString();
+            // The largest slice is marked on the pie itself, by its name and share where they fit.
+            const QStringList texts = cs::test::textsOf(shown.texts);
+            const QString largest = pie->slices()[def.ascending ? n - 1 : 0]->label();
+            ASSERT_TRUE(largest.startsWith(names[0]));
+            EXPECT_TRUE(texts.contains(largest) || texts.contains(largest.section(' ', 1)))
+                << texts.join(" | ").toStdString();
+            // The list: every group's name with its share, the share its slice's.
+            auto* grid = find<QTableView>(w, "DBGrid1");
+            auto* ds = w->query();
+            const int shareColumn = int(ds->visibleFields().indexOf("Share"));
+            ASSERT_EQ(shareColumn, int(ds->visibleFields().indexOf(QLatin1String(def.valueField))) + 1);
+            EXPECT_EQ(grid->model()->headerData(shareColumn, Qt::Horizontal).toString(), "占比");
+            // The list is the pie's legend: each name, whole, beside a swatch of its slice's colour.
+            EXPECT_EQ(cs::test::cutColumns(*qobject_cast<cs::ui::DbGrid*>(grid)).join(" | ").toStdString(), "");
+            const int nameColumn = int(ds->visibleFields().indexOf(QLatin1String(def.labelField)));
+            QHash<QString, QColor> listed;
+            for (int r = 0; r < grid->model()->rowCount(); ++r)
+                listed.insert(grid->model()->index(r, nameColumn).data().toString() + ' '
+                                  + grid->model()->index(r, shareColumn).data().toString(),
+                              grid->model()->index(r, nameColumn).data(Qt::DecorationRole).value<QColor>());
+            EXPECT_EQ(listed.size(), n);
+            const QList<QPieSlice*> slices = pie->slices();
+            for (int i = 0; i < slices.size(); ++i) {
+                QPieSlice* s = slices[i];
+                ASSERT_TRUE(listed.contains(s->label())) << s->label().toStdString();
+                EXPECT_EQ(listed.value(s->label()), s->color()) << s->label().toStdString();
+                // Neighbours, the last and the first as well, in colours of their own.
+                EXPECT_NE(s->color(), slices[(i + 1) % n]->color()) << s->label().toStdString();
+            }
+            delete w;
+        }
+    }
+}
+
+// The ageing bars of short neighbouring bands with close figures: every band's figure shows as
+// the grids show it, whole, inside the chart and over no other; the value axis groups its
+// figures by thousands.
+TEST_F(ChartsTest, EveryAgeingFigureIsReadableAndGroupedByThousands)
+{
+    db.exec("INSERT INTO sale_ReckonCenter (ConsigID, Arrearage, OverDueNo, OverDue30, OverDue60, OverDue90, OverDue120,"
+            " OverDueUp, OverDue) VALUES"
+            " ('X1', 415407213.62, 339564617.24, 7489800, 7489800, 13400878.48, 27462916.95, 20000000.95, 0)");
+    OpenAnalyze_Arrage(nullptr);
+    QPointer<TAnalyze_Arrage> w = Analyze_Arrage;
+    ASSERT_TRUE(w);
+    const Shown shown = shownTexts(w);
+    EXPECT_TRUE(shown.problems.isEmpty()) << shown.problems.join("\n").toStdString();
+    const QStringList texts = cs::test::textsOf(shown.texts);
+    for (const char* figure : {"415,407,213.62", "339,564,617.24", "7,489,800.00", "13,400,878.48", "27,462,916.95",
+                               "20,000,000.95"})
+        EXPECT_TRUE(texts.contains(QLatin1String(figure))) << figure;
+    EXPECT_EQ(texts.count("7,489,800.00"), 2);
+    expectGroupedFigures(texts, "200,000,000");
+    w->close();
+    cs::test::settle();
+}
+
+// The year's lines of eight-digit months: the value axis groups its figures, and no text of the
+// chart is cut or over another.
+TEST_F(ChartsTest, TheYearLinesLabelTheirAxisAsTheGridsShowFigures)
+{
+    db.exec("INSERT INTO sale_ConsignmentList (Num, Price, RecordDate) VALUES (1, 41540721.36, '2024-02-01'),"
+            " (1, 27462916.95, '2024-03-01');"
+            "INSERT INTO sale_Payment (Amount, RecordDate) VALUES (13400878.48, '2024-03-30');");
+    QPointer<TAnalyze_Company> w = opened<TAnalyze_Company>();
+    const Shown shown = shownTexts(w);
+    EXPECT_TRUE(shown.problems.isEmpty()) << shown.problems.join("\n").toStdString();
+    expectGroupedFigures(cs::test::textsOf(shown.texts), "40,000,000");
     delete w;
 }

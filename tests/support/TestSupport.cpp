@@ -165,7 +165,13 @@ QStringList cutColumns(const cs::ui::DbGrid& grid)
             out << QStringLiteral("%1: heading %2 > %3").arg(heading).arg(headFm.horizontalAdvance(heading)).arg(w);
         for (int r = 0; r < m->rowCount(); ++r) {
             const QString text = m->index(r, c).data(Qt::DisplayRole).toString();
-            if (cellFm.horizontalAdvance(text) + cellMargin > w)
+            // A swatch before the text takes the icon's width and a margin of its own.
+            const int swatch = m->index(r, c).data(Qt::DecorationRole).isValid()
+                ? (grid.iconSize().isValid() ? grid.iconSize().width()
+                                             : grid.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &grid))
+                    + cellMargin
+                : 0;
+            if (cellFm.horizontalAdvance(text) + cellMargin + swatch > w)
                 out << QStringLiteral("%1: \"%2\" %3 > %4").arg(heading, text).arg(cellFm.horizontalAdvance(text)).arg(w);
         }
     }
