@@ -49,17 +49,32 @@ RawDb::RawDb(const QString& path, int flags)
     }
     sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    // Another program's commit holds the file for a moment: a look at it waits as the program's
+    // own connection does, rather than take a file in use for one without tables.
+    cs::db::waitForOtherPrograms(h);
 }
 
 RawDb::~RawDb() { sqlite3_close_v2(h); }
+
+void throwIfBusy(sqlite3* h, int rc)
+{
+    const int primary = rc & 0xff;
+    if (!h || (primary != SQLITE_BUSY && primary != SQLITE_LOCKED))
+        return;
+    const char* file = sqlite3_db_filename(h, "main");
+    throw cs::db::DbError(cs::db::DbFault::Busy, cs::db::DbAction::Open, QString::fromUtf8(sqlite3_errmsg(h)),
+                          QString::fromUtf8(file ? file : ""));
+}
 
 QString RawDb::text(const char* sql) const
 {
     sqlite3_stmt* st = nullptr;
     QString out;
-    if (h && sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    int rc = h ? sqlite3_prepare_v2(h, sql, -1, &st, nullptr) : SQLITE_OK;
+    if (h && rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW)
         out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     sqlite3_finalize(st);
+    throwIfBusy(h, rc);
     return out;
 }
 
@@ -128,11 +143,15 @@ struct Object {
 std::optional<std::vector<Object>> objectsOf(sqlite3* h)
 {
     sqlite3_stmt* st = nullptr;
-    if (!h || sqlite3_prepare_v2(h,
-                                 "SELECT type, name, tbl_name, sql FROM main.sqlite_master "
-                                 "WHERE NOT (type = 'index' AND sql IS NULL) ORDER BY rowid",
-                                 -1, &st, nullptr) != SQLITE_OK) {
+    if (!h)
+        return std::nullopt;
+    if (const int prepared = sqlite3_prepare_v2(h,
+                                                "SELECT type, name, tbl_name, sql FROM main.sqlite_master "
+                                                "WHERE NOT (type = 'index' AND sql IS NULL) ORDER BY rowid",
+                                                -1, &st, nullptr);
+        prepared != SQLITE_OK) {
         sqlite3_finalize(st);
+        throwIfBusy(h, prepared);
         return std::nullopt;
     }
     std::vector<Object> out;
@@ -145,6 +164,7 @@ std::optional<std::vector<Object>> objectsOf(sqlite3* h)
         out.push_back(std::move(o));
     }
     sqlite3_finalize(st);
+    throwIfBusy(h, rc);
     if (rc != SQLITE_DONE)
         return std::nullopt;
     return out;
@@ -534,10 +554,11 @@ int recordedVersion(sqlite3* h)
 {
     sqlite3_stmt* st = nullptr;
     int recorded = 0;
-    if (h && sqlite3_prepare_v2(h, "PRAGMA main.user_version", -1, &st, nullptr) == SQLITE_OK
-        && sqlite3_step(st) == SQLITE_ROW)
+    int rc = h ? sqlite3_prepare_v2(h, "PRAGMA main.user_version", -1, &st, nullptr) : SQLITE_OK;
+    if (h && rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW)
         recorded = sqlite3_column_int(st, 0);
     sqlite3_finalize(st);
+    throwIfBusy(h, rc);
     return std::max(recorded, 0);
 }
 

@@ -24,12 +24,20 @@ struct RawDb {
     RawDb(const RawDb&) = delete;
     RawDb& operator=(const RawDb&) = delete;
     // First column of the first row as text; empty when the statement fails or has no row.
+    // Throws DbError (Busy) when another program kept the file locked past the connection's wait.
     QString text(const char* sql) const;
 };
+
+// Throws cs::db::DbError (Busy, naming the file) when rc says another program held the file past
+// the wait; a file in use is never taken for one that is not ours. Returns otherwise.
+void throwIfBusy(sqlite3* h, int rc);
 
 // The handle of the program's connection; null when it is not open.
 sqlite3* connectedHandle();
 
+// The checks of a file below wait for another program's lock as the program's connection does;
+// past the wait they throw cs::db::DbError (Busy) rather than answer "not ours".
+//
 // The tables every database of this system has; a file without them is not one of ours.
 bool isSystemDatabase(const QString& path);
 // A database is known by this system's own objects: every table, view and index under one of this

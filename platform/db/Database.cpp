@@ -6,6 +6,8 @@
 #include "platform/format/NumberFormat.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -450,13 +452,48 @@ bool openedReadOnly(const QSqlDatabase& db)
     return db.isValid() && db.connectOptions().contains(QLatin1String("QSQLITE_OPEN_READONLY"));
 }
 
-// How long a statement waits for another program's lock before it fails as busy.
-constexpr int kBusyTimeoutMs = 3000;
 // How long a program opening the file waits for another program's restore of it.
 constexpr int kRestoreWaitMs = 5000;
 constexpr int kCacheKb = 320 * 1024;       // the database file's pages
 constexpr int kTempCacheKb = 64 * 1024;    // the connection's temporary tables
 constexpr int kTempPageBytes = 64 * 1024;  // the largest SQLite allows
+
+// Tries the lock again after a millisecond, until ms have passed since the first refusal. One
+// thread waits on one lock at a time, so the start of the present wait is the thread's own.
+int retryEachMillisecond(void* ms, int count)
+{
+    thread_local QElapsedTimer waited;
+    if (count == 0)
+        waited.start();
+    if (waited.elapsed() >= reinterpret_cast<intptr_t>(ms))
+        return 0;
+    QThread::usleep(1000);
+    return 1;
+}
+
+} // namespace
+
+// The wait each connection was given last.
+static QHash<sqlite3*, int>& waits()
+{
+    static QHash<sqlite3*, int> ms;
+    return ms;
+}
+
+void waitForOtherPrograms(sqlite3* h, int ms)
+{
+    if (!h)
+        return;
+    if (ms <= 0)
+        sqlite3_busy_timeout(h, 0);
+    else
+        sqlite3_busy_handler(h, &retryEachMillisecond, reinterpret_cast<void*>(intptr_t(ms)));
+    waits().insert(h, std::max(ms, 0));
+}
+
+int waitsForOtherPrograms(sqlite3* h) { return waits().value(h); }
+
+namespace {
 
 QSqlDatabase openSqlite(const QString& path, const QString& name, bool readOnly)
 {
@@ -474,6 +511,7 @@ QSqlDatabase openSqlite(const QString& path, const QString& name, bool readOnly)
         QSqlDatabase::removeDatabase(name);
         throw err;
     }
+    waitForOtherPrograms(handleOf(db));
     QSqlQuery q(db);
     q.exec("PRAGMA foreign_keys = OFF");
     // Windows over a large database read the same tables and indexes again and again (a page,
@@ -608,7 +646,7 @@ void keepPlannerStatistics(const QString& connectionName)
     if (!sqlite3_get_autocommit(h))
         return;
     // Statistics only help: when another program holds the file, they wait for the next time.
-    sqlite3_busy_timeout(h, 0);
+    waitForOtherPrograms(h, 0);
     sqlite3_exec(h, QByteArray("PRAGMA analysis_limit = " + QByteArray::number(kAnalysisLimit)).constData(), nullptr,
                  nullptr, nullptr);
     // Tables holding rows whose indexes have no statistics yet: every table of a file that never
@@ -637,7 +675,7 @@ void keepPlannerStatistics(const QString& connectionName)
     // The planner reads the statistics with the schema; this reads them again.
     if (agreed == SQLITE_OK && sqlite3_changes(h) > 0)
         sqlite3_exec(h, "ANALYZE main.sqlite_schema", nullptr, nullptr, nullptr);
-    sqlite3_busy_timeout(h, kBusyTimeoutMs);
+    waitForOtherPrograms(h);
 }
 
 void closeConnection(const QString& connectionName)
