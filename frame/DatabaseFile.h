@@ -127,5 +127,9 @@ bool upgradeDatabase(sqlite3* h, int from, const QString& safetyCopy = {},
 // Where the safety copy of a database is put before an upgrade: next to it, named after the file,
 // the version it had and the present time (Chengsui.db.v1-20260105-093000.bak).
 QString safetyCopyName(const QString& databaseFile, int version);
+// Where the program records the safety copies it wrote beside a database (their names and
+// identities), so that it never removes a copy of the user's: Chengsui.db.safety-copies. Gone when
+// none of them is left.
+QString safetyCopyRecord(const QString& databaseFile);
 
 } // namespace cs::frame
