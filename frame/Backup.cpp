@@ -71,9 +71,47 @@ void stepDone(TDatabaseBackup::RestoreStep step)
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
+// Two names of one file (a hard link).
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    return ::stat(native(a).constData(), &sa) == 0 && ::stat(native(b).constData(), &sb) == 0
+        && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// The safety copy's name beside the database: a restore keeps the old file there until the new
+// one has been found good.
+QString asideName(const QString& live)
+{
+    const QFileInfo info(live);
+    return info.absoluteDir().filePath(info.completeBaseName() + QStringLiteral(".Bak"));
+}
+
+// Whether the database file has a name besides its own (a hard link), the safety copy's left by
+// a stopped restore aside. A program that opened it under that name locks a file beside that
+// name, so no restore can count it: it would go on saving into the old file under its name.
+bool hasOtherNames(const QString& live)
+{
+    struct stat st {};
+    if (::stat(native(live).constData(), &st) != 0)
+        return false;
+    nlink_t names = st.st_nlink;
+    if (sameFile(asideName(live), live))
+        --names;
+    return names > 1;
+}
+
 // Why the database cannot be replaced now; empty when this program has it to itself.
 QString soleUseRefusal(cs::db::SoleUse::State state, const QString& live)
 {
+    // A restore puts the new file in beside the old one: a folder that cannot be written is why
+    // it cannot, whatever else (the lock file it could not make) follows from that.
+    if (cs::db::fileAccess(live) == cs::db::FileAccess::ReadOnlyFolder)
+        return QStringLiteral("数据库文件所在的文件夹“%1”是只读的，不能恢复。")
+            .arg(QDir::toNativeSeparators(QFileInfo(live).absolutePath()));
+    if (hasOtherNames(live))
+        return QStringLiteral("数据库文件还有其他名称（硬链接），通过其他名称使用它的程序无法确认，没有恢复。"
+                              "请先删除数据库文件的其他名称再恢复。");
     switch (state) {
     case cs::db::SoleUse::State::Held: return {};
     case cs::db::SoleUse::State::InUse: return QStringLiteral("其他程序正在使用数据库，请先关闭它们再恢复。");
@@ -83,14 +121,6 @@ QString soleUseRefusal(cs::db::SoleUse::State state, const QString& live)
     // one that works on it, and its saves would be lost. Better not to restore at all.
     return QStringLiteral("无法确认是否有其他程序正在使用数据库（不能建立或锁定数据库旁的文件“%1”），没有恢复。")
         .arg(QDir::toNativeSeparators(cs::db::inUseFile(live)));
-}
-
-// Two names of one file (a hard link).
-bool sameFile(const QString& a, const QString& b)
-{
-    struct stat sa {}, sb {};
-    return ::stat(native(a).constData(), &sa) == 0 && ::stat(native(b).constData(), &sb) == 0
-        && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 // Makes the names just linked, renamed or removed in a folder survive a power failure.
@@ -115,6 +145,29 @@ bool keepAside(const QString& live, const QString& aside)
         return true;
     QFile::remove(aside);
     return false;
+}
+
+// A journal beside the database, left by a program that ended in the middle of a save, is dealt
+// with as SQLite deals with it: under the file's exclusive lock, one that holds pages the file
+// needs (a hot one) is played back into it, and one SQLite would never play (cut off before it
+// was complete, so nothing of the save reached the file) goes. A log of write-ahead mode is taken
+// in as the last connection closes. False when one is still there: another program holds the
+// file, or the folder cannot be written.
+bool settleLeftJournal(const QString& live)
+{
+    const QString journal = live + QStringLiteral("-journal"), wal = live + QStringLiteral("-wal");
+    auto left = [&] { return QFileInfo::exists(journal) || QFileInfo::exists(wal); };
+    if (!left())
+        return true;
+    {
+        RawDb db(live, SQLITE_OPEN_READWRITE);
+        if (db.h && sqlite3_exec(db.h, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+            if (QFileInfo(journal).isFile() && !QFileInfo(journal).isSymLink())
+                QFile::remove(journal);
+            sqlite3_exec(db.h, "COMMIT", nullptr, nullptr, nullptr);
+        }
+    }
+    return !left();
 }
 
 // One atomic step: the name holds the old file or the new one, never none.
@@ -157,6 +210,9 @@ void removeStoppedRestore(const QString& databaseFile)
     std::optional<RawDb> held;
     if (hasStaged) {
         held.emplace(staged, SQLITE_OPEN_READWRITE);
+        // A restore at work holds it: that is answer enough, no need to wait for it.
+        if (held->h)
+            cs::db::waitForOtherPrograms(held->h, 0);
         const int rc = held->h ? sqlite3_exec(held->h, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) & 0xff : SQLITE_OK;
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
             return;
@@ -388,7 +444,7 @@ TDatabaseBackup::RestoreEnd TDatabaseBackup::restoreFrom(const QString& source, 
     const QString live = cs::db::databaseFile();
     const QFileInfo liveInfo(live);
     const QDir home = liveInfo.absoluteDir();
-    const QString aside = home.filePath(liveInfo.completeBaseName() + QStringLiteral(".Bak"));
+    const QString aside = asideName(live);
     const QString staged = restoreStagingName(live);
 
     // The database in use restored onto itself: change nothing.
@@ -452,9 +508,12 @@ TDatabaseBackup::RestoreEnd TDatabaseBackup::restoreFrom(const QString& source, 
     // only once the new file has been opened and found to be ours.
     bool ok = false;
     // A journal left beside the file belongs to it: the file is not whole without it, and it would
-    // be played into the restored file.
-    const bool journalLeft = QFileInfo::exists(live + QStringLiteral("-journal"))
-        || QFileInfo::exists(live + QStringLiteral("-wal"));
+    // be played into the restored file. One that a program ended in the middle of a save left is
+    // played back or found empty first.
+    const bool journalLeft = !settleLeftJournal(live);
+    if (journalLeft)
+        notes->append(QStringLiteral("数据库文件旁留有日志文件“%1”，程序不能处理它，数据库没有改变。请关闭其他使用数据库的程序后再恢复。")
+                          .arg(QDir::toNativeSeparators(live + QStringLiteral("-journal"))));
     if (!journalLeft && !failsForTest(RestoreStep::SetAside) && keepAside(live, aside)) {
         syncFolder(home.path());
         stepDone(RestoreStep::SetAside);

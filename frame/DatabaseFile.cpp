@@ -9,12 +9,14 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSet>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace cs::frame {
@@ -49,17 +51,32 @@ RawDb::RawDb(const QString& path, int flags)
     }
     sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    // Another program's commit holds the file for a moment: a look at it waits as the program's
+    // own connection does, rather than take a file in use for one without tables.
+    cs::db::waitForOtherPrograms(h);
 }
 
 RawDb::~RawDb() { sqlite3_close_v2(h); }
+
+void throwIfBusy(sqlite3* h, int rc)
+{
+    const int primary = rc & 0xff;
+    if (!h || (primary != SQLITE_BUSY && primary != SQLITE_LOCKED))
+        return;
+    const char* file = sqlite3_db_filename(h, "main");
+    throw cs::db::DbError(cs::db::DbFault::Busy, cs::db::DbAction::Open, QString::fromUtf8(sqlite3_errmsg(h)),
+                          QString::fromUtf8(file ? file : ""));
+}
 
 QString RawDb::text(const char* sql) const
 {
     sqlite3_stmt* st = nullptr;
     QString out;
-    if (h && sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    int rc = h ? sqlite3_prepare_v2(h, sql, -1, &st, nullptr) : SQLITE_OK;
+    if (h && rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW)
         out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     sqlite3_finalize(st);
+    throwIfBusy(h, rc);
     return out;
 }
 
@@ -128,11 +145,15 @@ struct Object {
 std::optional<std::vector<Object>> objectsOf(sqlite3* h)
 {
     sqlite3_stmt* st = nullptr;
-    if (!h || sqlite3_prepare_v2(h,
-                                 "SELECT type, name, tbl_name, sql FROM main.sqlite_master "
-                                 "WHERE NOT (type = 'index' AND sql IS NULL) ORDER BY rowid",
-                                 -1, &st, nullptr) != SQLITE_OK) {
+    if (!h)
+        return std::nullopt;
+    if (const int prepared = sqlite3_prepare_v2(h,
+                                                "SELECT type, name, tbl_name, sql FROM main.sqlite_master "
+                                                "WHERE NOT (type = 'index' AND sql IS NULL) ORDER BY rowid",
+                                                -1, &st, nullptr);
+        prepared != SQLITE_OK) {
         sqlite3_finalize(st);
+        throwIfBusy(h, prepared);
         return std::nullopt;
     }
     std::vector<Object> out;
@@ -145,6 +166,7 @@ std::optional<std::vector<Object>> objectsOf(sqlite3* h)
         out.push_back(std::move(o));
     }
     sqlite3_finalize(st);
+    throwIfBusy(h, rc);
     if (rc != SQLITE_DONE)
         return std::nullopt;
     return out;
@@ -271,8 +293,10 @@ QString namedObject(const QString& key, const QString& sql)
 }
 
 // The first of this system's objects that a file lacks or has otherwise than a schema of this
-// system, in the clerk's words (索引“X”不存在); empty when there is none.
-QString differenceFrom(const Schema& system, const Schema& expected)
+// system, in the clerk's words (索引“X”不存在); empty when there is none. An object under one of
+// this system's names that the schema lacks is one an earlier version had, or, when the schema is
+// an earlier version's (earlier), one that stands at the name of an object the upgrade makes.
+QString differenceFrom(const Schema& system, const Schema& expected, bool earlier = false)
 {
     for (auto it = expected.begin(); it != expected.end(); ++it) {
         const auto found = system.constFind(it.key());
@@ -290,7 +314,9 @@ QString differenceFrom(const Schema& system, const Schema& expected)
     }
     for (auto it = system.begin(); it != system.end(); ++it)
         if (!expected.contains(it.key()))
-            return namedObject(it.key(), it.value()) + QStringLiteral("是本系统早先版本的，这一版没有它");
+            return namedObject(it.key(), it.value())
+                + (earlier ? QStringLiteral("与升级要建立的本系统对象同名")
+                           : QStringLiteral("是本系统早先版本的，这一版没有它"));
     return {};
 }
 
@@ -434,12 +460,67 @@ bool sameBytes(const QString& a, const QString& b)
     return fb.atEnd();
 }
 
+// A file's identity as the program left it: device, inode, size and time of last change. A copy
+// the user writes (sqlite3's .backup, cp) under the same name is a new file or a new change.
+QString identityOf(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(native(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return QStringLiteral("%1 %2 %3 %4.%5")
+        .arg(quint64(st.st_dev))
+        .arg(quint64(st.st_ino))
+        .arg(qint64(st.st_size))
+        .arg(qint64(st.st_mtim.tv_sec))
+        .arg(qint64(st.st_mtim.tv_nsec));
+}
+
+// The safety copies the program itself wrote beside a database, by name, with their identities,
+// kept as one line each in safetyCopyRecord: a copy of the user's is never taken for one of them,
+// whatever its name and bytes.
+using CopyRecord = QMap<QString, QString>;
+
+CopyRecord readCopyRecord(const QString& databaseFile)
+{
+    CopyRecord out;
+    QFile f(safetyCopyRecord(databaseFile));
+    if (QFileInfo(f.fileName()).isSymLink() || !f.open(QIODevice::ReadOnly))
+        return out;
+    // A record is a few lines; anything far larger is not one of ours.
+    for (const QByteArray& line : f.read(1 << 20).split('\n')) {
+        const QString text = QString::fromUtf8(line);
+        const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+        if (tab > 0)
+            out.insert(text.left(tab), text.mid(tab + 1));
+    }
+    return out;
+}
+
+// Writes the record, without the copies that are gone or changed since; no file when none is left.
+void writeCopyRecord(const QString& databaseFile, CopyRecord record)
+{
+    const QDir dir = QFileInfo(databaseFile).absoluteDir();
+    for (auto it = record.begin(); it != record.end();)
+        it = identityOf(dir.filePath(it.key())) == it.value() ? std::next(it) : record.erase(it);
+    const QString file = safetyCopyRecord(databaseFile);
+    if (record.isEmpty()) {
+        QFile::remove(file);
+        return;
+    }
+    QByteArray text;
+    for (auto it = record.cbegin(); it != record.cend(); ++it)
+        text += (it.key() + QLatin1Char('\t') + it.value()).toUtf8() + '\n';
+    QSaveFile out(file);
+    if (out.open(QIODevice::WriteOnly) && out.write(text) == text.size())
+        out.commit();
+}
+
 // Whole safety copies of this version left by starts that were stopped after their copy and
 // before the commit (the program killed, the machine off): each one is the file as it still is,
-// so only the one just made is kept. A copy goes only when it has the very name form the start
-// gives and the very bytes of the one just made: then nothing is lost with it. A copy of the file
-// in another state, of another version or under another name stays; so does a copy the user made
-// of the file itself, whose header SQLite writes otherwise than a copy's. Returns whether one went.
+// so only the one just made is kept. A copy goes only when the program's record says it wrote
+// it, as it still is, and it holds the very bytes of the one just made: then nothing is lost with
+// it. A copy of the file in another state, of another version or under another name stays; so
+// does every copy the user made, whatever its name and bytes. Returns whether one went.
 bool removeEarlierSafetyCopies(const QString& databaseFile, int version, const QString& newest)
 {
     const QFileInfo info(databaseFile);
@@ -447,13 +528,16 @@ bool removeEarlierSafetyCopies(const QString& databaseFile, int version, const Q
                                       .arg(QRegularExpression::escape(info.fileName()))
                                       .arg(version));
     const QDir dir = info.absoluteDir();
+    const CopyRecord record = readCopyRecord(databaseFile);
     bool removed = false;
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         const QString path = dir.filePath(name);
         if (form.match(name).hasMatch() && !QFileInfo(path).isSymLink() && QFileInfo(path) != QFileInfo(newest)
-            && sameBytes(path, newest))
+            && record.contains(name) && record.value(name) == identityOf(path) && sameBytes(path, newest))
             removed |= QFile::remove(path);
     }
+    if (removed)
+        writeCopyRecord(databaseFile, record);
     return removed;
 }
 
@@ -534,10 +618,11 @@ int recordedVersion(sqlite3* h)
 {
     sqlite3_stmt* st = nullptr;
     int recorded = 0;
-    if (h && sqlite3_prepare_v2(h, "PRAGMA main.user_version", -1, &st, nullptr) == SQLITE_OK
-        && sqlite3_step(st) == SQLITE_ROW)
+    int rc = h ? sqlite3_prepare_v2(h, "PRAGMA main.user_version", -1, &st, nullptr) : SQLITE_OK;
+    if (h && rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW)
         recorded = sqlite3_column_int(st, 0);
     sqlite3_finalize(st);
+    throwIfBusy(h, rc);
     return std::max(recorded, 0);
 }
 
@@ -572,7 +657,7 @@ QString schemaDifference(sqlite3* h)
         const bool nearerOne = differencesBetween(s->system, versionOneSchema())
             < differencesBetween(s->system, expectedSchema());
         first = QStringLiteral("它没有记录版本，与本系统第%1版的数据库相比，").arg(nearerOne ? 1 : cs::schema::kVersion)
-            + differenceFrom(s->system, nearerOne ? versionOneSchema() : expectedSchema());
+            + differenceFrom(s->system, nearerOne ? versionOneSchema() : expectedSchema(), nearerOne);
     }
     if (first.isEmpty() && !s->reserved.empty())
         first = kindText(s->reserved.front().type)
@@ -607,6 +692,8 @@ QString freeDatedName(const QString& folder, const QString& stem, const QString&
         name = base + QStringLiteral("-%1").arg(n) + suffix;
     return dir.filePath(name);
 }
+
+QString safetyCopyRecord(const QString& databaseFile) { return databaseFile + QStringLiteral(".safety-copies"); }
 
 QString safetyCopyName(const QString& databaseFile, int version)
 {
@@ -653,6 +740,11 @@ bool upgradeDatabase(sqlite3* h, int from, const QString& safetyCopy, std::span<
             if (!copied)
                 throw cs::db::DbError(QStringLiteral("不能在数据库所在的文件夹中保存升级前的副本“%1”。")
                                           .arg(QDir::toNativeSeparators(safetyCopy)));
+            // Recorded before anything else happens: a start stopped from here on leaves a copy
+            // the next one knows for its own.
+            CopyRecord record = readCopyRecord(databaseFile);
+            record.insert(QFileInfo(safetyCopy).fileName(), identityOf(safetyCopy));
+            writeCopyRecord(databaseFile, record);
             replacedEarlier = removeEarlierSafetyCopies(databaseFile, from, safetyCopy);
         }
         if (upgradeRunningForTest)
@@ -696,8 +788,10 @@ bool upgradeDatabase(sqlite3* h, int from, const QString& safetyCopy, std::span<
         sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
         // The file is as it was: a copy of it would only be in the clerk's way, unless it stands
         // for the earlier ones it replaced.
-        if (copied && !replacedEarlier)
+        if (copied && !replacedEarlier) {
             QFile::remove(safetyCopy);
+            writeCopyRecord(databaseFile, readCopyRecord(databaseFile));
+        }
         throw;
     }
 }

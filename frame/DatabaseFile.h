@@ -24,12 +24,20 @@ struct RawDb {
     RawDb(const RawDb&) = delete;
     RawDb& operator=(const RawDb&) = delete;
     // First column of the first row as text; empty when the statement fails or has no row.
+    // Throws DbError (Busy) when another program kept the file locked past the connection's wait.
     QString text(const char* sql) const;
 };
+
+// Throws cs::db::DbError (Busy, naming the file) when rc says another program held the file past
+// the wait; a file in use is never taken for one that is not ours. Returns otherwise.
+void throwIfBusy(sqlite3* h, int rc);
 
 // The handle of the program's connection; null when it is not open.
 sqlite3* connectedHandle();
 
+// The checks of a file below wait for another program's lock as the program's connection does;
+// past the wait they throw cs::db::DbError (Busy) rather than answer "not ours".
+//
 // The tables every database of this system has; a file without them is not one of ours.
 bool isSystemDatabase(const QString& path);
 // A database is known by this system's own objects: every table, view and index under one of this
@@ -119,5 +127,9 @@ bool upgradeDatabase(sqlite3* h, int from, const QString& safetyCopy = {},
 // Where the safety copy of a database is put before an upgrade: next to it, named after the file,
 // the version it had and the present time (Chengsui.db.v1-20260105-093000.bak).
 QString safetyCopyName(const QString& databaseFile, int version);
+// Where the program records the safety copies it wrote beside a database (their names and
+// identities), so that it never removes a copy of the user's: Chengsui.db.safety-copies. Gone when
+// none of them is left.
+QString safetyCopyRecord(const QString& databaseFile);
 
 } // namespace cs::frame

@@ -30,13 +30,6 @@ namespace {
 constexpr int kNameRole = Qt::UserRole + 1;   // item data of the code lists: the stored code, then the text
 constexpr int kTextWidth = 50;                // Name, Model and Spec of a contract line
 
-std::optional<double> numberOf(const QString& text)
-{
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok ? std::optional<double>(v) : std::nullopt;
-}
-
 // The stored code of a list's current entry; "0" for a level without an entry.
 QString codeOf(const QComboBox* box)
 {
@@ -452,13 +445,17 @@ void TfOrderProductAdd::AddProductClick()
 
 void TfOrderProductAdd::SaveProductClick()
 {
-    const std::optional<double> num = numberOf(Num->text());
-    const std::optional<double> price = numberOf(Price->text());
-    // "." alone passes the key filter but is no number: it is refused like an empty box.
-    if (Name->text().trimmed().isEmpty() || !num || !price) {
+    if (Name->text().trimmed().isEmpty() || Num->text().trimmed().isEmpty() || Price->text().trimmed().isEmpty()) {
         Messages::warning(QStringLiteral("请选择产品和完整输入数量、单价后才能保存"));
         return;
     }
+    // A box that holds something other than a number (a lone ".", "12abc" pasted in) is named.
+    const std::optional<double> num = cs::ui::typedNumber(Num, QStringLiteral("数量必须是数字，请重新输入"));
+    if (!num)
+        return;
+    const std::optional<double> price = cs::ui::typedNumber(Price, QStringLiteral("单价必须是数字，请重新输入"));
+    if (!price)
+        return;
     // Each of them and the line's amount within what the money columns hold ("inf" included).
     for (double v : {*num, *price, *num * *price})
         if (!cs::ui::amountsFit({v}))

@@ -6,6 +6,8 @@
 #include "platform/format/NumberFormat.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -450,13 +452,48 @@ bool openedReadOnly(const QSqlDatabase& db)
     return db.isValid() && db.connectOptions().contains(QLatin1String("QSQLITE_OPEN_READONLY"));
 }
 
-// How long a statement waits for another program's lock before it fails as busy.
-constexpr int kBusyTimeoutMs = 3000;
 // How long a program opening the file waits for another program's restore of it.
 constexpr int kRestoreWaitMs = 5000;
 constexpr int kCacheKb = 320 * 1024;       // the database file's pages
 constexpr int kTempCacheKb = 64 * 1024;    // the connection's temporary tables
 constexpr int kTempPageBytes = 64 * 1024;  // the largest SQLite allows
+
+// Tries the lock again after a millisecond, until ms have passed since the first refusal. One
+// thread waits on one lock at a time, so the start of the present wait is the thread's own.
+int retryEachMillisecond(void* ms, int count)
+{
+    thread_local QElapsedTimer waited;
+    if (count == 0)
+        waited.start();
+    if (waited.elapsed() >= reinterpret_cast<intptr_t>(ms))
+        return 0;
+    QThread::usleep(1000);
+    return 1;
+}
+
+} // namespace
+
+// The wait each connection was given last.
+static QHash<sqlite3*, int>& waits()
+{
+    static QHash<sqlite3*, int> ms;
+    return ms;
+}
+
+void waitForOtherPrograms(sqlite3* h, int ms)
+{
+    if (!h)
+        return;
+    if (ms <= 0)
+        sqlite3_busy_timeout(h, 0);
+    else
+        sqlite3_busy_handler(h, &retryEachMillisecond, reinterpret_cast<void*>(intptr_t(ms)));
+    waits().insert(h, std::max(ms, 0));
+}
+
+int waitsForOtherPrograms(sqlite3* h) { return waits().value(h); }
+
+namespace {
 
 QSqlDatabase openSqlite(const QString& path, const QString& name, bool readOnly)
 {
@@ -474,6 +511,7 @@ QSqlDatabase openSqlite(const QString& path, const QString& name, bool readOnly)
         QSqlDatabase::removeDatabase(name);
         throw err;
     }
+    waitForOtherPrograms(handleOf(db));
     QSqlQuery q(db);
     q.exec("PRAGMA foreign_keys = OFF");
     // Windows over a large database read the same tables and indexes again and again (a page,
@@ -515,6 +553,76 @@ FileAccess fileAccess(const QString& path)
     return FileAccess::Writable;
 }
 
+namespace {
+
+// The file change counter of the database's header (its bytes 24-27), read through the file the
+// connection holds open. SQLite adds one to it at every commit that writes the file, whoever
+// commits; a file copied over the database in place (cp keeps the file, and no lock of SQLite's
+// stops it), or written back by SQLite's own .restore, takes it back to the copy's. One read of
+// four bytes, whatever the size of the file.
+std::optional<quint32> changeCounterOf(sqlite3* h)
+{
+    sqlite3_file* file = nullptr;
+    if (!h || sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods)
+        return std::nullopt;
+    unsigned char b[4] = {};
+    if (file->pMethods->xRead(file, b, 4, 24) != SQLITE_OK)
+        return std::nullopt;
+    return quint32(b[0]) << 24 | quint32(b[1]) << 16 | quint32(b[2]) << 8 | quint32(b[3]);
+}
+
+// The counter each open connection last read while it held the file's lock: only a committed
+// state of the file, which no commit of any program takes back. Kept with the file's name, so a
+// handle that comes again at the same address for another file starts afresh.
+struct CounterSeen {
+    QByteArray file;
+    quint32 counter = 0;
+};
+QHash<sqlite3*, CounterSeen>& countersSeen()
+{
+    static QHash<sqlite3*, CounterSeen> seen;
+    return seen;
+}
+
+QByteArray fileOf(sqlite3* h)
+{
+    const char* name = sqlite3_db_filename(h, "main");
+    return name ? QByteArray(name) : QByteArray();
+}
+
+// Called while the connection holds at least the file's shared lock.
+void noteCounter(sqlite3* h)
+{
+    if (const std::optional<quint32> now = changeCounterOf(h))
+        countersSeen().insert(h, CounterSeen{fileOf(h), *now});
+}
+
+// The state this connection's own commit left, read under a read lock of its own: a copy of the
+// file as it was before this save, written back over it, is then an earlier state too. When
+// another program holds the file just now, the state noted at the save's start stands.
+void noteCounterAfterCommit(sqlite3* h)
+{
+    if (!h || !sqlite3_get_autocommit(h) || sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return;
+    if (sqlite3_exec(h, "SELECT 1 FROM main.sqlite_master LIMIT 1", nullptr, nullptr, nullptr) == SQLITE_OK)
+        noteCounter(h);
+    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+// Whether the file under the connection went back to an earlier state than the one it last saw
+// under its lock: a copy was written over it. Counted modulo 2^32, as SQLite counts.
+bool wentBack(sqlite3* h)
+{
+    const auto seen = countersSeen().constFind(h);
+    if (seen == countersSeen().cend() || seen->file != fileOf(h))
+        return false;
+    const std::optional<quint32> now = changeCounterOf(h);
+    return now && qint32(*now - seen->counter) < 0;
+}
+
+} // namespace
+
 QSqlDatabase openConnection(const QString& path, const QString& connectionName)
 {
     if (!QFileInfo(path).isFile())
@@ -538,6 +646,9 @@ QSqlDatabase openConnection(const QString& path, const QString& connectionName)
     if (!q.exec("SELECT count(*) FROM sqlite_master")) {
         failed = engineError(db, q.lastError(), DbAction::Open, path);
     } else {
+        // The statement is not yet done, so its read lock is still held.
+        noteCounter(handleOf(db));
+        q.finish();
         try {
             makePrivateWorkTables(db);
         } catch (const DbError& e) {
@@ -608,7 +719,7 @@ void keepPlannerStatistics(const QString& connectionName)
     if (!sqlite3_get_autocommit(h))
         return;
     // Statistics only help: when another program holds the file, they wait for the next time.
-    sqlite3_busy_timeout(h, 0);
+    waitForOtherPrograms(h, 0);
     sqlite3_exec(h, QByteArray("PRAGMA analysis_limit = " + QByteArray::number(kAnalysisLimit)).constData(), nullptr,
                  nullptr, nullptr);
     // Tables holding rows whose indexes have no statistics yet: every table of a file that never
@@ -637,7 +748,7 @@ void keepPlannerStatistics(const QString& connectionName)
     // The planner reads the statistics with the schema; this reads them again.
     if (agreed == SQLITE_OK && sqlite3_changes(h) > 0)
         sqlite3_exec(h, "ANALYZE main.sqlite_schema", nullptr, nullptr, nullptr);
-    sqlite3_busy_timeout(h, kBusyTimeoutMs);
+    waitForOtherPrograms(h);
 }
 
 void closeConnection(const QString& connectionName)
@@ -647,8 +758,10 @@ void closeConnection(const QString& connectionName)
     keepingStatistics().remove(connectionName);
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-        if (db.isValid())
+        if (db.isValid()) {
+            countersSeen().remove(handleOf(db));
             db.close();
+        }
     }
     QSqlDatabase::removeDatabase(connectionName);
     releaseInUse(connectionName);
@@ -874,13 +987,16 @@ DbError statementError(const QSqlQuery& q, const QString& sql, bool withSql)
     return withSql ? DbError(e.fault(), e.action(), e.text() + "\n" + sql) : e;
 }
 
-// Whether the file the connection has open no longer stands under its name: another program
-// restored or replaced it, or it was moved away. SQLite goes on reading the file it holds, rows
-// that are gone, and refuses a write only once it has begun. One stat of the name.
+// Whether the file the connection has open no longer stands under its name (another program
+// restored or replaced it, or it was moved away), or a copy was written over it in place. SQLite
+// goes on reading the file it holds, rows that are gone, and refuses a write only once it has
+// begun; a copy written in place it reads as if another program had saved it. One stat of the
+// name and one read of the header.
 bool replacedUnder(sqlite3* h)
 {
     int moved = 0;
-    return h && sqlite3_file_control(h, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
+    return h
+        && ((sqlite3_file_control(h, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0) || wentBack(h));
 }
 
 DbError replacedError(sqlite3* h, DbAction action)
@@ -1046,6 +1162,18 @@ Transaction::Transaction(TxScope scope) : m_scope(scope)
         if (!begin.exec(immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")))
             throw engineError(db, begin.lastError(), DbAction::Write);
         m_owner = true;
+        // Under the write lock the file holds what the last commit left: a copy written over it
+        // since the connection last looked is found here, before anything is saved into it.
+        if (immediate) {
+            sqlite3* h = handleOf(db);
+            if (wentBack(h)) {
+                const DbError err = replacedError(h, DbAction::Write);
+                rollbackOpenTransaction(db);
+                m_owner = false;
+                throw err;
+            }
+            noteCounter(h);
+        }
     }
     openTransactions().insert(this, name);
 }
@@ -1077,8 +1205,11 @@ void Transaction::commit()
         rollbackOpenTransaction(db);
         throw err;
     }
-    if (db.commit())
+    if (db.commit()) {
+        if (m_scope == TxScope::Shared)
+            noteCounterAfterCommit(handleOf(db));
         return;
+    }
     const DbError err = engineError(db, db.lastError(), DbAction::Commit);
     rollbackOpenTransaction(db);
     throw err;

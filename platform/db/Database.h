@@ -88,6 +88,16 @@ struct Settings {
 // while another program restores the file it waits a few seconds, then throws DbError.
 QSqlDatabase openConnection(const QString& path, const QString& connectionName = kDatabaseName);
 
+// How long a statement waits for another program's lock before it fails as busy. Every other
+// look at the database file (the checks of a file at start, of a backup) waits as long.
+inline constexpr int kBusyTimeoutMs = 3000;
+// Makes a connection wait up to ms milliseconds for another program's lock, trying again every
+// millisecond: a program that commits one save after another frees the file only for moments
+// between them, which waits of SQLite's own, growing to a tenth of a second, keep missing.
+void waitForOtherPrograms(sqlite3* h, int ms = kBusyTimeoutMs);
+// How long the connection now waits so (0: not at all).
+int waitsForOtherPrograms(sqlite3* h);
+
 // How this process may use a database file. SQLite writes a journal beside the file, so a
 // read-only folder makes the database read-only as well.
 enum class FileAccess { Writable, ReadOnlyFile, ReadOnlyFolder };

@@ -159,7 +159,7 @@ bool isMissing(const QVariant& value) { return value.isNull() || value.toString(
 
 QString controlCharsMessage(const QString& caption)
 {
-    return (caption.isEmpty() ? QStringLiteral("编号") : caption) + QStringLiteral("不能含有控制字符、换行或文字方向字符。");
+    return (caption.isEmpty() ? QStringLiteral("编号") : caption) + QStringLiteral("不能含有控制字符、换行、文字方向字符或零宽空格等看不见的字符。");
 }
 
 QString amountOutOfRangeMessage() { return QStringLiteral("金额") + rangeText(); }

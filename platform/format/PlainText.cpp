@@ -15,17 +15,17 @@ bool breaksLine(char32_t c)
 bool isControlChar(char32_t c)
 {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F)           // C0, DEL, C1
-        || c == 0x061C || c == 0x200E || c == 0x200F       // direction marks
-        || (c >= 0x202A && c <= 0x202E)                    // embeddings and overrides
-        || (c >= 0x2066 && c <= 0x2069)                    // isolates
-        || c == 0x2028 || c == 0x2029 || c == 0xFEFF;
+        || c == 0x2028 || c == 0x2029                      // line and paragraph separators
+        // The format characters: direction marks, embeddings, overrides and isolates, the
+        // byte-order mark, and the invisible ones that make two numbers look alike (zero-width
+        // space and joiners, word joiner, soft hyphen, tags).
+        || QChar::category(c) == QChar::Other_Format;
 }
 
 bool hasControlChars(const QString& text)
 {
-    // Every such character lies in the basic plane; the halves of a surrogate pair never match.
-    for (const QChar ch : text)
-        if (isControlChar(ch.unicode()))
+    for (const char32_t c : text.toUcs4())
+        if (isControlChar(c))
             return true;
     return false;
 }
@@ -37,8 +37,7 @@ QString singleLine(const QString& text)
     QString out;
     out.reserve(text.size());
     bool inBreak = false;
-    for (const QChar ch : text) {
-        const char32_t c = ch.unicode();
+    for (const char32_t c : text.toUcs4()) {
         if (breaksLine(c)) {
             if (!inBreak)
                 out += u' ';
@@ -48,7 +47,7 @@ QString singleLine(const QString& text)
         if (isControlChar(c))
             continue;
         inBreak = false;
-        out += ch;
+        out += QStringView(QChar::fromUcs4(c));
     }
     return out;
 }

@@ -6,8 +6,10 @@
 
 namespace cs::fmt {
 
-// C0 and C1 controls (line breaks and tabs among them), the line and paragraph separators, the
-// byte-order mark, and the marks, embeddings, overrides and isolates of writing direction.
+// C0 and C1 controls (line breaks and tabs among them), the line and paragraph separators, and
+// every format character (Unicode's category Cf): the byte-order mark, the marks, embeddings,
+// overrides and isolates of writing direction, the zero-width space and joiners, the word joiner,
+// the soft hyphen. None of them shows as a character of its own.
 bool isControlChar(char32_t c);
 bool hasControlChars(const QString& text);
 // The text as one line: each run of line breaks and tabs becomes one blank, the other characters

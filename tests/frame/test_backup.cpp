@@ -1,4 +1,5 @@
 #include "StartOn.h"
+#include "support/AsPlainUser.h"
 #include "support/HoldingProgram.h"
 #include "support/TestSupport.h"
 #include "frame/Backup.h"
@@ -18,7 +19,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using cs::test::find;
@@ -729,4 +732,180 @@ TEST_F(BackupTest, AProgramWhoseDatabaseWasReplacedUnderItSaysSoAndSavesNothing)
     msgs.clear();
     cs::ui::runAction([] { mark(); });
     EXPECT_EQ(msgs.last(), QStringLiteral("读取数据失败：") + kReplaced + QStringLiteral("\n没能继续读取，数据没有任何改动。"));
+}
+
+// A copy written over the database in place (cp keeps the file, so nothing tells SQLite of it):
+// an older state of this very file, or a backup the program wrote. The program says so at its
+// next save and saves nothing; another program's commits in between are no such thing.
+TEST_F(BackupTest, ACopyWrittenOverTheDatabaseInPlaceIsNoticedAndNothingIsSavedIntoIt)
+{
+    backupToTarget();  // the program's backup, of the file marked "A"
+    auto save = [](const QString& name) {
+        cs::ui::runAction([&] {
+            cs::db::Transaction t;
+            cs::db::execute("UPDATE sale_Company SET Name = :n", {{"n", name}});
+            t.commit();
+        });
+    };
+    auto writeOver = [&](const QString& from) {
+        QFile in(from), out(db.path());
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));  // the same file, as cp writes it
+        ASSERT_EQ(out.write(bytes), bytes.size());
+    };
+    const QString earlier = QDir(target.path()).filePath("earlier.db");
+    const struct {
+        const char* name;
+        std::function<QString()> copy;  // made before the last save
+    } cases[] = {
+        {"the program's backup", [&] { return copy(); }},
+        {"the file itself, copied as it was before the last save",
+         [&] {
+             QFile::remove(earlier);
+             EXPECT_TRUE(QFile::copy(db.path(), earlier));
+             return earlier;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cs::db::closeConnection();
+        cs::db::openConnection(db.path());
+        MessageScript msgs;
+        save("B");
+        const QString from = c.copy();
+        save("C");
+        // Another program's commit: the file moves on, as it does whenever two programs work.
+        execIn(db.path(), "UPDATE sale_Company SET Name = 'D'");
+        save("E");
+        EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(' ').toStdString();
+        writeOver(from);
+        const QString copied = markIn(db.path());
+        save("F");
+        EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("保存失败：") + kReplaced + QStringLiteral("\n数据没有保存。")});
+        EXPECT_EQ(markIn(db.path()), copied);
+        EXPECT_FALSE(cs::db::inTransaction());
+        msgs.clear();
+        cs::ui::runAction([] { mark(); });
+        EXPECT_EQ(msgs.last(), QStringLiteral("读取数据失败：") + kReplaced + QStringLiteral("\n没能继续读取，数据没有任何改动。"));
+        // Started again, the program works on the file as it now is.
+        cs::db::closeConnection();
+        cs::db::openConnection(db.path());
+        msgs.clear();
+        save("G");
+        EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(' ').toStdString();
+        EXPECT_EQ(markIn(db.path()), "G");
+    }
+}
+
+// A second name of the database (a hard link): a program that opened it under that name locks a
+// file beside that name, where a restore does not look. The restore is refused while the file has
+// one, and goes through once it has gone.
+TEST_F(BackupTest, ARestoreIsRefusedWhileTheDatabaseHasASecondName)
+{
+    backupToTarget();
+    setMark(db, "old");
+    pick(dated());
+    QTemporaryDir elsewhere;
+    const QString link = elsewhere.filePath("Chengsui.db");
+    ASSERT_EQ(::link(QFile::encodeName(db.path()).constData(), QFile::encodeName(link).constData()), 0);
+    const QString refused = QStringLiteral("数据库文件还有其他名称（硬链接），通过其他名称使用它的程序无法确认，没有恢复。"
+                                           "请先删除数据库文件的其他名称再恢复。");
+    {
+        HoldingProgram other(link);
+        ASSERT_EQ(other.opened(), "open");
+        const QByteArray before = digestOf(db.path());
+        MessageScript msgs;
+        restore();
+        EXPECT_EQ(msgs.texts(), QStringList{refused});
+        EXPECT_EQ(digestOf(db.path()), before);
+        EXPECT_EQ(mark(), "old");
+        expectNoLeftovers();
+    }
+    {
+        MessageScript msgs;  // the other program has ended, but the name is still there
+        restore();
+        EXPECT_EQ(msgs.texts(), QStringList{refused});
+    }
+    ASSERT_TRUE(QFile::remove(link));
+    EXPECT_EQ(restoreConfirmed(), QStringList({kRestoreAsk, kRestoreDone}));
+    EXPECT_EQ(mark(), "A");
+}
+
+// Another program that ended in the middle of a save leaves its journal beside the database: the
+// restore deals with it as SQLite would (plays back what the file needs, drops what it never
+// would) and goes through, rather than fail again and again.
+TEST_F(BackupTest, ARestoreAfterAnotherProgramDiedInTheMiddleOfASaveGoesThrough)
+{
+    backupToTarget();
+    pick(dated());
+    const struct {
+        const char* name;
+        int rows;
+    } cases[] = {
+        {"cut off before its journal was complete", 1},
+        {"cut off while it wrote the file", 3000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setMark(db, "old");
+        {
+            HoldingProgram other(db.path());
+            ASSERT_EQ(other.opened(), "open");
+            ASSERT_EQ(other.ask(QStringLiteral("die-saving %1").arg(c.rows)), "saving");
+            EXPECT_TRUE(other.kill());
+        }
+        ASSERT_TRUE(QFileInfo::exists(db.path() + "-journal"));
+        EXPECT_EQ(restoreConfirmed(), QStringList({kRestoreAsk, kRestoreDone}));
+        EXPECT_EQ(mark(), "A");
+        EXPECT_FALSE(QFileInfo::exists(db.path() + "-journal"));
+        expectNoLeftovers();
+    }
+}
+
+// In a folder that cannot be written no restore can put its file in: the refusal says so, not that
+// the lock file beside the database could not be made.
+TEST_F(BackupTest, ARestoreInAReadOnlyFolderSaysTheFolderIsReadOnly)
+{
+    backupToTarget();
+    pick(dated());
+    const QString home = QFileInfo(db.path()).absolutePath();
+    cs::db::closeConnection();
+    QFile::remove(cs::db::inUseFile(db.path()));
+    ASSERT_EQ(::chmod(QFile::encodeName(home).constData(), 0555), 0);
+    {
+        cs::test::AsPlainUser plain;
+        if (::faccessat(AT_FDCWD, QFile::encodeName(home).constData(), W_OK, AT_EACCESS) == 0) {
+            ::chmod(QFile::encodeName(home).constData(), 0755);
+            GTEST_SKIP() << "this user writes read-only folders";
+        }
+        cs::db::openConnection(db.path());
+        const QByteArray before = digestOf(db.path());
+        MessageScript msgs;
+        restore();
+        EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("数据库文件所在的文件夹“%1”是只读的，不能恢复。")
+                                                .arg(QDir::toNativeSeparators(home))});
+        EXPECT_EQ(digestOf(db.path()), before);
+        cs::db::closeConnection();
+    }
+    ::chmod(QFile::encodeName(home).constData(), 0755);
+    cs::db::openConnection(db.path());
+}
+
+// A backup that another program holds locked past the wait is in use, not "not this system's".
+TEST_F(BackupTest, ABackupLockedByAnotherProgramIsSaidToBeInUse)
+{
+    backupToTarget();
+    pick(dated());
+    setMark(db, "old");
+    HoldingProgram other(copy());
+    ASSERT_EQ(other.opened(), "open");
+    ASSERT_EQ(other.ask("lock 60000"), "locked");
+    MessageScript msgs;
+    restore();
+    ASSERT_EQ(msgs.records().size(), 1u);
+    EXPECT_TRUE(msgs.last().contains(QStringLiteral("数据库正被其他程序使用，请稍后再试。"))) << msgs.last().toStdString();
+    EXPECT_FALSE(msgs.contains(kForeign));
+    EXPECT_EQ(mark(), "old");
+    EXPECT_TRUE(other.kill());
 }

@@ -1,13 +1,17 @@
 // Start-up on files that are not a usable database of this system, and stored password values
 // that are not our own hash form.
+#include "support/AsPlainUser.h"
+#include "support/HoldingProgram.h"
 #include "support/TestSupport.h"
 #include "StartOn.h"
 #include "frame/DataModule.h"
+#include "frame/DatabaseFile.h"
 #include "frame/MainBoard.h"
 #include "frame/PassCheck.h"
 #include "frame/Password.h"
 #include "frame/Startup.h"
 
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
@@ -20,7 +24,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+using cs::test::AsPlainUser;
 using cs::test::find;
+using cs::test::HoldingProgram;
 using cs::test::MessageScript;
 using cs::test::ModalScript;
 using cs::test::startOn;
@@ -29,32 +35,6 @@ using cs::test::StartResult;
 namespace {
 
 bool hasLatinWords(const QString& s) { return s.contains(QRegularExpression("[A-Za-z]{3,}")); }
-
-// The root user writes whatever the mode bits say; a plain user does not. Lowering this thread's
-// effective right to override them lets the test meet a read-only file as a clerk would.
-class AsPlainUser {
-public:
-    AsPlainUser()
-    {
-        if (::geteuid() != 0 || syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
-        lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-        m_lowered = syscall(SYS_capset, &m_header, lowered) == 0;
-    }
-    ~AsPlainUser()
-    {
-        if (m_lowered)
-            syscall(SYS_capset, &m_header, m_saved);
-    }
-    AsPlainUser(const AsPlainUser&) = delete;
-    AsPlainUser& operator=(const AsPlainUser&) = delete;
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2]{};
-    bool m_lowered = false;
-};
 
 bool writable(const QString& path)
 {
@@ -250,4 +230,85 @@ TEST(StartChecks, ADatabasePathThatIsNotAFileIsNamedForWhatItIs)
             << c.name;
         EXPECT_FALSE(cs::db::isOpen()) << c.name;
     }
+}
+
+// Another program's commits hold the file for a moment each: the checks of a start wait for them
+// as the program's connection does, whoever writes (another Chengsui at work, a sqlite3 shell
+// running updates back to back), and the file is never taken for one that is not ours.
+TEST(StartChecks, AStartWhileAnotherProgramCommitsAgainAndAgainWaitsAndGoesOn)
+{
+    for (const char* writer : {"program", "raw"}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Chengsui.db");
+        cs::test::buildDatabaseFile(path);
+        HoldingProgram other(path);
+        ASSERT_EQ(other.opened(), "open") << writer;
+        other.send(QStringLiteral("writes 8000 %1").arg(QLatin1String(writer)));
+        int checks = 0, starts = 0;
+        // Whole starts (a second or two each) and, between them, the checks alone, many times.
+        for (const QDeadlineTimer deadline(6000); !deadline.hasExpired(); ++checks) {
+            if (checks == 0 || checks == 5) {
+                const cs::test::StartResult r = startOn(path);
+                EXPECT_TRUE(r.started) << writer << (r.messages.empty() ? "" : ": " + r.messages[0].text.toStdString());
+                ++starts;
+                continue;
+            }
+            MessageScript msgs;
+            try {
+                cs::db::openConnection(path);
+                CheckDatabaseFile(path);
+                EXPECT_TRUE(cs::frame::isSystemDatabase(path)) << writer;
+                EXPECT_TRUE(cs::frame::hasSystemSchema(path)) << writer;
+                EXPECT_EQ(cs::frame::schemaVersion(path), cs::schema::kVersion) << writer;
+                EXPECT_TRUE(cs::frame::strangersIn(path).triggers.isEmpty()) << writer;
+            } catch (const cs::db::DbError& e) {
+                ADD_FAILURE() << writer << ": " << e.message().toStdString();
+            }
+            cs::db::closeConnection();
+            EXPECT_TRUE(msgs.texts().isEmpty()) << writer << ": " << msgs.texts().join(' ').toStdString();
+        }
+        const QString wrote = other.nextLine();
+        ASSERT_TRUE(wrote.startsWith("wrote ")) << writer << ": " << wrote.toStdString();
+        // The checks ran among the commits, not after them.
+        EXPECT_GT(wrote.section(QLatin1Char(' '), 1).toInt(), 50) << writer << ": " << wrote.toStdString();
+        EXPECT_GT(checks, 10) << writer;
+        EXPECT_GE(starts, 2) << writer;
+    }
+}
+
+// A writer that keeps its lock past the wait: every check says the database is in use, never
+// that the file is not this system's.
+TEST(StartChecks, AFileLockedPastTheWaitIsSaidToBeInUseNeverNotOurs)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Chengsui.db");
+    cs::test::buildDatabaseFile(path);
+    cs::db::openConnection(path);  // the start had connected before the other program's lock
+    HoldingProgram other(path);
+    ASSERT_EQ(other.opened(), "open");
+    ASSERT_EQ(other.ask("lock 60000"), "locked");
+    const struct {
+        const char* name;
+        std::function<void()> check;
+    } cases[] = {
+        {"the start's check", [&] { CheckDatabaseFile(path); }},
+        {"tables of the system", [&] { cs::frame::isSystemDatabase(path); }},
+        {"the system's schema", [&] { cs::frame::hasSystemSchema(path); }},
+        {"triggers and reserved names", [&] { cs::frame::strangersIn(path); }},
+        {"the schema version", [&] { cs::frame::schemaVersion(path); }},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.check();
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const cs::db::DbError& e) {
+            EXPECT_EQ(e.fault(), cs::db::DbFault::Busy) << c.name;
+            EXPECT_TRUE(e.message().contains(QStringLiteral("数据库正被其他程序使用，请稍后再试。"))) << c.name << ": "
+                                                                                                    << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(QStringLiteral("不是本系统"))) << c.name;
+        }
+    }
+    EXPECT_TRUE(other.kill());
+    EXPECT_NO_THROW(CheckDatabaseFile(path));
+    cs::db::closeConnection();
 }

@@ -158,13 +158,14 @@ QByteArray digestOf(const QString& path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-// The files of a folder other than the database itself and the lock file of the programs that
-// have it open.
+// The files of a folder other than the database itself, the lock file of the programs that
+// have it open and the record of the safety copies the program wrote.
 QStringList othersIn(const QString& folder)
 {
     QStringList out = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     out.removeAll("Chengsui.db");
     out.removeAll("Chengsui.db.inuse");
+    out.removeAll("Chengsui.db.safety-copies");
     return out;
 }
 
@@ -719,6 +720,11 @@ TEST(UnrecognisedDatabase, TheStartNamesWhatDiffersAndOpensItAndABackupIsRefused
         {"no version recorded, the first version without one of its indexes",
          [](const QString& p) { buildFrom(kVersion1Sql, p); }, "DROP INDEX sale_Area_AreaID",
          QStringLiteral("它没有记录版本，与本系统第1版的数据库相比，索引“sale_Area_AreaID”不存在")},
+        // A table of the user's at the name of an index a later version adds: not the first
+        // version's, nor any earlier one's.
+        {"no version recorded, the first version with a table at the name of a later index",
+         [](const QString& p) { buildFrom(kVersion1Sql, p); }, "CREATE TABLE sale_Customer_SalesCustomer (Note TEXT)",
+         QStringLiteral("它没有记录版本，与本系统第1版的数据库相比，数据表“sale_Customer_SalesCustomer”与升级要建立的本系统对象同名")},
         {"no version recorded, the present schema with a column added", buildPresent,
          "PRAGMA user_version = 0; ALTER TABLE sale_Area ADD COLUMN Note TEXT",
          QStringLiteral("它没有记录版本，与本系统%1的数据库相比，数据表“sale_Area”的结构与本系统的不同").arg(present)},
@@ -886,12 +892,14 @@ TEST(StartLeftovers, StartsKilledInTheMiddleOfTheUpgradeLeaveOneSafetyCopyAndThe
     // The file as it is, copied by the user under the name a start gives its copies.
     const QString usersOwn = dir.filePath("Chengsui.db.v1-20240101-070000.bak");
     ASSERT_TRUE(QFile::copy(path, usersOwn));
+    const QString usersBackup = dir.filePath("Chengsui.db.v1-20240101-060000.bak");
     const QMap<QString, QString> rows = File(path).contents();
     const QRegularExpression startsCopy("^Chengsui\\.db\\.v1-\\d{8}-\\d{6}(-\\d+)?\\.bak$");
     auto startsCopies = [&] {
         QStringList out = othersIn(dir.path()).filter(startsCopy);
         out.removeAll(QFileInfo(earlierState).fileName());
         out.removeAll(QFileInfo(usersOwn).fileName());
+        out.removeAll(QFileInfo(usersBackup).fileName());
         return out;
     };
 
@@ -905,6 +913,12 @@ TEST(StartLeftovers, StartsKilledInTheMiddleOfTheUpgradeLeaveOneSafetyCopyAndThe
                                        "Chengsui.db.v2-20250101-093000.bak"};
     for (const QString& name : keptByTheUser)
         ASSERT_TRUE(QFile::copy(first, dir.filePath(name)));
+    // The file as it is, copied by the user with SQLite's backup (as sqlite3's .backup copies it)
+    // under the name a start gives its copies: the very bytes the next start's copy will have.
+    {
+        File f(path);
+        ASSERT_TRUE(cs::frame::copyDatabase(f.h, usersBackup));
+    }
 
     startKilledInTheMiddleOfTheUpgrade(path);
     startKilledInTheMiddleOfTheUpgrade(path);
@@ -923,7 +937,8 @@ TEST(StartLeftovers, StartsKilledInTheMiddleOfTheUpgradeLeaveOneSafetyCopyAndThe
     ASSERT_EQ(r.messages.size(), 1u);
     EXPECT_TRUE(r.messages[0].text.contains(QDir::toNativeSeparators(dir.filePath(copies[0]))))
         << r.messages[0].text.toStdString();
-    for (const QString& name : keptByTheUser + QStringList{QFileInfo(earlierState).fileName(), QFileInfo(usersOwn).fileName()})
+    for (const QString& name : keptByTheUser + QStringList{QFileInfo(earlierState).fileName(), QFileInfo(usersOwn).fileName(),
+                                                           QFileInfo(usersBackup).fileName()})
         EXPECT_TRUE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
     EXPECT_EQ(File(earlierState).rows("SELECT count(*) FROM sale_Company WHERE Name = '旧公司'"), "1");
 }

@@ -72,7 +72,7 @@ TEST(CustomerCard, SaveChecksInOrder)
     msgs.clear();
     type(id, QStringLiteral("C\u202E002"));
     save->click();
-    EXPECT_EQ(msgs.texts(), QStringList{"客户编号不能含有控制字符、换行或文字方向字符。"});
+    EXPECT_EQ(msgs.texts(), QStringList{"客户编号不能含有控制字符、换行、文字方向字符或零宽空格等看不见的字符。"});
     EXPECT_EQ(w.table()->state(), DsState::Insert);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_Customer").toInt(), 1);
 

@@ -51,10 +51,10 @@ bool hasLatinWords(const QString& s) { return s.contains(QRegularExpression("[A-
 TEST(DbFailures, ACommitRefusedByAnotherProgramsLockRollsBackAndLaterSavesLand)
 {
     TestDb db;
-    const int programWaits = cs::db::scalar("PRAGMA busy_timeout").toInt();
-    EXPECT_GE(programWaits, 2000);
-    EXPECT_LE(programWaits, 10000);
-    cs::db::execute("PRAGMA busy_timeout = 200"); // the program waits seconds; the test need not
+    EXPECT_GE(cs::db::kBusyTimeoutMs, 2000);
+    EXPECT_LE(cs::db::kBusyTimeoutMs, 10000);
+    // The program waits seconds; the test need not.
+    cs::db::waitForOtherPrograms(cs::db::handleOf(cs::db::database()), 200);
     OtherProgram reader(db.path());
     ASSERT_TRUE(reader.run("BEGIN; SELECT count(*) FROM sale_Area;")); // holds its read lock
 

@@ -418,7 +418,7 @@ TEST(DataControls, NumbersAndCodesRefuseControlAndDirectionCharactersTextsDropTh
     TestDb db;
     db.exec("INSERT INTO sale_Customer (CustomerID, Title, Addr) VALUES ('K01', '甲', '旧址');"
             "INSERT INTO sale_LetterRegist (ID, Name, Backup) VALUES ('L1', '王', '旧')");
-    const QString refusedTail = QStringLiteral("不能含有控制字符、换行或文字方向字符。");
+    const QString refusedTail = QStringLiteral("不能含有控制字符、换行、文字方向字符或零宽空格等看不见的字符。");
     struct Case {
         const char* field;
         QString typed;
@@ -430,6 +430,11 @@ TEST(DataControls, NumbersAndCodesRefuseControlAndDirectionCharactersTextsDropTh
         {"CustomerID", "K\n02", "客户编号" + refusedTail, "K01"},
         {"CustomerID", QStringLiteral("\u2066K02\u2069"), "客户编号" + refusedTail, "K01"},
         {"CustomerID", "K\t02", "客户编号" + refusedTail, "K01"},
+        // Invisible format characters make two numbers that look the same.
+        {"CustomerID", QStringLiteral("K\u200B02"), "客户编号" + refusedTail, "K01"},
+        {"CustomerID", QStringLiteral("K0\u20602"), "客户编号" + refusedTail, "K01"},
+        {"CustomerID", QStringLiteral("K\u00AD02"), "客户编号" + refusedTail, "K01"},
+        {"Title", QStringLiteral("东方\u200D机械\u00AD厂"), "", "东方机械厂"},
         {"CustomerID", " K02", "", " K02"},
         {"Title", QStringLiteral("东方\r\n机械厂\u200F"), "", "东方 机械厂"},
         {"Title", QStringLiteral("\u202E甲\u202C乙\u0007"), "", "甲乙"},

@@ -278,22 +278,28 @@ TEST(Dates, DefaultPeriodRunsFromNewYearToToday)
     EXPECT_EQ(defaultPeriod(QDate(2024, 1, 1)).from, QDate(2024, 1, 1));
 }
 
-// What a one-line value may not hold: every control, separator and direction character, and none
-// of the blanks and letters a clerk types.
-TEST(PlainText, ControlAndDirectionCharacters)
+// What a one-line value may not hold: every control, separator, direction and other invisible
+// format character, and none of the blanks and letters a clerk types.
+TEST(PlainText, ControlDirectionAndFormatCharacters)
 {
-    const char16_t control[] = {0x0000, 0x0009, 0x000A, 0x000D, 0x001F, 0x007F, 0x0085, 0x009F, 0x061C, 0x200E, 0x200F,
+    const char32_t control[] = {0x0000, 0x0009, 0x000A, 0x000D, 0x001F, 0x007F, 0x0085, 0x009F, 0x061C, 0x200E, 0x200F,
                                 0x202A, 0x202B, 0x202C, 0x202D, 0x202E, 0x2028, 0x2029, 0x2066, 0x2067, 0x2068, 0x2069,
-                                0xFEFF};
-    for (char16_t c : control) {
-        const QString text = QStringLiteral("A") + QChar(c) + QStringLiteral("B");
+                                0xFEFF,
+                                // zero-width space, non-joiner and joiner; word joiner and invisible
+                                // operators; soft hyphen; a tag beyond the basic plane
+                                0x200B, 0x200C, 0x200D, 0x2060, 0x2061, 0x2062, 0x2063, 0x2064, 0x00AD, 0xE0041};
+    for (char32_t c : control) {
+        const QString text = QStringLiteral("A") + QStringView(QChar::fromUcs4(c)).toString() + QStringLiteral("B");
         EXPECT_TRUE(cs::fmt::hasControlChars(text)) << int(c);
         EXPECT_TRUE(cs::fmt::singleLine(text) == "AB" || cs::fmt::singleLine(text) == "A B") << int(c);
     }
-    const char16_t plain[] = {0x0020, 0x00A0, 0x3000, 0x4E2D, 0x00E9, 0x200B, 0x2060, 0xFF10};
+    const char16_t plain[] = {0x0020, 0x00A0, 0x3000, 0x4E2D, 0x00E9, 0x2010, 0x30FB, 0xFF10};
     for (char16_t c : plain)
         EXPECT_FALSE(cs::fmt::hasControlChars(QStringLiteral("A") + QChar(c))) << int(c);
-    EXPECT_FALSE(cs::fmt::hasControlChars(QString::fromUcs4(U"\U0001F600\U00020000")));   // beyond the basic plane
+    // Beyond the basic plane: a face and a rare character stay whole.
+    const QString astral = QString::fromUcs4(U"\U0001F600\U00020000");
+    EXPECT_FALSE(cs::fmt::hasControlChars(astral));
+    EXPECT_EQ(cs::fmt::singleLine(astral + QStringLiteral("\u200B\n")), astral + QStringLiteral(" "));
 
     // Each run of line breaks and tabs is one blank, whatever else the run holds.
     EXPECT_EQ(cs::fmt::singleLine(QStringLiteral("甲\r\n\u202E\n乙\t丙\u2029")), QStringLiteral("甲 乙 丙 "));

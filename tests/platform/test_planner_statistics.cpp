@@ -79,7 +79,8 @@ TEST(PlannerStatistics, LeftForTheNextTimeWhileAnotherProgramWrites)
 {
     TestDb db;
     addLedgerRows(db);
-    const int waits = cs::db::scalar("PRAGMA busy_timeout").toInt();
+    sqlite3* mine = cs::db::handleOf(cs::db::database());
+    const int waits = cs::db::waitsForOtherPrograms(mine);
     ASSERT_GT(waits, 0);
     sqlite3* other = nullptr;
     sqlite3_open_v2(QFile::encodeName(db.path()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr);
@@ -88,7 +89,7 @@ TEST(PlannerStatistics, LeftForTheNextTimeWhileAnotherProgramWrites)
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close_v2(other);
     EXPECT_TRUE(analysedIndexes(db.path(), "sale_ReckonReceivable").isEmpty());
-    EXPECT_EQ(cs::db::scalar("PRAGMA busy_timeout").toInt(), waits);
+    EXPECT_EQ(cs::db::waitsForOtherPrograms(mine), waits);
 
     cs::db::keepPlannerStatistics();
     EXPECT_FALSE(analysedIndexes(db.path(), "sale_ReckonReceivable").isEmpty());

@@ -178,10 +178,26 @@ TEST_F(ContractLines, SavingChecksTheBoxesAndNumbersTheLine)
     type("Num", "2");
     button("SaveProduct")->click();
     EXPECT_EQ(msgs.last(), "请选择产品和完整输入数量、单价后才能保存");
-    type("Price", ".");
-    button("SaveProduct")->click();
-    EXPECT_EQ(msgs.texts().size(), 2) << "a lone point is no price";
+    // A box that holds something, but no number, is named.
+    const struct {
+        const char* num;
+        const char* price;
+        const char* message;
+    } notNumbers[] = {
+        {"2", ".", "单价必须是数字，请重新输入"},
+        {"12abc", "50", "数量必须是数字，请重新输入"},
+        {"2", "1.5.0", "单价必须是数字，请重新输入"},
+    };
+    for (const auto& c : notNumbers) {
+        msgs.clear();
+        type("Num", c.num);
+        type("Price", c.price);
+        button("SaveProduct")->click();
+        EXPECT_EQ(msgs.texts(), QStringList{c.message}) << c.num << " " << c.price;
+    }
     EXPECT_TRUE(lines("C1").isEmpty());
+    msgs.clear();
+    type("Num", "2");
 
     type("Price", "50.5");
     button("SaveProduct")->click();
@@ -201,7 +217,7 @@ TEST_F(ContractLines, SavingChecksTheBoxesAndNumbersTheLine)
     EXPECT_EQ(product(), "0/0/0///");
     EXPECT_EQ(text("Num"), "");
     EXPECT_TRUE(button("SaveProduct")->isEnabled());
-    EXPECT_EQ(msgs.texts().size(), 2);
+    EXPECT_TRUE(msgs.texts().isEmpty());
 }
 
 TEST_F(ContractLines, ModifyingKeepsCodesAndLineNumber)

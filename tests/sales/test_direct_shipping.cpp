@@ -248,7 +248,7 @@ TEST_F(DirectShipping, EachRefusalInTurnWritesNothing)
              t.edit("CustomerTitle")->setText("新公司");
              t.edit("ID")->setText("K1");
          }},
-        {"客户编号不能含有控制字符、换行或文字方向字符。", [](DirectShipping& t) {
+        {"客户编号不能含有控制字符、换行、文字方向字符或零宽空格等看不见的字符。", [](DirectShipping& t) {
              t.edit("CustomerTitle")->setText("新公司");
              t.edit("ID")->setText(QStringLiteral("K\u202E9"));
          }},
@@ -262,7 +262,7 @@ TEST_F(DirectShipping, EachRefusalInTurnWritesNothing)
         {"请输入在途天数", [](DirectShipping& t) { t.edit("Days")->clear(); }},
         {"请输入在途天数", [](DirectShipping& t) { t.edit("Days")->setText("2.5"); }},
         {"在途天数不能超过32767天，请重新输入", [](DirectShipping& t) { t.edit("Days")->setText("999999999"); }},
-        {"发货单号不能含有控制字符、换行或文字方向字符。",
+        {"发货单号不能含有控制字符、换行、文字方向字符或零宽空格等看不见的字符。",
          [](DirectShipping& t) { t.edit("ConsigID")->setText(QStringLiteral("20260305-\u2066009")); }},
         {"发货单号重复，请重新输入", [](DirectShipping& t) { t.edit("ConsigID")->setText("20260305-004"); }},
         {"请输入发货日期", [](DirectShipping& t) { t.edit("RecordDate")->clear(); }},

@@ -328,8 +328,9 @@ TEST_F(InvoiceTest, RefusalsInTheirOrder)
         const char* focus;
     } cases[] = {
         {"", "", false, false, MsgKind::Warning, "请输入发票号码", ""},
-        {"FP\u202E9", "", false, false, MsgKind::Warning, "发票号码不能含有控制字符、换行或文字方向字符。", "InvoiceID"},
-        {"FP\n9", "", false, false, MsgKind::Warning, "发票号码不能含有控制字符、换行或文字方向字符。", "InvoiceID"},
+        {"FP\u202E9", "", false, false, MsgKind::Warning, "发票号码不能含有控制字符、换行、文字方向字符或零宽空格等看不见的字符。", "InvoiceID"},
+        {"FP\n9", "", false, false, MsgKind::Warning, "发票号码不能含有控制字符、换行、文字方向字符或零宽空格等看不见的字符。", "InvoiceID"},
+        {"FP\u20609", "", false, false, MsgKind::Warning, "发票号码不能含有控制字符、换行、文字方向字符或零宽空格等看不见的字符。", "InvoiceID"},
         {"fp2", "", false, false, MsgKind::Warning, "该发票号码已经存在，请重新输入发票号码。", "InvoiceID"},
         {"FP9", "", false, false, MsgKind::Warning, "请输入开票日期", "RecordDate"},
         {"FP9", "2026-02-30", false, false, MsgKind::Warning, "请输入正确的开票日期", "RecordDate"},

@@ -300,8 +300,9 @@ TEST_F(Shipping, TheChecksBeforeSavingInTheirOrder)
         {"", "2.5", "", false, false, "请输入发货单号"},
         {" \t", "2.5", "", false, false, "请输入发货单号"},  // blanks are no number
         // A number that could not be found again or would print reversed or on two lines.
-        {"N\u202E1", "2.5", "", false, false, "发货单号不能含有控制字符、换行或文字方向字符。"},
-        {"N1\r\n", "2.5", "", false, false, "发货单号不能含有控制字符、换行或文字方向字符。"},
+        {"N\u202E1", "2.5", "", false, false, "发货单号不能含有控制字符、换行、文字方向字符或零宽空格等看不见的字符。"},
+        {"N1\r\n", "2.5", "", false, false, "发货单号不能含有控制字符、换行、文字方向字符或零宽空格等看不见的字符。"},
+        {"N\u200B1", "2.5", "", false, false, "发货单号不能含有控制字符、换行、文字方向字符或零宽空格等看不见的字符。"},
         {"N1", "", "", false, false, "请输入在途天数"},
         {"N1", "2.5", "", false, false, "请输入在途天数"},  // days are whole
         {"N1", ".", "", false, false, "请输入在途天数"},

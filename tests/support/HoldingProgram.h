@@ -25,7 +25,17 @@ public:
     //   "shared"        lets that go again: "shared"
     //   "sole <ms>"     takes it, answers, holds it ms milliseconds, then lets go ("shared" follows)
     //   "replace <f>"   renames file f over the database file: "replaced" or "failed"
+    //   "writes <ms> program|raw"
+    //                   commits one small change after another for ms milliseconds, through the
+    //                   program's connection (a program at work) or a plain SQLite connection
+    //                   without a busy wait (a sqlite3 shell running updates): "wrote <n>", the
+    //                   commits that landed
+    //   "lock <ms>"     holds the file's exclusive lock for ms milliseconds, as a writer in the
+    //                   middle of a long commit does: "locked", then "unlocked"
+    //   "die-saving <n>" begins a save of n rows and, "saving", waits to be killed in its middle
     QString ask(const QString& command);
+    // Sends one command without waiting for its answer (nextLine() reads it).
+    void send(const QString& command);
     // The next line it says, waiting for it.
     QString nextLine();
     // Closes its input: it closes its connection and ends. True once it has.
