@@ -40,7 +40,7 @@ void fill(int shipments)
     const QDate first(2017, 1, 1);
     int line = 0;
     for (int i = 0; i < shipments; ++i) {
-        const QDate d = first.addDays(i * 3650 / shipments);
+        const QDate d = first.addDays(qint64(i) * 3650 / shipments);   // no int product: 3650 × 1M is past 2^31
         const QString id = d.toString("yyyyMMdd") + QStringLiteral("-%1").arg(i % 1000, 3, 10, QChar('0'));
         const QString sales = QStringLiteral("S%1").arg(1 + i % 3);
         const QString customer = QStringLiteral("K%1").arg(i % 5000);
