@@ -32,7 +32,9 @@ void leastWork()
     cs::db::execute(QStringLiteral(
         "UPDATE sale_ReckonCenter SET SendDate = c.SendDate, SendNum = c.SendNum, SendAmount = c.SendAmount,"
         " Payment = c.Payment, Arrearage = c.InitArrearage FROM sale_Customer c"
-        " WHERE sale_ReckonCenter.ConsigID = c.ConsigID"));
+        " WHERE sale_ReckonCenter.ConsigID = c.ConsigID"
+        " AND sale_ReckonCenter.UniqueID IN (SELECT r.UniqueID FROM sale_Customer k CROSS JOIN sale_ReckonCenter r"
+        "  ON r.ConsigID = k.ConsigID)"));
     t.commit();
 }
 

@@ -18,13 +18,17 @@ void transferOpeningBalances()
         "  AND c.ConsigID IS NOT NULL"
         "  AND NOT EXISTS (SELECT 1 FROM sale_ReckonCenter AS r WHERE r.ConsigID = c.ConsigID)"
         " ORDER BY c.UniqueID"));
-    // An opening row that a receipt has been settled against stays as it is.
+    // An opening row that a receipt has been settled against stays as it is. The rows are found
+    // from the customers' keys, so the shipment rows are not read: the ledger's rows of those keys
+    // are listed first (a CROSS JOIN keeps the customers outside), then updated by row id.
     execute(QStringLiteral(
-        "UPDATE sale_ReckonCenter SET SendDate = c.SendDate, SendNum = c.SendNum, SendAmount = c.SendAmount,"
-        " Payment = c.Payment, Arrearage = c.InitArrearage"
-        " FROM sale_Customer AS c"
-        " WHERE sale_ReckonCenter.ConsigID = c.ConsigID"
-        "  AND NOT EXISTS (SELECT 1 FROM sale_ReckonCollection AS k WHERE k.ConsigID = sale_ReckonCenter.ConsigID)"));
+        "WITH opening AS MATERIALIZED ("
+        "  SELECT r.UniqueID AS id, c.SendDate, c.SendNum, c.SendAmount, c.Payment, c.InitArrearage"
+        "  FROM sale_Customer AS c CROSS JOIN sale_ReckonCenter AS r ON r.ConsigID = c.ConsigID"
+        "  WHERE NOT EXISTS (SELECT 1 FROM sale_ReckonCollection AS k WHERE k.ConsigID = r.ConsigID))"
+        " UPDATE sale_ReckonCenter SET SendDate = o.SendDate, SendNum = o.SendNum, SendAmount = o.SendAmount,"
+        " Payment = o.Payment, Arrearage = o.InitArrearage"
+        " FROM opening AS o WHERE sale_ReckonCenter.UniqueID = o.id"));
     t.commit();
 }
 
