@@ -96,7 +96,11 @@ int main(int argc, char** argv)
     const long long findMs = timed([&] { w->Consig_FindClick(); });
     const int found = w->findChild<cs::db::Dataset*>("Object_Query_Consig")->recordCount();
 
-    std::printf("shipments %d, lines %d (fill %.1f s)\n", shipments, shipments * 3, fillMs / 1000.0);
+    std::printf("shipments %d, lines %d (fill %.1f s); %lld of them in %d, the year clicked\n", shipments, shipments * 3,
+                fillMs / 1000.0,
+                cs::db::scalar(QStringLiteral("SELECT count(*) FROM sale_Consignment WHERE RecordDate LIKE '%1-%'")
+                                   .arg(cs::Clock::today().year())).toLongLong(),
+                cs::Clock::today().year());
     std::printf("open manager      %6lld ms\n", openMs);
     std::printf("month click       %6lld ms (%d weeks)\n", monthMs, weeks->recordCount());
     std::printf("week click        %6lld ms\n", weekMs);
