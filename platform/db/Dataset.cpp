@@ -8,6 +8,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -294,7 +295,8 @@ class SnapshotReaper : public QObject {
 public:
     static void take(const QString& table)
     {
-        static SnapshotReaper* reaper = nullptr;
+        // Owned by the application, and made again should the program make a new one.
+        static QPointer<SnapshotReaper> reaper;
         if (!reaper) {
             reaper = new SnapshotReaper;
             reaper->moveToThread(QCoreApplication::instance()->thread());
