@@ -2,12 +2,13 @@
 // database (100,000 shipments with their receivable rows, receipts and settlements), with
 // invoices added for half the shipment lines. Times each work-table fill and each report build.
 // Usage: bench_analysis [database file]   (default: a freshly generated one; a file without
-// invoices gets them added)
+// invoices is measured on a copy with invoices added, so the file given stays as it was)
 #include "data/BenchDb.h"
 #include "platform/db/Database.h"
 #include "reports/MonthCollection.h"
 #include "reports/YearMonthAnalysis.h"
 #include "platform/sheet/SavePath.h"
+#include "platform/ui/Messages.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -70,8 +71,14 @@ int main(int argc, char** argv)
         cs::bench::generateDatabase(path, cs::bench::Scale{}, false);
     }
     cs::db::openConnection(path);
-    if (cs::db::scalar("SELECT count(*) FROM sale_InvoiceList").toInt() == 0)
+    if (cs::db::scalar("SELECT count(*) FROM sale_InvoiceList").toInt() == 0) {
+        if (argc > 1) {
+            cs::db::closeConnection();
+            path = cs::bench::copyOfDatabase(path, dir.path());
+            cs::db::openConnection(path);
+        }
         addInvoices();
+    }
     const QString busiest = cs::db::scalar("SELECT substr(RecordDate, 1, 7) FROM sale_ConsignmentList"
                                            " GROUP BY 1 ORDER BY count(*) DESC LIMIT 1")
                                 .toString();
@@ -108,6 +115,8 @@ int main(int argc, char** argv)
     });
     const QString sheet = dir.filePath("perf.xlsx");
     cs::sheet::setSavePathAsker([&](const QString&) { return sheet; });
+    // The export ends with an information box; answered here, so the bench runs to its end.
+    cs::ui::Messages::setHandler([](const cs::ui::MessageRecord&) { return cs::ui::Answer::Ok; });
     measure("spreadsheet of View_CollageMonthAll", [&] { exportMonthAnalyze(nullptr, MonthGrouping::SalesmanCustomer); });
     std::printf("\nTemp_MonthAnayze: %d rows; the report has %d pages\n",
                 cs::db::scalar("SELECT count(*) FROM Temp_MonthAnayze").toInt(), pages);

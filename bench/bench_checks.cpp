@@ -1,6 +1,7 @@
 // What the numeric column rules cost on insert: 300,000 ledger rows written by one INSERT…SELECT
 // into the schema's own sale_ReckonCenter, and into copies of it whose double columns carry the
-// rule as "typeof(x) IN (...)" or no rule at all. Usage: bench_checks [rows] (default 300000)
+// rule as "typeof(x) IN (...)" or no rule at all, each with the table's own indexes, so that only
+// the rule differs. Usage: bench_checks [rows] (default 300000)
 #include "data/BenchDb.h"
 #include "platform/db/Database.h"
 
@@ -58,6 +59,17 @@ int main(int argc, char** argv)
     noRule.replace(QStringLiteral("sale_ReckonCenter"), QStringLiteral("bench_NoRule"));
     cs::db::execute(inForm);
     cs::db::execute(noRule);
+    // The copies carry the ledger's indexes, named and built after the copy's own table.
+    cs::db::Query indexes(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index'"
+                                         " AND tbl_name = 'sale_ReckonCenter' AND sql IS NOT NULL"));
+    indexes.exec();
+    QStringList indexSql;
+    while (indexes.next())
+        indexSql << indexes.value(0).toString();
+    for (const QString& sql : indexSql)
+        for (const char* copy : {"bench_InForm", "bench_NoRule"})
+            cs::db::execute(QString(sql).replace(QStringLiteral("sale_ReckonCenter"), QLatin1String(copy)));
+    std::printf("each table with its %lld indexes\n", static_cast<long long>(indexSql.size()));
 
     const double current = insertMs(QStringLiteral("sale_ReckonCenter"), rows);
     const double in = insertMs(QStringLiteral("bench_InForm"), rows);

@@ -1,7 +1,8 @@
 // The direct-shipping window on a large database: opening it, adding a product and saving a
 // direct shipment of 50 lines (the contract made for it, its term and lines, the shipment and its
 // receivable row). Usage: bench_direct [rounds [database]]   (default 5 rounds, the median shown;
-// the database is built in a temporary folder unless a file name is given, kept then)
+// the database is built in a temporary folder unless a file name is given: a new one is built
+// there and kept, and an existing one is measured on a copy, so it stays as it was)
 // Targets: the window under 300 ms, the save under 100 ms.
 #include "bench/data/BenchDb.h"
 #include "bench/data/BenchUtil.h"
@@ -37,13 +38,9 @@ int main(int argc, char** argv)
     });
 
     QTemporaryDir dir;
-    const QString path = argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath("bench.db");
+    const QString path = cs::bench::databaseToChange(argc > 2 ? argv[2] : nullptr, dir.path(), cs::bench::Scale{});
     QElapsedTimer t;
-    if (argc <= 2 || !QFile::exists(path)) {
-        t.start();
-        cs::bench::generateDatabase(path, cs::bench::Scale{});
-        std::printf("database (100,000 contracts, 300,000 lines, 100,000 shipments) %.1f s\n", t.elapsed() / 1000.0);
-    }
+    t.start();
     cs::db::openConnection(path);
     const QString customerId = cs::db::scalar(QStringLiteral("SELECT CustomerID FROM sale_Customer"
                                                              " ORDER BY UniqueID DESC LIMIT 1")).toString();

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QKeyEvent>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -40,6 +41,15 @@ void key(QWidget* w, int k, Qt::KeyboardModifiers m = Qt::NoModifier)
 {
     QKeyEvent press(QEvent::KeyPress, k, m);
     QApplication::sendEvent(w, &press);
+}
+
+// Seconds of processor time this thread spent: on a busy machine the wall clock counts the
+// waits for a processor too.
+double cpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
 double seconds(const std::function<void()>& f)
@@ -65,10 +75,12 @@ qint64 plainRead(const QString& sql)
     return sink;
 }
 
-// Every record from first to last, every column read by name, as prints and exports do.
-qint64 walk(cs::db::Dataset& ds)
+// Every record from first to last, every column read by name, as prints and exports do. The
+// seconds of the copy of the rows past the first page, which the walk reads them from, go to copyS.
+qint64 walk(cs::db::Dataset& ds, double* copyS)
 {
     ds.open();
+    *copyS = seconds([&] { ds.fetchAll(); });
     const QStringList cols = ds.columnNames();
     qint64 sink = 0;
     if (ds.isEmpty())
@@ -118,19 +130,25 @@ int main(int argc, char** argv)
         cs::bench::openFreshDatabase(path);
         const double fillS = seconds([&] { fill(rows); });
         std::printf("\n%d rows (filled by one INSERT ... SELECT in %.1f s)\n", rows, fillS);
-        std::printf("  %-26s %12s %12s %8s\n", "walk every row", "plain (s)", "dataset (s)", "ratio");
+        std::printf("  %-26s %12s %12s %8s %12s %10s\n", "walk every row", "plain (s)", "dataset (s)", "ratio", "its copy (s)",
+                    "cpu ratio");
         for (const Case& c : cases) {
             plainRead(c.plain);  // the file's pages in the cache for both
+            const double cpu0 = cpuSeconds();
             const double plainS = seconds([&] { plainRead(c.plain); });
+            const double cpu1 = cpuSeconds();
+            double copyS = 0;
             const double walkS = seconds([&] {
                 cs::db::Dataset ds;
                 if (c.table.isEmpty())
                     ds.setSql(c.sql);
                 else
                     ds.setTable(c.table, c.orderBy);
-                walk(ds);
+                walk(ds, &copyS);
             });
-            std::printf("  %-26s %12.3f %12.3f %8.2f\n", c.name, plainS, walkS, walkS / plainS);
+            const double cpu2 = cpuSeconds();
+            std::printf("  %-26s %12.3f %12.3f %8.2f %12.3f %10.2f\n", c.name, plainS, walkS, walkS / plainS, copyS,
+                        (cpu2 - cpu1) / (cpu1 - cpu0));
         }
 
         std::printf("  %-26s %12s %12s %8s %14s %14s\n", "grid", "plain (s)", "grid (s)", "ratio", "open KiB",

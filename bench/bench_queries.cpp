@@ -324,6 +324,18 @@ int main(int argc, char** argv)
                     openWindow(QContractLess);
                 },
                 1000);
+        // The window's close, its filtered copy of every line given up with it.
+        measure("close after the first filter", [] { delete QContractLess.data(); },
+                [filter] {
+                    if (QContractLess)
+                        closeWindow(QContractLess);
+                    openWindow(QContractLess);
+                    filter("5")();
+                    settle();
+                },
+                100);
+        openWindow(QContractLess);
+        filter("5")();
         measure("filter again: at most 50", filter("50"), {}, 1000);
         measure("filter off (empty)", filter(""), {}, 1000);
         const int remainderRows = QContractLess->findChild<cs::ui::DbGrid*>("DBGridList")->dataset()->recordCount();

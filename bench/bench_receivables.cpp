@@ -3,7 +3,8 @@
 // opening balance. Times the computation three times (each run checked: the same sums, and bands
 // that add up to what is owed), beside a plain INSERT…SELECT of the same instalment rows as the
 // reference; then the opening-balance transfer and a month snapshot.
-// Usage: bench_receivables [shipments [database file to keep]]
+// Usage: bench_receivables [shipments [database file to keep]]   (a new file: an existing one is
+// refused, never replaced)
 #include "platform/db/Clock.h"
 #include "platform/db/Database.h"
 #include "masterdata/OpeningTransfer.h"
@@ -12,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +78,11 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     // A second argument names a file that keeps the database for a closer look.
     const QString path = argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath(QStringLiteral("bench.db"));
+    if (QFileInfo::exists(path)) {
+        std::fprintf(stderr, "bench_receivables: %s exists; give the name of a new file to keep the database in\n",
+                     argv[2]);
+        return 2;
+    }
     // Shortly after the last shipment, so that every band holds something.
     cs::Clock::setToday(QDate(2026, 1, 31));
 

@@ -40,7 +40,7 @@ void fill(int shipments)
     const QDate first(2017, 1, 1);
     int line = 0;
     for (int i = 0; i < shipments; ++i) {
-        const QDate d = first.addDays(i * 3650 / shipments);
+        const QDate d = first.addDays(qint64(i) * 3650 / shipments);   // no int product: 3650 × 1M is past 2^31
         const QString id = d.toString("yyyyMMdd") + QStringLiteral("-%1").arg(i % 1000, 3, 10, QChar('0'));
         const QString sales = QStringLiteral("S%1").arg(1 + i % 3);
         const QString customer = QStringLiteral("K%1").arg(i % 5000);
@@ -96,7 +96,11 @@ int main(int argc, char** argv)
     const long long findMs = timed([&] { w->Consig_FindClick(); });
     const int found = w->findChild<cs::db::Dataset*>("Object_Query_Consig")->recordCount();
 
-    std::printf("shipments %d, lines %d (fill %.1f s)\n", shipments, shipments * 3, fillMs / 1000.0);
+    std::printf("shipments %d, lines %d (fill %.1f s); %lld of them in %d, the year clicked\n", shipments, shipments * 3,
+                fillMs / 1000.0,
+                cs::db::scalar(QStringLiteral("SELECT count(*) FROM sale_Consignment WHERE RecordDate LIKE '%1-%'")
+                                   .arg(cs::Clock::today().year())).toLongLong(),
+                cs::Clock::today().year());
     std::printf("open manager      %6lld ms\n", openMs);
     std::printf("month click       %6lld ms (%d weeks)\n", monthMs, weeks->recordCount());
     std::printf("week click        %6lld ms\n", weekMs);

@@ -1,6 +1,7 @@
 // The order-shipping window on a large database: opening it, and saving, replacing and deleting a
 // shipment of 50 lines. Usage: bench_shipping [rounds [database]]   (default 5 rounds, the median
-// shown; the database is built in a temporary folder unless a file name is given, kept then)
+// shown; the database is built in a temporary folder unless a file name is given: a new one is
+// built there and kept, and an existing one is measured on a copy, so it stays as it was)
 // Targets: the window (and its find) under 300 ms, each save or delete under 100 ms.
 #include "bench/data/BenchDb.h"
 #include "bench/data/BenchUtil.h"
@@ -37,12 +38,9 @@ int main(int argc, char** argv)
     });
 
     QTemporaryDir dir;
-    const QString path = argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath("bench.db");
-    QFile::remove(path);
+    const QString path = cs::bench::databaseToChange(argc > 2 ? argv[2] : nullptr, dir.path(), cs::bench::Scale{});
     QElapsedTimer t;
     t.start();
-    cs::bench::generateDatabase(path, cs::bench::Scale{});
-    std::printf("database (100,000 contracts, 300,000 lines, 100,000 shipments) %.1f s\n", t.elapsed() / 1000.0);
     cs::db::openConnection(path);
     const QString big = cs::bench::bigContractId();
 

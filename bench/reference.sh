@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The sqlite3 shell's time for the statements each action of a bench ran, to stand beside the
-# bench's own figure: what SQLite alone needs, with the program's page caches.
+# bench's own figure: what SQLite alone needs, with the program's set-up of the connection (its
+# page caches and the temporary tables' page size).
 #   CHENGSUI_BENCH_RUNS=1 CHENGSUI_BENCH_WINDOWS_ONLY=1 CHENGSUI_BENCH_TRACE=trace.sql \
 #       build/bench/bench_queries <database>
 #   bench/reference.sh <database> trace.sql [runs]
@@ -22,7 +23,12 @@ awk -v dir="$work" '
 for f in "$work"/*.sql; do
   [ -s "$f" ] || continue
   {
+    # The program's own set-up of its connection (platform/db/Database.cpp, openSqlite), in its
+    # order: the temporary page size holds only when set before the first temporary object.
+    echo ".timeout 3000"
+    echo "PRAGMA foreign_keys = OFF;"
     echo "PRAGMA cache_size = -327680;"
+    echo "PRAGMA temp.page_size = 65536;"
     echo "PRAGMA temp.cache_size = -65536;"
     echo ".output /dev/null"
     cat "$f"

@@ -43,6 +43,16 @@ QString numberFor(const QString& prefix, int suffix)
     return prefix + u'-' + QStringLiteral("%1").arg(suffix, 3, 10, QChar(u'0'));
 }
 
+// The condition of the key columns' partial indexes: a value with a run of eight digits that is
+// not of the daily form, so one typed by hand that may hold a date after other text. The text is
+// the indexes' own, word for word, or the engine would not use them.
+QString typedWithEightDigits(const QString& column)
+{
+    return QStringLiteral("%1 GLOB '*[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]*'"
+                          " AND %1 NOT GLOB '[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]-[0-9][0-9][0-9]'")
+        .arg(column);
+}
+
 int nextAfterTop(const char* sql)
 {
     const QVariant top = cs::db::scalar(QString::fromLatin1(sql));
@@ -51,13 +61,28 @@ int nextAfterTop(const char* sql)
 
 } // namespace
 
-std::optional<QString> nextDailyNumber(DailyKey key, const QDate& day)
+QString dailyNumberStatement(DailyKey key)
 {
     const KeyColumn k = keyColumn(key);
+    const QString column = QString::fromLatin1(k.column);
+    // Every value that holds the date anywhere, read without walking the table: a value of the
+    // daily form holds eight digits only at its start, so it is found in the range of the
+    // column's index that begins with the date; any other value that holds the date has a run of
+    // eight digits and is one of the few typed by hand that the partial index keeps.
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= :from AND %1 < :to"
+                          " UNION ALL SELECT %1 FROM %2 WHERE %3 AND %1 LIKE :pattern")
+        .arg(column, QString::fromLatin1(k.table), typedWithEightDigits(column));
+}
+
+std::optional<QString> nextDailyNumber(DailyKey key, const QDate& day)
+{
     const QString prefix = day.toString(QStringLiteral("yyyyMMdd"));
-    cs::db::Query q(QStringLiteral("SELECT %1 FROM %2 WHERE %1 LIKE :pattern")
-                        .arg(QString::fromLatin1(k.column), QString::fromLatin1(k.table)),
-                    cs::db::Params{{QStringLiteral("pattern"), QString(u'%' + prefix + u'%')}});
+    // The values that begin with the date lie from the date up to the date with its last digit
+    // one higher.
+    cs::db::Query q(dailyNumberStatement(key),
+                    cs::db::Params{{QStringLiteral("from"), prefix},
+                                   {QStringLiteral("to"), prefix.left(7) + QChar(prefix.at(7).unicode() + 1)},
+                                   {QStringLiteral("pattern"), QString(u'%' + prefix + u'%')}});
     q.exec();
     int highest = 0;
     QSet<QString> taken;

@@ -26,6 +26,10 @@ void warnDailyNumbersUsedUp();
 // The rule above for one of the key columns and a given day.
 enum class DailyKey { Contract, Consignment, Customer };
 std::optional<QString> nextDailyNumber(DailyKey key, const QDate& day);
+// The statement that reads the key column's values holding a day's date (:from, :to, :pattern),
+// through the column's indexes: its cost follows the day's numbers and the numbers typed by hand
+// with eight digits in them, not the table.
+QString dailyNumberStatement(DailyKey key);
 
 // Running numbers: one more than the last stored value, 1 in an empty table.
 // Contract lines: the highest sale_ContractList.UniqueOrderID.

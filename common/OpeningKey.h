@@ -16,3 +16,10 @@ inline QString isShipmentRow(const QString& column)
 }
 
 } // namespace cs::common
+
+// The order a customer's ledger is read, listed and settled in: the opening balances first, then
+// the shipments as they were entered. (The opening-balance transfer adds and updates opening rows
+// in place; it never renumbers the shipment rows behind them.) p is a table alias with its dot, or
+// empty.
+#define CS_LEDGER_ORDER(p) \
+    "CASE WHEN substr(" p "ConsigID, 1, 4) = 'Init' COLLATE NOCASE THEN 0 ELSE 1 END, " p "UniqueID"

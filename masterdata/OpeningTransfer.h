@@ -5,8 +5,9 @@
 namespace cs::masterdata {
 
 // Moves every customer's opening data into its opening-balance row ("Init" + customer number)
-// of the ledger. Rows with a settlement against them stay as they are; the shipment rows come
-// back after the opening rows with every figure kept, so receipts settle opening rows first.
+// of the ledger: missing rows are added, the others updated, except rows with a settlement
+// against them, which stay as they are. Shipment rows are not touched; the ledger's order puts
+// the opening rows first (CS_LEDGER_ORDER), so receipts settle them first.
 void transferOpeningBalances();
 
 } // namespace cs::masterdata

@@ -1,10 +1,11 @@
 #include "masterdata/TNark_CustomerNotice.h"
 #include "common/AmountInCapitals.h"
+#include "common/CompanyHeader.h"
+#include "common/OpeningKey.h"
 #include "masterdata/Openers.h"
 #include "platform/db/Database.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/report/DataSet.h"
-#include "common/CompanyHeader.h"
 
 namespace cs::masterdata {
 using namespace cs::report;
@@ -71,7 +72,7 @@ void TNark_CustomerNotice::BuildReport()
     QuickRep().setData(DataSet::fromSql(
         QStringLiteral("SELECT SendDate AS RecordDate, SendNum AS NumSum, SendAmount AS Amount, Payment AS PaymentSum, "
                        "Arrearage AS UnPay FROM sale_ReckonCenter WHERE CustomerID = :cCustomerID "
-                       "AND round(Arrearage, 2) > 0 ORDER BY UniqueID"),
+                       "AND round(Arrearage, 2) > 0 ORDER BY " CS_LEDGER_ORDER("")),
         {{"cCustomerID", m_customerId}}));
     finish();
 }

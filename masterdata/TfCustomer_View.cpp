@@ -1,4 +1,5 @@
 #include "masterdata/TfCustomer_View.h"
+#include "common/OpeningKey.h"
 #include "common/SalesmanCode.h"
 #include "platform/db/Dataset.h"
 #include "platform/format/NumberFormat.h"
@@ -55,7 +56,7 @@ const QueryDef kQueries[] = {
       {"Unless", "合同余量", true}}},
     {"Object_Query_Send",
      "SELECT SendDate AS RecordDate, ConsigID, SendNum AS NumSum, SendAmount AS Amount, Payment AS PaymentSum, "
-     "Arrearage AS Arrage, OverDue, OverDue30 FROM sale_ReckonCenter WHERE CustomerID = :cCustomerID ORDER BY UniqueID",
+     "Arrearage AS Arrage, OverDue, OverDue30 FROM sale_ReckonCenter WHERE CustomerID = :cCustomerID ORDER BY " CS_LEDGER_ORDER(""),
      {{"RecordDate", "发货日期", false}, {"ConsigID", "发货单号", false}, {"NumSum", "发货总数量", true},
       {"Amount", "发货总金额", true}, {"PaymentSum", "到帐金额", true}, {"Arrage", "欠款金额", true},
       {"OverDue", "逾期金额", true}, {"OverDue30", "逾期30天", true}}},

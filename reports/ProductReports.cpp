@@ -27,13 +27,15 @@ cs::db::Params period(const QDate& from, const QDate& to)
     return {{QStringLiteral("b"), cs::fmt::formatDate(from)}, {QStringLiteral("e"), cs::fmt::formatDate(to)}};
 }
 
-// "CASE key WHEN 1 THEN value ELSE 0 END, ..." for columns 1..n, the key matched as text or number.
-QString spread(const QString& key, const QString& value, int n, bool twoDigitText)
+// "CASE key WHEN 1 THEN value ELSE 0 END, ..." for columns 1..n, the key matched as text or number;
+// each inside Sum(...) when summed.
+QString spread(const QString& key, const QString& value, int n, bool twoDigitText, bool summed = false)
 {
     QStringList parts;
     for (int k = 1; k <= n; ++k) {
         const QString when = twoDigitText ? QStringLiteral("'%1'").arg(k, 2, 10, QChar('0')) : QString::number(k);
-        parts << QStringLiteral("CASE %1 WHEN %2 THEN %3 ELSE 0 END").arg(key, when, value);
+        const QString part = QStringLiteral("CASE %1 WHEN %2 THEN %3 ELSE 0 END").arg(key, when, value);
+        parts << (summed ? QStringLiteral("Sum(%1)").arg(part) : part);
     }
     return parts.join(QStringLiteral(", "));
 }
@@ -81,18 +83,16 @@ void FillProductYear(int year)
     const cs::db::Params p = period(first, first.addYears(1));
     cs::db::Transaction t(cs::db::TxScope::Private);
     cs::db::execute(QStringLiteral("DELETE FROM Report_ProductYear"));
-    // One row per line with its quantity under its month: the twelve monthly inserts at once.
-    cs::db::execute(QStringLiteral("INSERT INTO Report_ProductYear (OneID, TwoID, ThreeID, CustomerID, ProductName, %1) "
-                                   "SELECT OneID, TwoID, ThreeID, CustomerID, Name, %2 %3")
-                        .arg(numbered("Num", 12), spread(QStringLiteral("substr(RecordDate, 6, 2)"),
-                                                         QStringLiteral("coalesce(Num, 0)"), 12, true),
+    // The report sums per product name only, so the work table takes those sums at once: one row
+    // per name, its twelve months and its year, rather than a row per line and measure that the
+    // report would sum again (two million rows written and read back in a busy year).
+    cs::db::execute(QStringLiteral("INSERT INTO Report_ProductYear (ProductName, %1, NumYear, AmountYear) "
+                                   "SELECT Name, %2, Sum(coalesce(Num, 0)), Sum(coalesce(Price * Num, 0)) %3 "
+                                   "GROUP BY Name")
+                        .arg(numbered("Num", 12),
+                             spread(QStringLiteral("substr(RecordDate, 6, 2)"), QStringLiteral("coalesce(Num, 0)"), 12, true,
+                                    true),
                              QLatin1String(kLinesOfPeriod)),
-                    p);
-    cs::db::execute(QStringLiteral("INSERT INTO Report_ProductYear (OneID, TwoID, ThreeID, CustomerID, ProductName, "
-                                   "NumYear, AmountYear) "
-                                   "SELECT OneID, TwoID, ThreeID, CustomerID, Name, coalesce(Num, 0), "
-                                   "coalesce(Price * Num, 0) %1")
-                        .arg(QLatin1String(kLinesOfPeriod)),
                     p);
     t.commit();
 }

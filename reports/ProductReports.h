@@ -17,8 +17,8 @@ namespace cs::reports {
 // Saturday or Sunday reaches the sixth column.
 int weekOfMonth(const QDate& day);
 
-// Report_ProductYear for the year: per shipment line of the year one row with its quantity under
-// its month (Num1..Num12), and one row with its quantity and amount of the year. One
+// Report_ProductYear for the year: per product name of the year's shipment lines one row with
+// its quantities under their months (Num1..Num12) and its quantity and amount of the year. One
 // transaction; throws cs::db::DbError, and then the table is as it was.
 void FillProductYear(int year);
 // Report_ProductMonth for the month: per shipment line one row with its quantity and amount under

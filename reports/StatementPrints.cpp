@@ -1,4 +1,5 @@
 #include "reports/StatementPrints.h"
+#include "common/OpeningKey.h"
 #include "platform/db/Database.h"
 #include "platform/format/NumberFormat.h"
 #include "platform/report/DataSet.h"
@@ -123,7 +124,7 @@ void TFrm_RepSalerCustList::BuildReport()
                        "l.Spec AS Spec, l.Unit AS Unit, l.Num AS Num, l.Price AS Price, l.Num * l.Price AS Amount, "
                        "l.UniqueID AS LineID "
                        "FROM sale_ReckonCenter AS r LEFT JOIN sale_ConsignmentList AS l ON l.ConsigID = r.ConsigID ")
-            + period + QStringLiteral("ORDER BY r.SendDate, r.UniqueID, l.UniqueConsigID, l.UniqueID"),
+            + period + QStringLiteral("ORDER BY r.SendDate, " CS_LEDGER_ORDER("r.") ", l.UniqueConsigID, l.UniqueID"),
         params));
     const double w = rep.printableWidth();
 

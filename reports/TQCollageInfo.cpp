@@ -1,4 +1,5 @@
 #include "reports/TQCollageInfo.h"
+#include "common/OpeningKey.h"
 #include "common/SalesmanCode.h"
 #include "masterdata/Openers.h"
 #include "platform/db/Clock.h"
@@ -44,7 +45,7 @@ const char* const kCustomerSql =
 // One of the two parameters is empty, so the rows are a salesman's or a customer's.
 const char* const kContractSql =
     "SELECT * FROM sale_ReckonCenter WHERE SalesID = :SalesID OR CustomerID = :CustomerID "
-    "ORDER BY SendDate, UniqueID";
+    "ORDER BY SendDate, " CS_LEDGER_ORDER("");
 
 QPushButton* button(const char* name, const char* caption)
 {

@@ -1,4 +1,5 @@
 #include "sales/Settlement.h"
+#include "common/OpeningKey.h"
 #include "platform/db/Database.h"
 #include "platform/format/NumberFormat.h"
 
@@ -181,7 +182,7 @@ int AutoSettle(const QString& customerId, int uniqueCollection)
     std::vector<LedgerRow> rows;
     {
         cs::db::Query q(QStringLiteral("SELECT UniqueID, ConsigID, Payment, Arrearage FROM sale_ReckonCenter "
-                                       "WHERE CustomerID = :c AND Arrearage >= 0.005 ORDER BY UniqueID"),
+                                       "WHERE CustomerID = :c AND Arrearage >= 0.005 ORDER BY " CS_LEDGER_ORDER("")),
                         Params{{QStringLiteral("c"), customerId}});
         q.exec();
         while (q.next())

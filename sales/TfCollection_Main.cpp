@@ -1,6 +1,8 @@
 #include "sales/TfCollection_Main.h"
 #include "common/SalesmanCode.h"
 #include "common/HelpList.h"
+#include "common/Numbering.h"
+#include "common/OpeningKey.h"
 #include "masterdata/Openers.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
@@ -10,7 +12,6 @@
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Opener.h"
-#include "common/Numbering.h"
 #include "sales/Openers.h"
 #include "sales/Settlement.h"
 
@@ -166,7 +167,7 @@ TfCollection_Main::TfCollection_Main(QWidget* parent) : MasterForm(parent)
 
     Table_Paytotal = new Dataset(this);
     Table_Paytotal->setObjectName(QStringLiteral("Table_Paytotal"));
-    Table_Paytotal->setTable(QStringLiteral("sale_ReckonCenter"), QStringLiteral("UniqueID"));
+    Table_Paytotal->setTable(QStringLiteral("sale_ReckonCenter"), QStringLiteral(CS_LEDGER_ORDER("")));
     Table_Paytotal->field(QStringLiteral("SendDate")).label = QStringLiteral("发货日期");
     Table_Paytotal->field(QStringLiteral("ConsigID")).label = QStringLiteral("发货单号");
     amountField(Table_Paytotal, QStringLiteral("SendNum"), QStringLiteral("发货数量"));

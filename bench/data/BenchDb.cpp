@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <cstdio>
 
@@ -274,7 +275,9 @@ namespace {
 // program takes it for what it is and upgrades it as a clerk's file when the schema next changes.
 QSqlDatabase createSchemaFile(const QString& path, const QString& name)
 {
-    QFile::remove(path);
+    if (QFileInfo::exists(path))
+        throw cs::db::DbError(QStringLiteral("%1 exists already: a new database is made in a new file, and no file "
+                                             "is replaced").arg(path));
     QSqlDatabase db = cs::db::createDatabaseFile(path, name);
     cs::db::applySchemaFolder(db, QStringLiteral(CHENGSUI_SCHEMA_DIR));
     run(db, QStringLiteral("PRAGMA user_version = %1").arg(cs::schema::kVersion));
@@ -319,6 +322,31 @@ void generateDatabase(const QString& path, const Scale& scale, bool verbose)
         run(db, QStringLiteral("PRAGMA journal_mode = DELETE;"));
     }
     cs::db::closeConnection(name);
+}
+
+QString copyOfDatabase(const QString& given, const QString& dir)
+{
+    const QString copy = dir + QStringLiteral("/copy-") + QFileInfo(given).fileName();
+    if (!QFileInfo(given).isFile() || !QFile::copy(given, copy))
+        throw cs::db::DbError(QStringLiteral("%1 could not be copied to %2").arg(given, copy));
+    return copy;
+}
+
+QString databaseToChange(const char* arg, const QString& dir, const Scale& scale, bool verbose)
+{
+    const QString given = arg ? QString::fromLocal8Bit(arg) : QString();
+    if (!given.isEmpty() && QFileInfo::exists(given)) {
+        if (verbose)
+            std::printf("working on a copy of %s\n", arg);
+        return copyOfDatabase(given, dir);
+    }
+    const QString path = given.isEmpty() ? dir + QStringLiteral("/bench.db") : given;
+    QElapsedTimer t;
+    t.start();
+    generateDatabase(path, scale, false);
+    if (verbose)
+        std::printf("database (%d contracts, %d lines) %.1f s\n", scale.contracts, scale.lines, t.elapsed() / 1000.0);
+    return path;
 }
 
 QString bigContractId()

@@ -52,13 +52,24 @@ const std::vector<Rule>& rules();
 QStringList brokenRules(const QSqlDatabase& db);
 
 // A new, empty database file at path built from the schema, connected as the program's one
-// connection ("Chengsui1.0").
+// connection ("Chengsui1.0"). Like generateDatabase, it never replaces a file: a path that
+// exists already throws cs::db::DbError.
 void openFreshDatabase(const QString& path);
 
 // Builds a new database file at path from the schema, runs every stage on it and checks the
 // rules; not connected afterwards. Prints each stage's time when verbose. Throws
-// cs::db::DbError, also when a rule is broken.
+// cs::db::DbError, also when a rule is broken, and when path exists already: a bench makes its
+// own files and never removes or rewrites one it was given.
 void generateDatabase(const QString& path, const Scale& scale, bool verbose = true);
+
+// A copy of the database file given to a bench that changes rows, made in dir, so the file
+// given stays as it was. Throws cs::db::DbError when it cannot be copied.
+QString copyOfDatabase(const QString& given, const QString& dir);
+
+// The database file of a bench that changes rows, from its optional argument: without one, a new
+// database generated in dir; a path that does not exist yet, a new database generated there and
+// kept; an existing file, a copy of it in dir, so the file given stays as it was.
+QString databaseToChange(const char* arg, const QString& dir, const Scale& scale, bool verbose = true);
 
 // The contract with bigContractLines lines, read from a connected database ("Chengsui1.0").
 QString bigContractId();

@@ -177,6 +177,9 @@ CREATE INDEX sale_Customer_SendNum ON sale_Customer (SendNum);
 CREATE INDEX sale_Customer_AreaID ON sale_Customer (AreaID);
 CREATE INDEX sale_Customer_Title ON sale_Customer (Title);
 CREATE INDEX sale_Customer_SalesCustomer ON sale_Customer (SalesID, CustomerID);
+-- The numbers typed by hand that hold a run of eight digits other than as a daily number: the
+-- day's next number reads them, and the day's own range, instead of the whole table.
+CREATE INDEX sale_Customer_TypedDated ON sale_Customer (CustomerID) WHERE CustomerID GLOB '*[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]*' AND CustomerID NOT GLOB '[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]-[0-9][0-9][0-9]';
 
 -- Projects (dates kept as typed text) with their contact list, and the letter register.
 CREATE TABLE sale_Project (

@@ -44,6 +44,9 @@ CREATE INDEX sale_Contract_DateCustomer ON sale_Contract (RecordDate, CustomerID
 -- Holds each contract's customer and date in contract order, for the lists that total the lines
 -- per contract number and then look up whose contract it is.
 CREATE INDEX sale_Contract_ContractCustomer ON sale_Contract (ContractID, CustomerID, RecordDate);
+-- The numbers typed by hand that hold a run of eight digits other than as a daily number: the
+-- day's next number reads them, and the day's own range, instead of the whole table.
+CREATE INDEX sale_Contract_TypedDated ON sale_Contract (ContractID) WHERE ContractID GLOB '*[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]*' AND ContractID NOT GLOB '[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]-[0-9][0-9][0-9]';
 
 -- Order lines. UniqueOrderID is the running line number that shipment lines and delivery plans
 -- refer to; HaveSend is the quantity shipped so far.
@@ -130,6 +133,9 @@ CREATE TABLE sale_Consignment (
 CREATE INDEX sale_Consignment_ConsigID ON sale_Consignment (ConsigID);
 CREATE INDEX sale_Consignment_CustomerID ON sale_Consignment (CustomerID);
 CREATE INDEX sale_Consignment_RecordDate ON sale_Consignment (RecordDate);
+-- The numbers typed by hand that hold a run of eight digits other than as a daily number: the
+-- day's next number reads them, and the day's own range, instead of the whole table.
+CREATE INDEX sale_Consignment_TypedDated ON sale_Consignment (ConsigID) WHERE ConsigID GLOB '*[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]*' AND ConsigID NOT GLOB '[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]-[0-9][0-9][0-9]';
 
 CREATE TABLE sale_ConsignmentList (
   UniqueID INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -159,8 +159,9 @@ CREATE TABLE Temp_CheckAmount2 (
   RecordDate DATE CHECK (RecordDate IS NULL OR (typeof(RecordDate) = 'text' AND RecordDate GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*'))
 );
 
--- Product year and month reports: one row per shipment line and measure, summed per product.
--- ProductName is as wide as the shipment line's Name it is copied from.
+-- Product year and month reports: the year's table holds one row per product name with its sums;
+-- the month's one row per shipment line and measure, summed per product. ProductName is as wide
+-- as the shipment line's Name it is copied from.
 CREATE TABLE Report_ProductYear (
   OneID TEXT COLLATE NOCASE CHECK (OneID IS NULL OR length(OneID) <= 20),
   TwoID TEXT COLLATE NOCASE CHECK (TwoID IS NULL OR length(TwoID) <= 20),

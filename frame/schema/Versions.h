@@ -220,6 +220,13 @@ CREATE INDEX sale_ConsignmentList_DateAmount ON sale_ConsignmentList (RecordDate
     {6, R"sql(
 CREATE INDEX sale_Contract_ContractCustomer ON sale_Contract (ContractID, CustomerID, RecordDate);
 )sql"},
+    // Indexes of the numbers typed by hand that may hold a date after other text: the day's next
+    // contract, shipment or customer number reads them and the day's range, not the whole table.
+    {7, R"sql(
+CREATE INDEX sale_Contract_TypedDated ON sale_Contract (ContractID) WHERE ContractID GLOB '*[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]*' AND ContractID NOT GLOB '[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]-[0-9][0-9][0-9]';
+CREATE INDEX sale_Consignment_TypedDated ON sale_Consignment (ConsigID) WHERE ConsigID GLOB '*[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]*' AND ConsigID NOT GLOB '[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]-[0-9][0-9][0-9]';
+CREATE INDEX sale_Customer_TypedDated ON sale_Customer (CustomerID) WHERE CustomerID GLOB '*[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]*' AND CustomerID NOT GLOB '[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]-[0-9][0-9][0-9]';
+)sql"},
 };
 
 // The version of a database built from the *.sql files.

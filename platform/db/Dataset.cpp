@@ -2,13 +2,18 @@
 
 #include "platform/format/NumberFormat.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
 
+#include <QPointer>
+#include <QTimer>
+
 #include <algorithm>
 #include <bit>
+#include <deque>
 
 namespace cs::db {
 namespace {
@@ -277,6 +282,68 @@ namespace {
 constexpr int kSnapPage = 256;    // snapshot rows read by one statement
 constexpr int kCachePages = 32;   // snapshot pages kept in memory
 int g_snapshots = 0;
+
+// Dropping a copy frees every page it holds; a copy of a million lines spilled to the temporary
+// file takes more than a second for it, which a window closing must not wait for. Larger copies
+// are given to the idle event loop and emptied from their end a slice of rows at a time (each a
+// few milliseconds), then dropped empty, which costs nothing. A copy whose connection has gone
+// went with it.
+constexpr qint64 kDropAtOnceRows = 50000;
+constexpr qint64 kSliceRows = 10000;
+
+class SnapshotReaper : public QObject {
+public:
+    static void take(const QString& table)
+    {
+        // Owned by the application, and made again should the program make a new one.
+        static QPointer<SnapshotReaper> reaper;
+        if (!reaper) {
+            reaper = new SnapshotReaper;
+            reaper->moveToThread(QCoreApplication::instance()->thread());
+            reaper->setParent(QCoreApplication::instance());
+        }
+        reaper->m_tables.push_back(table);
+        if (!reaper->m_timer.isActive())
+            reaper->m_timer.start();
+    }
+
+private:
+    SnapshotReaper()
+    {
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, [this] { slice(); });
+    }
+
+    void slice()
+    {
+        if (m_tables.empty()) {
+            m_timer.stop();
+            return;
+        }
+        // A write the program has open is left alone: the slice would become part of it.
+        if (!isOpen() || inTransaction()) {
+            if (!isOpen())
+                m_tables.clear();
+            return;
+        }
+        const QString table = QStringLiteral("temp.%1").arg(quotedName(m_tables.front()));
+        try {
+            const QVariant last = scalar(QStringLiteral("SELECT max(rowid) FROM %1").arg(table));
+            if (last.isNull()) {
+                execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+                m_tables.pop_front();
+            } else {
+                execute(QStringLiteral("DELETE FROM %1 WHERE rowid > %2").arg(table).arg(last.toLongLong() - kSliceRows));
+            }
+        } catch (...) {
+            // Gone with an earlier connection, or left to the end of this one.
+            m_tables.pop_front();
+        }
+    }
+
+    std::deque<QString> m_tables;
+    QTimer m_timer;
+};
 
 QString statementText(QString sql)
 {
@@ -678,11 +745,17 @@ void Dataset::dropSnapshot()
     if (m_snapTable.isEmpty())
         return;
     const QString name = m_snapTable;
+    const qint64 rows = m_snapRows;
     m_snapTable.clear();
     m_snapCreate.clear();
+    m_snapRows = 0;
     m_judged.clear();
     try {
-        if (isOpen())
+        if (!isOpen())
+            return;
+        if (rows > kDropAtOnceRows && QCoreApplication::instance())
+            SnapshotReaper::take(name);
+        else
             execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quotedName(name)));
     } catch (...) {
         // Left to the end of the connection, which takes every temporary table with it.
@@ -715,6 +788,7 @@ void Dataset::materialise()
     // A table made by CREATE ... AS numbers its rows 1, 2, 3 ... in the order written, which is
     // what every position below counts on; the last row id is the count, without reading the copy.
     const qint64 snapRows = scalar(QStringLiteral("SELECT max(rowid) FROM temp.%1").arg(quotedName(name))).toLongLong();
+    m_snapRows = snapRows;
 
     // Where the rows already read end in the snapshot, and which of its rows are shown already.
     std::vector<qint64> excluded;

@@ -283,6 +283,7 @@ private:
     qint64 m_nextMem = 1;
     qint64 m_headCount = 0;           // ids 1..m_headCount: the first page read at open
     QString m_snapTable, m_snapCreate;
+    qint64 m_snapRows = 0;            // rows of the snapshot, its last row id
     bool m_snapKeys = false;          // the snapshot holds a table's row ids, not whole rows
     QHash<qint64, Row> m_overlay;     // whole-row snapshot rows as this dataset posted them
     QSet<QString> m_touchedKeys;      // keys of rows this dataset wrote since it opened

@@ -1231,3 +1231,48 @@ TEST(Dataset, ScanRowsGivesEachValueAsStoredAndARefusalAsAnError)
                                   [](const QVariant*, int) {}),
                  cs::db::DbError);
 }
+
+// Closing a list over many rows leaves its copy to the idle loop, which empties it a slice at a
+// time and then drops it; a small copy goes at once. Either way it is gone once the program idles.
+TEST(Dataset, ALargeCopyIsDroppedWhenIdleNotWhenTheListCloses)
+{
+    TestDb db;
+    db.exec("CREATE TABLE big (k INTEGER, t TEXT);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000)"
+            " INSERT INTO big SELECT i, 'row ' || i FROM n;");
+    const auto copies = [] {
+        return cs::db::scalar("SELECT count(*) FROM sqlite_temp_master WHERE type = 'table' AND name LIKE 'cs_ds_%'").toInt();
+    };
+    for (const int rows : {60000, 500}) {
+        auto* ds = new Dataset;
+        ds->setSql(QStringLiteral("SELECT k, t FROM big WHERE k <= %1 ORDER BY t").arg(rows));
+        ds->open();
+        ds->fetchAll();
+        ASSERT_EQ(copies(), 1) << rows;
+        ds->close();
+        delete ds;
+        EXPECT_EQ(copies(), rows > 50000 ? 1 : 0) << rows;
+        for (int i = 0; i < 100 && copies() > 0; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(copies(), 0) << rows;
+    }
+    // A write the program has open is not joined by a slice.
+    auto* ds = new Dataset;
+    ds->setSql(QStringLiteral("SELECT k, t FROM big ORDER BY t"));
+    ds->open();
+    ds->fetchAll();
+    delete ds;
+    {
+        cs::db::Transaction t;
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(cs::db::scalar("SELECT count(*) FROM sqlite_temp_master WHERE name LIKE 'cs_ds_%'").toInt(), 1);
+        EXPECT_EQ(cs::db::scalar(QStringLiteral("SELECT count(*) FROM temp.%1").arg(
+                      cs::db::scalar("SELECT name FROM sqlite_temp_master WHERE name LIKE 'cs_ds_%'").toString())).toInt(),
+                  60000);
+        t.commit();
+    }
+    for (int i = 0; i < 100 && copies() > 0; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(copies(), 0);
+}

@@ -233,14 +233,10 @@ TEST(ProductYear, TwelveMonthColumnsUnderTheHeadingRows)
     EXPECT_EQ(after(t, "合计：", 14), split("43.00 715.00 20.00 15.00 1.00 .00 .00 .00 .00 .00 7.00 .00 .00 .00"));
     EXPECT_EQ(after(t, "第", 4), QStringList({"1", "页 共", "1", "页"}));
 
-    // The work table: one row per line of the year under its month, one per line for the year.
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM Report_ProductYear WHERE NumYear = 0").toInt(), 11);
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM Report_ProductYear WHERE NumYear <> 0").toInt(), 11);
-    EXPECT_EQ(rows(db, "SELECT ProductName, OneID, TwoID, ThreeID, CustomerID, Num2, Num1 + Num3 + Num4 + Num5 + Num6 "
-                       "+ Num7 + Num8 + Num9 + Num10 + Num11 + Num12 FROM Report_ProductYear WHERE Num2 <> 0 ORDER BY OneID"),
-              QStringList({"阀门/001/00101/0010101/C1/10/0", "水泵/002/00201/0020101/C3/2/0",
-                           "水泵/009/00901/0090101/C3/3/0"}));
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM Report_ProductYear WHERE AmountYear IS NULL").toInt(), 0);
+    // The work table: one row per product name with its sums, no row per line.
+    EXPECT_EQ(rows(db, "SELECT ProductName, Num2, NumYear, AmountYear, typeof(OneID) FROM Report_ProductYear "
+                       "ORDER BY ProductName"),
+              QStringList({"水泵/5/5/500/null", "电机/0/7/70/null", "阀门/10/31/145/null"}));
 
     // A year without business prints its headings and zero totals.
     TRep_ProductYear empty;

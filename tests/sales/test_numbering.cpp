@@ -40,6 +40,11 @@ TEST_F(Numbering, DailyNumberFollowsTheHighestSuffixOfTheDay)
         {"to three digits", {"20240305-099"}, "20240305-100"},
         {"date after typed text", {"20240305-002", "X20240305-050"}, "20240305-051"},
         {"date inside another number", {"A20240305B-017"}, "20240305-018"},
+        {"date after a digit", {"120240305-070"}, "20240305-071"},
+        {"date after a blank", {" 20240305-040"}, "20240305-041"},
+        {"date in lower-case text", {"ht20240305x-033"}, "20240305-034"},
+        {"the date alone", {"20240305"}, "20240305-306"},
+        {"date and letters", {"20240305abc-020"}, "20240305-021"},
         {"signed tail -12 counts as -12", {"20240305-12"}, "20240305-001"},
         {"signed tail beside others", {"20240305-12", "20240305-003"}, "20240305-004"},
         {"plus sign", {"20240305+12"}, "20240305-013"},
@@ -52,17 +57,44 @@ TEST_F(Numbering, DailyNumberFollowsTheHighestSuffixOfTheDay)
         {"day used up", {"20240305-001", "20240305-999"}, nullptr},
         {"day used up by a typed number", {"ABC20240305-999"}, nullptr},
     };
-    for (const auto& c : cases) {
-        cs::db::execute("DELETE FROM sale_Contract");
-        for (const char* v : c.stored)
-            store("sale_Contract", "ContractID", QString::fromUtf8(v));
-        const std::optional<QString> next = NextContractID();
-        if (c.next) {
-            ASSERT_TRUE(next.has_value()) << c.what;
-            EXPECT_EQ(*next, QString::fromLatin1(c.next)) << c.what;
-        } else {
-            EXPECT_FALSE(next.has_value()) << c.what << ": " << next.value_or("").toStdString();
+    // Every key column, read through its own indexes.
+    const struct {
+        const char* table;
+        const char* column;
+        std::optional<QString> (*next)();
+    } keys[] = {{"sale_Contract", "ContractID", NextContractID},
+                {"sale_Consignment", "ConsigID", NextConsigID},
+                {"sale_Customer", "CustomerID", NextCustomerID}};
+    for (const auto& k : keys) {
+        for (const auto& c : cases) {
+            cs::db::execute(QStringLiteral("DELETE FROM %1").arg(k.table));
+            for (const char* v : c.stored)
+                store(k.table, k.column, QString::fromUtf8(v));
+            const std::optional<QString> next = k.next();
+            if (c.next) {
+                ASSERT_TRUE(next.has_value()) << k.table << ": " << c.what;
+                EXPECT_EQ(*next, QString::fromLatin1(c.next)) << k.table << ": " << c.what;
+            } else {
+                EXPECT_FALSE(next.has_value()) << k.table << ": " << c.what << ": " << next.value_or("").toStdString();
+            }
         }
+    }
+}
+
+TEST_F(Numbering, TheDaysNumbersAreReadThroughIndexesNotTheWholeTable)
+{
+    for (const DailyKey key : {DailyKey::Contract, DailyKey::Consignment, DailyKey::Customer}) {
+        cs::db::Query q(QStringLiteral("EXPLAIN QUERY PLAN ") + dailyNumberStatement(key),
+                        cs::db::Params{{"from", "20240305"}, {"to", "20240306"}, {"pattern", "%20240305%"}});
+        q.exec();
+        QStringList steps;
+        while (q.next())
+            steps << q.value(3).toString();
+        ASSERT_FALSE(steps.isEmpty());
+        for (const QString& step : steps)
+            if (step.startsWith(QLatin1String("SCAN ")) || step.startsWith(QLatin1String("SEARCH ")))
+                EXPECT_TRUE(step.contains(QLatin1String(" INDEX "))) << step.toStdString();
+        EXPECT_TRUE(steps.join(' ').contains(QLatin1String("TypedDated"))) << steps.join(" | ").toStdString();
     }
 }
 

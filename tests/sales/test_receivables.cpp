@@ -1,3 +1,4 @@
+#include "common/OpeningKey.h"
 #include "masterdata/OpeningTransfer.h"
 #include "platform/db/Clock.h"
 #include "sales/Receivables.h"
@@ -358,58 +359,136 @@ const char* kOpening =
     " ('S2', 'K3', 'F2', '2026-03-01', 0, 1, 100, 0, 100, 0, 100, 0, 0, 0, 0, 0, 0);"
     "INSERT INTO sale_ReckonCollection (ConsigID, UniqueCollection, Amount, ReckonAmount) VALUES ('InitK3', 1, 300, 300);";
 
-QStringList ledgerRows()
+// The ledger as a clerk reads it, customer by customer, each row with its number when asked.
+QStringList ledgerRows(bool withIds = false)
 {
     cs::db::Query q(QStringLiteral("SELECT ConsigID, SendDate, SendNum, SendAmount, Payment, Arrearage, RushAmount, OverDueNo,"
-                                   " OverDue, OverDue30, OverDue60, OverDue90, OverDue120, OverDueUp"
-                                   " FROM sale_ReckonCenter ORDER BY UniqueID"));
+                                   " OverDue, OverDue30, OverDue60, OverDue90, OverDue120, OverDueUp, UniqueID"
+                                   " FROM sale_ReckonCenter ORDER BY CustomerID, " CS_LEDGER_ORDER("")));
     q.exec();
     QStringList out;
     while (q.next()) {
         QStringList v;
-        for (int i = 0; i < 14; ++i)
+        for (int i = 0; i < (withIds ? 15 : 14); ++i)
             v << q.value(i).toString();
         out << v.join(' ');
     }
     return out;
 }
 
-TEST(Transfer, WritesTheOpeningRowsFirstAndBringsTheShipmentsBackUnchanged)
+// The rows of a query, in its order, as text.
+QStringList rowsOf(const QString& sql)
+{
+    cs::db::Query q(sql);
+    q.exec();
+    QStringList out;
+    while (q.next()) {
+        QStringList v;
+        for (int i = 0; i < q.raw().record().count(); ++i)
+            v << q.value(i).toString();
+        out << v.join(' ');
+    }
+    return out;
+}
+
+TEST(Transfer, WritesTheOpeningRowsAndLeavesTheShipmentRowsAsTheyAre)
 {
     TestDb db;
     db.exec(QString::fromUtf8(kOpening));
+    const QStringList shipmentsBefore =
+        rowsOf("SELECT * FROM sale_ReckonCenter WHERE ConsigID NOT LIKE 'Init%' ORDER BY UniqueID");
     transferOpeningBalances();
     EXPECT_EQ(ledgerRows(), (QStringList{
+                                // K1's new opening row reads before its shipment, entered earlier.
+                                "InitK1 2026-01-01 5 500 100 400.5 0 0 0 0 0 0 0 0",
+                                "F1 2026-02-01 2 200 50 150 7 1 149 100 20 10 10 9",
                                 // K2's row takes the cleared figures; K3's settled row stays.
                                 "initk2 2026-01-01 0 0 0 0 0 0 0 0 0 0 0 0",
                                 "InitK3 2025-12-01 3 300 300 0 0 0 0 0 0 0 0 0",
-                                "InitK1 2026-01-01 5 500 100 400.5 0 0 0 0 0 0 0 0",
-                                // Every figure of a shipment row is kept, OverDue included.
-                                "F1 2026-02-01 2 200 50 150 7 1 149 100 20 10 10 9",
                                 "F2 2026-03-01 1 100 0 100 0 100 0 0 0 0 0 0",
                             }));
-    EXPECT_EQ(db.scalar("SELECT Days FROM sale_ReckonCenter WHERE ConsigID = 'F1'").toInt(), 3);
+    // The shipment rows keep every column, their numbers included.
+    EXPECT_EQ(rowsOf("SELECT * FROM sale_ReckonCenter WHERE ConsigID NOT LIKE 'Init%' ORDER BY UniqueID"),
+              shipmentsBefore);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_ReckonTemp").toInt(), 0);
-    // Again: nothing changes but the shipment rows' numbers.
+    // Again: nothing changes, not even a number.
+    const QStringList once = ledgerRows(true);
     transferOpeningBalances();
-    EXPECT_EQ(ledgerRows().size(), 5);
-    EXPECT_EQ(db.scalar("SELECT max(UniqueID) FROM sale_ReckonCenter WHERE ConsigID LIKE 'Init%'").toInt() <
-                  db.scalar("SELECT min(UniqueID) FROM sale_ReckonCenter WHERE ConsigID NOT LIKE 'Init%'").toInt(),
-              true);
+    EXPECT_EQ(ledgerRows(true), once);
 }
 
-TEST(Transfer, AFailureOnTheWayBackLeavesTheLedgerAsItWas)
+TEST(Transfer, AFailureOnTheWayLeavesTheLedgerAsItWas)
 {
     TestDb db;
     db.exec(QString::fromUtf8(kOpening));
-    const QStringList before = ledgerRows();
-    // The shipment rows are out of the ledger when their way back is refused.
-    db.exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON sale_ReckonCenter WHEN NEW.ConsigID = 'F2'"
+    const QStringList before = ledgerRows(true);
+    // K1's opening row is in when the update of K2's is refused.
+    db.exec("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON sale_ReckonCenter WHEN NEW.ConsigID = 'initk2'"
             " BEGIN SELECT RAISE(ABORT, 'refused'); END");
     EXPECT_THROW(transferOpeningBalances(), cs::db::DbError);
     EXPECT_FALSE(cs::db::inTransaction());
-    EXPECT_EQ(ledgerRows(), before);
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM sale_ReckonTemp").toInt(), 0);
+    EXPECT_EQ(ledgerRows(true), before);
+}
+
+// What a clerk gets from the ledger after a transfer: the customer's page, the receivables with
+// their instalments, and a receipt settled automatically.
+QStringList whatTheClerkSees()
+{
+    QStringList seen = rowsOf(QStringLiteral(
+        "SELECT SendDate, ConsigID, SendNum, SendAmount, Payment, Arrearage FROM sale_ReckonCenter"
+        " WHERE CustomerID = 'K1' ORDER BY " CS_LEDGER_ORDER("")));
+    cs::Clock::setToday(QDate(2026, 6, 30));
+    computeReceivables(cs::Clock::today());
+    seen << rowsOf(QStringLiteral(
+        "SELECT CustomerID, ConsigID, ContractID, SendDate, ReceDate, ReceAmount, Arrearage FROM sale_ReckonReceivable"
+        " ORDER BY UniqueID"));
+    seen << rowsOf(QStringLiteral("SELECT ConsigID, OverDueNo, OverDue, OverDue30, OverDue60, OverDue90, OverDue120,"
+                                  " OverDueUp FROM sale_ReckonCenter ORDER BY ConsigID"));
+    cs::db::execute(QStringLiteral("INSERT INTO sale_Payment (UniqueCollection, SalesID, CustomerID, RecordDate, Amount)"
+                                   " VALUES (2, 'S1', 'K1', '2026-03-01', 450.5), (3, 'S2', 'K3', '2026-03-01', 60)"));
+    AutoSettle(QStringLiteral("K1"), 2);
+    AutoSettle(QStringLiteral("K3"), 3);
+    seen << rowsOf(QStringLiteral("SELECT ConsigID, UniqueCollection, ReckonAmount FROM sale_ReckonCollection"
+                                  " ORDER BY rowid"));
+    seen << rowsOf(QStringLiteral("SELECT ConsigID, Payment, Arrearage FROM sale_ReckonCenter ORDER BY ConsigID"));
+    cs::Clock::setToday({});
+    return seen;
+}
+
+TEST(Transfer, TheClerkSeesWhatTheFormerRenumberingGave)
+{
+    // The former transfer copied the shipment rows out and back in behind the opening rows, so
+    // the opening rows had the lowest numbers; the ledger's order must read the same.
+    QStringList seen[2];
+    for (int renumbered = 0; renumbered < 2; ++renumbered) {
+        TestDb db;
+        db.exec(QString::fromUtf8(kOpening));
+        transferOpeningBalances();
+        if (renumbered) {
+            db.exec("INSERT INTO sale_ReckonTemp (SalesID, CustomerID, ConsigID, SendDate, Days, SendNum, SendAmount,"
+                    " Payment, Arrearage, RushAmount, OverDueNo, OverDue, OverDue30, OverDue60, OverDue90, OverDue120,"
+                    " OverDueUp) SELECT SalesID, CustomerID, ConsigID, SendDate, Days, SendNum, SendAmount, Payment,"
+                    " Arrearage, RushAmount, OverDueNo, OverDue, OverDue30, OverDue60, OverDue90, OverDue120, OverDueUp"
+                    " FROM sale_ReckonCenter WHERE ConsigID NOT LIKE 'Init%' ORDER BY UniqueID;"
+                    "DELETE FROM sale_ReckonCenter WHERE ConsigID NOT LIKE 'Init%';"
+                    "INSERT INTO sale_ReckonCenter (SalesID, CustomerID, ConsigID, SendDate, Days, SendNum, SendAmount,"
+                    " Payment, Arrearage, RushAmount, OverDueNo, OverDue, OverDue30, OverDue60, OverDue90, OverDue120,"
+                    " OverDueUp) SELECT SalesID, CustomerID, ConsigID, SendDate, Days, SendNum, SendAmount, Payment,"
+                    " Arrearage, RushAmount, OverDueNo, OverDue, OverDue30, OverDue60, OverDue90, OverDue120, OverDueUp"
+                    " FROM sale_ReckonTemp ORDER BY rowid;"
+                    "DELETE FROM sale_ReckonTemp;");
+            ASSERT_LT(db.scalar("SELECT max(UniqueID) FROM sale_ReckonCenter WHERE ConsigID LIKE 'Init%'").toInt(),
+                      db.scalar("SELECT min(UniqueID) FROM sale_ReckonCenter WHERE ConsigID NOT LIKE 'Init%'").toInt());
+        } else {
+            ASSERT_GT(db.scalar("SELECT UniqueID FROM sale_ReckonCenter WHERE ConsigID = 'InitK1'").toInt(),
+                      db.scalar("SELECT UniqueID FROM sale_ReckonCenter WHERE ConsigID = 'F1'").toInt());
+        }
+        seen[renumbered] = whatTheClerkSees();
+    }
+    EXPECT_EQ(seen[0], seen[1]);
+    // K1's receipt pays its opening balance first, then the shipment entered before it.
+    EXPECT_TRUE(seen[0].contains("InitK1 500.5 0"));
+    EXPECT_TRUE(seen[0].contains("F1 100 100"));
 }
 
 TEST(Transfer, AReceiptSettlesTheOpeningBalanceBeforeTheShipmentsAfterwards)
