@@ -207,7 +207,8 @@ TQDistribution::TQDistribution(const DistributionDef& def, QWidget* parent)
     auto* top = new QVBoxLayout(this);
     top->addLayout(bar);
     top->addLayout(body, 1);
-    resize(920, 520);
+    // Wide enough for the fee list's five columns beside a pie, with sixteen-character names.
+    resize(1000, 520);
 }
 
 TQDistribution::~TQDistribution() = default;

@@ -235,12 +235,17 @@ int DbGrid::cellWidth(int row, int column) const
     const int cap = kCapCharacters * fontMetrics().horizontalAdvance(QChar(0x4E2D));
     const QModelIndex index = m_ds->index(row, column);
     const QString text = index.data(Qt::DisplayRole).toString();
-    // A swatch before the text takes its own width and the margin after it.
-    const int icon = iconSize().isValid() ? iconSize().width() : style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
-    const int swatch = index.data(Qt::DecorationRole).isValid()
-        ? icon + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1)
-        : 0;
+    const int swatch = swatchWidth(index);
     return text.isEmpty() ? swatch : qMin(fontMetrics().horizontalAdvance(text) + cellPad, cap) + swatch;
+}
+
+// A swatch before the text takes its own width and the margin after it.
+int DbGrid::swatchWidth(const QModelIndex& index) const
+{
+    if (!index.data(Qt::DecorationRole).isValid())
+        return 0;
+    const int icon = iconSize().isValid() ? iconSize().width() : style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    return icon + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
 }
 
 void DbGrid::applyColumnWidths()
@@ -360,7 +365,7 @@ void DbGrid::layoutColumns()
     const int room = viewport()->width();
     // Declared widths never take the room of an upright scroll bar not showing yet: a longer list
     // brings it, and its columns then keep their widths while only the name column gives way.
-    const int bar = verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && !verticalScrollBar()->isVisible()
+    const int bar = verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && !verticalScrollBar()->isVisibleTo(this)
         ? verticalScrollBar()->sizeHint().width() : 0;
     const int declaredRoom = room - bar;
     for (int c = 0; c < columns; ++c) {
@@ -471,9 +476,13 @@ QSize DbGrid::sizeHint() const
     // a list beside others leaves them their room, and the name gives way where it must.
     const int nameCap = 16 * fontMetrics().horizontalAdvance(QChar(0x4E2D))
         + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 8;
-    for (int c = 0; c < m_contentWidths.size(); ++c)
-        if (!isColumnHidden(c))
-            w += isNameColumn(c) ? qMin(m_contentWidths[c], qMax(nameCap, m_declaredWidths[c])) : m_contentWidths[c];
+    for (int c = 0; c < m_contentWidths.size(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        // A swatch beside the name is not part of the name's sixteen characters.
+        const int cap = nameCap + (m_ds->rowCount() > 0 ? swatchWidth(m_ds->index(0, c)) : 0);
+        w += isNameColumn(c) ? qMin(m_contentWidths[c], qMax(cap, m_declaredWidths[c])) : m_contentWidths[c];
+    }
     hint.setWidth(w);
     return hint;
 }

@@ -85,6 +85,8 @@ private:
     void growColumns(int first, int last);
     void layoutColumns();
     int cellWidth(int row, int column) const;
+    // The width a swatch takes before the text of a cell that shows one, else 0.
+    int swatchWidth(const QModelIndex& index) const;
     int chooseNameColumn() const;
     bool isNameColumn(int column) const;
     QVector<int> yieldNames(const QVector<int>& widths, int room) const;
