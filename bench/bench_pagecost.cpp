@@ -288,6 +288,27 @@ Page smallItems(int n)
     return pageWith(std::move(items));
 }
 
+// n boxed cells of a grid in small type, as the program's lists print them: outlined, numbered.
+Page boxedCells(int n)
+{
+    std::vector<Primitive> items;
+    items.reserve(size_t(n) * 2);
+    for (int i = 0; i < n; ++i) {
+        Primitive box;
+        box.kind = Primitive::Box;
+        box.rect = QRectF(10 + (i % 15) * 12.5, 10 + (i / 15 % 50) * 5.5, 12.5, 5.5);
+        box.penWidth = 0.1;
+        items.push_back(box);
+        Primitive text;
+        text.kind = Primitive::Text;
+        text.rect = box.rect.adjusted(0.5, 0.5, -0.5, -0.5);
+        text.text = QString::number(i % 1000);
+        text.font.pointSize = 8;
+        items.push_back(text);
+    }
+    return pageWith(std::move(items));
+}
+
 // n texts, each naming a font family of its own that the machine does not have.
 Page unknownFonts(int n)
 {
@@ -395,6 +416,7 @@ const std::vector<Kind>& kinds()
         {"images", "images of 256 x 256 pixels over the whole page", [](int n) { return pageImages(n, 256); }},
         {"bigimages", "images of 4096 x 4096 pixels over the whole page", [](int n) { return pageImages(n, 4096); }},
         {"items", "short texts in 8 pt", smallItems},
+        {"cells", "outlined cells with a number each in 8 pt", boxedCells},
         {"fonts", "texts each in a family of its own", unknownFonts},
         {"richtexts", "rich texts of two thousand characters, two taking turns", turningRichTexts},
         {"nestedtables", "rich texts of tables nested 6 x 6, two deep, two taking turns", nestedTableTexts},

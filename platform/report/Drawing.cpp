@@ -266,10 +266,10 @@ PaintCost::Cap capOf(quint8 cap)
     return cap == Qt::RoundCap ? PaintCost::Cap::Round : cap == Qt::SquareCap ? PaintCost::Cap::Square : PaintCost::Cap::Flat;
 }
 
-// Walks the path's edges once mapped, each subpath closed when it is filled (a curve by its
-// control points, which run no shorter than the curve); gives its length, and the pieces the
-// painter flattens its curves into.
-double walkEdges(const QPainterPath& path, const QTransform& t, bool closed, PaintCost* cost, double* curvePieces)
+// Walks the path's edges once mapped (into cost, if given), each subpath closed when it is filled
+// (a curve by its control points, which run no shorter than the curve); gives its length, and
+// the number of its curves.
+double walkEdges(const QPainterPath& path, const QTransform& t, bool closed, PaintCost* cost, double* curveCount)
 {
     double length = 0;
     QPointF start, last;
@@ -295,9 +295,16 @@ double walkEdges(const QPainterPath& path, const QTransform& t, bool closed, Pai
     }
     if (closed)
         edge(last, start);
-    if (curvePieces)
-        *curvePieces = curves;
+    if (curveCount)
+        *curveCount = curves;
     return length;
+}
+
+// The pieces the painter flattens a path of elements into, curves among them, lengthMm long in
+// all: a curve falls into more segments the longer it is in device pixels.
+double flattenedPieces(double elements, double curves, double lengthMm)
+{
+    return elements + curves * (4 + std::sqrt(lengthMm * PaintCost::kPxPerMm / qMax(1.0, elements)));
 }
 
 } // namespace
@@ -346,22 +353,22 @@ void Drawing::addPaintCost(PaintCost& cost, const QRectF& target) const
                     const double length = walkEdges(s.path, t, false, nullptr, nullptr);
                     cost.hairline(length, elements + length * PaintCost::dashPiecesPerMm(s.penStyle, 0));
                 } else {
-                    // Only under an even scale (turned or not) does the painter draw them plainly.
+                    // Only under an even scale (turned or not) does the painter draw lines plainly;
+                    // a chart is placed in a rectangle of its own shape but for rounding.
                     const bool even = st.most - st.least <= 0.01 * st.most;
                     const bool plain = s.penCap != Qt::RoundCap && even && plainLines(s.path);
                     cost.beginOutline(widthMm, capOf(s.penCap), s.penJoin == Qt::RoundJoin,
                                       PaintCost::dashPiecesPerMm(s.penStyle, widthMm), plain);
                     double curves = 0;
                     const double length = walkEdges(s.path, t, false, &cost, &curves);
-                    const double perCurve = 4 + std::sqrt(length * PaintCost::kPxPerMm / qMax(1.0, elements));
-                    cost.endOutline(elements + curves * perCurve);
+                    cost.endOutline(flattenedPieces(elements, curves, length));
                 }
             }
             if (filled) {
                 cost.beginOutline(0);
                 double curves = 0;
                 const double length = walkEdges(s.path, t, true, &cost, &curves);
-                cost.endOutline(elements + curves * (4 + std::sqrt(length * PaintCost::kPxPerMm / qMax(1.0, elements))));
+                cost.endOutline(flattenedPieces(elements, curves, length));
                 cost.fill(mappedArea(s.path.controlPointRect(), t));
             }
             break;

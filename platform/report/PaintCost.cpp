@@ -10,6 +10,7 @@ namespace {
 // Microseconds of processor time at the largest scale, the first painting of a page (which finds
 // its fonts and rasterises its glyphs; later paintings find them cached). Px: a device pixel of
 // that scale; a cell: a pixel an outline's edge passes through.
+constexpr double kPagePx = 0.0015;     // the page itself: its pixels cleared and shown
 constexpr double kItem = 3;            // save, state, call
 constexpr double kClip = 5;            // a clip rectangle set
 constexpr double kFamily = 800;        // a family not yet used on the page: matched among the faces
@@ -64,6 +65,7 @@ bool glyphsPaintSafely(const QTransform& toMm, double pixelSize)
 PaintCost::PaintCost(const QSizeF& pageMm)
     : m_pagePx(qMax(0.0, pageMm.width() * kPxPerMm) * qMax(0.0, pageMm.height() * kPxPerMm))
 {
+    add(kPagePx * m_pagePx);
 }
 
 void PaintCost::add(double cost)
