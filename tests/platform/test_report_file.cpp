@@ -652,6 +652,41 @@ TEST(SavedReport, RichTextAddingUpToMoreThanAPageShowsIsRefused)
     }
 }
 
+// Laying out the rich text of a file is bounded over the whole file, not only page by page: pages
+// each holding a text of tables nested six by six, two deep, each page within its budget, are
+// refused when the texts all differ, and open when two texts take turns (each is laid out once
+// when the file is opened, however many pages show it).
+TEST(SavedReport, RichTextLaidOutOverTheWholeFileIsBounded)
+{
+    auto nested = [](const QString& word) {
+        QString inner = "<table border=1>";
+        for (int r = 0; r < 6; ++r)
+            inner += "<tr>" + QString("<td>" + word + "</td>").repeated(6) + "</tr>";
+        inner += "</table>";
+        QString outer = "<table border=1>";
+        for (int r = 0; r < 6; ++r)
+            outer += "<tr>" + QString("<td>" + inner + "</td>").repeated(6) + "</tr>";
+        return outer + "</table>";
+    };
+    auto pages = [&](const std::function<QString(int)>& text) {
+        Document doc;
+        for (int i = 0; i < 16; ++i) {
+            Document one = withRichText(text(i));
+            EXPECT_LT(one.pages[0].paintCost(), kMaxPagePaintCost);
+            doc.pages.push_back(one.pages[0]);
+        }
+        return doc;
+    };
+    QTemporaryDir dir;
+    expectRefused(dir, pages([&](int i) { return nested(QString::number(i)); }).toBytes(), invalidFileMessage());
+    const QString a = nested(QStringLiteral("甲")), b = nested(QStringLiteral("乙"));
+    Document turns;
+    ASSERT_TRUE(turns.fromBytes(pages([&](int i) { return i % 2 ? a : b; }).toBytes()));
+    EXPECT_EQ(turns.pageCount(), 16);
+    EXPECT_GT(16 * richTextLayoutWork(a), kMaxFileRichTextWork);
+    EXPECT_LT(2 * richTextLayoutWork(a), kMaxFileRichTextWork);
+}
+
 // A contract clause with tables, an image and larger type still opens and paints as Qt lays it
 // out unbounded; so does a long clause at the most a saved report may hold.
 TEST(SavedReport, OrdinaryRichTextStillOpensAndPaintsAsBefore)
