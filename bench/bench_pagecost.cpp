@@ -142,16 +142,15 @@ DrawStep cubics(DrawStep s, int n)
     return s;
 }
 
-// n steps of one segment 0.25 mm long, each drawn with a pen of 1000 from a drawing scaled up
-// fourfold: a pen a metre wide, with round caps.
+// n steps of one segment 0.25 mm long, each drawn with a pen of 1000 (264 mm, wider than the
+// page), with round caps.
 Page wideSegments(int n)
 {
-    const double unitMm = kChartRect.width() / kChartBounds.width() * 4;
+    const double unitMm = kChartRect.width() / kChartBounds.width();
     Drawing d;
     for (int i = 0; i < n; ++i) {
         DrawStep s = pen(1000, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         s.kind = DrawStep::Path;
-        s.transform = QTransform::fromScale(4, 4);
         s.path.moveTo(10 + i % 20, 10 + i / 20 % 20);
         s.path.lineTo(10 + i % 20 + 0.25 / unitMm, 10 + i / 20 % 20);
         d.steps.push_back(std::move(s));
@@ -393,7 +392,7 @@ const std::vector<Kind>& kinds()
          [uneven](int n) { return onePath(crossingPairs(pen(1), n), uneven); }},
         {"clipped", "crossing pairs clipped to a corner, pen 1",
          [](int n) { return onePath(crossingPairs(pen(1), n), {}, QRectF(0, 0, 100, 50)); }},
-        {"widepen", "segments of 0.25 mm, each a step, pen a metre wide", wideSegments},
+        {"widepen", "segments of 0.25 mm, each a step, pen wider than the page", wideSegments},
         {"flat-miter", "zigzag, pen 20, flat caps, miter joins", [](int n) { return capsAndJoins(n, Qt::FlatCap, Qt::MiterJoin); }},
         {"square-bevel", "zigzag, pen 20, square caps, bevel joins",
          [](int n) { return capsAndJoins(n, Qt::SquareCap, Qt::BevelJoin); }},

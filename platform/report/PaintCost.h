@@ -38,8 +38,6 @@ inline constexpr double kMinPreviewPxPerMm = 0.2;
 // densest pages (a list of boxed cells in small type, the charts of the report board, a long
 // contract clause) cost a small fraction of it.
 inline constexpr double kMaxPagePaintCost = 1'000'000;
-// The most all the rich text of a file may cost to lay out when it is opened (each text once).
-inline constexpr double kMaxFileLayoutCost = 1'000'000;
 
 // How unevenly a drawing step, or a drawing placed on the page, may stretch: the ratio of the
 // most to the least a length grows. Charts turn their labels but never squash them; a glyph
