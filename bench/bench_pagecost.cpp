@@ -1,18 +1,23 @@
-// Saved reports whose one page asks all it can of the painter, a kind at a time. For each kind the
-// page is made as large as the page budget lets through (the largest count whose reckoned cost
-// keeps within it), saved, loaded as the viewer loads it and painted at preview scale; the times
-// are printed beside the reckoned cost. Then the program's own densest pages, on the generated
-// database of 100,000 contracts (the contract remainder list of its 300,000 lines, the charts of
-// the report board, the product table of the year, a contract with a long clause), are reckoned
-// the same way and the budget is set against them.
-//   bench_pagecost                    every kind at its dearest accepted size (each page painted by a
-//                                     process of its own), then the program's pages
-//   bench_pagecost KIND [COUNT]       one kind, in a process of its own so that nothing is cached yet,
-//                                     at its dearest accepted size or a count of one's choosing
-//                                     (painted accepted or not)
-//   bench_pagecost kinds              the kinds
-// Options: --scale PX (pixels a millimetre, default 3, the preview's whole page; 3.8 is 100 %),
-// --print (also print each page into a PDF at 600 dpi), --rounds N (paintings timed, default 3).
+// Saved reports whose one page asks all it can of the painter, a kind and shape at a time. For
+// each row the page is made as large as the page budget lets through (the shape is scaled up
+// until the model refuses it; the last count accepted is kept), saved, loaded as the viewer loads
+// it and painted at the preview's largest scale (16 pixels a millimetre) by a process of its own,
+// so nothing another page left in the caches makes it look cheaper. Each row prints the reckoned
+// cost beside the measured processor time of the first painting and their ratio; a row over 2 s
+// is marked and makes the run fail. Then the program's own densest pages, on a generated database
+// (the contract remainder list, the charts of the report board, the product table of the year, a
+// contract with a long clause), are reckoned and painted the same way.
+//   bench_pagecost                    every row at its dearest accepted size, then the program's
+//                                     pages on a database of 100,000 contracts
+//   bench_pagecost --quick            a smoke run: three rows, and the program's pages on a
+//                                     database of 2,000 contracts (also BENCH_QUICK=1)
+//   bench_pagecost --rows N           only the first N rows
+//   bench_pagecost KIND [COUNT]       one row, in this process, at its dearest accepted size or a
+//                                     count of one's choosing (painted whether accepted or not)
+//   bench_pagecost kinds              the rows
+// Options: --scale PX (pixels a millimetre, default 16, the preview's largest), --print (also
+// print each page into a PDF at 600 dpi), --rounds N (paintings timed, default 2).
+// Exits 1 when an accepted page paints for more than 2 s, or one of the program's pages is refused.
 #include "bench/data/BenchDb.h"
 #include "platform/db/Database.h"
 #include "platform/report/Document.h"
@@ -32,6 +37,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -71,73 +77,132 @@ double scatter(int i, int salt)
     return double(x % 100000) / 100000;
 }
 
-// One path of n segments, each from one side of the chart to the other: every one crosses
-// most others. Outlined and filled, as a chart's area series is.
-Page crossingPath(int n)
+// A chart of one path step.
+Page onePath(DrawStep s, const QTransform& t = {}, const QRectF& clip = {})
+{
+    s.kind = DrawStep::Path;
+    s.transform = t;
+    s.clip = clip;
+    Drawing d;
+    d.steps.push_back(std::move(s));
+    return pageWith({chartOf(std::move(d))});
+}
+
+DrawStep pen(double width, Qt::PenStyle style = Qt::SolidLine, Qt::PenCapStyle cap = Qt::SquareCap,
+             Qt::PenJoinStyle join = Qt::BevelJoin)
 {
     DrawStep s;
-    s.kind = DrawStep::Path;
+    s.penStyle = quint8(style);
+    s.penWidth = width;
+    s.penCap = quint8(cap);
+    s.penJoin = quint8(join);
+    return s;
+}
+
+// n moveTo/lineTo pairs, each from one side of the chart to the other: every one crosses most
+// others.
+DrawStep crossingPairs(DrawStep s, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        s.path.moveTo(0, scatter(i, 1) * kChartBounds.height());
+        s.path.lineTo(kChartBounds.width(), scatter(i, 2) * kChartBounds.height());
+    }
+    return s;
+}
+
+// n pairs from side to side, each almost level: the rows they cross hold the cells of all.
+DrawStep levelPairs(DrawStep s, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const double y = 150 + scatter(i, 1) * 20;
+        s.path.moveTo(0, y);
+        s.path.lineTo(kChartBounds.width(), y + scatter(i, 2) * 4 - 2);
+    }
+    return s;
+}
+
+// One polyline of n edges from side to side: it crosses itself again and again.
+DrawStep zigzag(DrawStep s, int n)
+{
     s.path.moveTo(0, scatter(0, 1) * kChartBounds.height());
     for (int i = 1; i <= n; ++i)
         s.path.lineTo(i % 2 ? kChartBounds.width() : 0, scatter(i, 1) * kChartBounds.height());
-    s.path.setFillRule(Qt::OddEvenFill);
-    s.penStyle = Qt::SolidLine;
-    s.penWidth = 1;
-    s.brushStyle = Qt::SolidPattern;
-    s.brushColor = 0x8040a0ff;
-    Drawing d;
-    d.steps.push_back(s);
-    return pageWith({chartOf(d)});
+    return s;
 }
 
-// One path of n short segments that never cross: a fine saw along the chart.
-Page finePath(int n)
+// One path of n cubics from side to side.
+DrawStep cubics(DrawStep s, int n)
 {
-    DrawStep s;
-    s.kind = DrawStep::Path;
+    s.path.moveTo(0, scatter(0, 3) * kChartBounds.height());
+    for (int i = 1; i <= n; ++i) {
+        const double x = i % 2 ? kChartBounds.width() : 0;
+        s.path.cubicTo(kChartBounds.width() - x, scatter(i, 4) * kChartBounds.height(), x,
+                       scatter(i, 5) * kChartBounds.height(), x, scatter(i, 6) * kChartBounds.height());
+    }
+    return s;
+}
+
+// n steps of one segment 0.25 mm long, each drawn with a pen of 1000 (264 mm, wider than the
+// page), with round caps.
+Page wideSegments(int n)
+{
+    const double unitMm = kChartRect.width() / kChartBounds.width();
+    Drawing d;
+    for (int i = 0; i < n; ++i) {
+        DrawStep s = pen(1000, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        s.kind = DrawStep::Path;
+        s.path.moveTo(10 + i % 20, 10 + i / 20 % 20);
+        s.path.lineTo(10 + i % 20 + 0.25 / unitMm, 10 + i / 20 % 20);
+        d.steps.push_back(std::move(s));
+    }
+    return pageWith({chartOf(std::move(d))});
+}
+
+// The outline of every cap or join at pen 20: a zigzag of n short edges.
+Page capsAndJoins(int n, Qt::PenCapStyle cap, Qt::PenJoinStyle join, Qt::PenStyle style = Qt::SolidLine)
+{
+    DrawStep s = pen(20, style, cap, join);
     s.path.moveTo(0, 100);
     for (int i = 1; i <= n; ++i)
-        s.path.lineTo(kChartBounds.width() * i / n, 100 + (i % 2) * 2);
-    s.penStyle = Qt::SolidLine;
-    s.penWidth = 1;
-    Drawing d;
-    d.steps.push_back(s);
-    return pageWith({chartOf(d)});
+        s.path.lineTo(kChartBounds.width() * (i % 97) / 97, 100 + (i % 2) * 150);
+    return onePath(s);
 }
 
-// n lines across the chart with a thin dash-dot-dot pen: the outline falls into many pieces.
-Page dashedLines(int n)
+// A filled, outlined path of n crossing edges, as a chart's area series is.
+Page filledCrossing(int n)
 {
-    Drawing d;
-    for (int i = 0; i < n; ++i) {
-        DrawStep s;
-        s.kind = DrawStep::Path;
-        s.path.moveTo(0, scatter(i, 2) * kChartBounds.height());
-        s.path.lineTo(kChartBounds.width(), scatter(i, 3) * kChartBounds.height());
-        s.penStyle = Qt::DashDotDotLine;
-        s.penWidth = 0.05;
-        d.steps.push_back(s);
-    }
-    return pageWith({chartOf(d)});
+    DrawStep s = zigzag(pen(1), n);
+    s.path.setFillRule(Qt::OddEvenFill);
+    s.brushStyle = Qt::SolidPattern;
+    s.brushColor = 0x8040a0ff;
+    return onePath(s);
 }
 
-// n short lines across the chart, each a path of its own: each is converted when first drawn.
-Page manyPaths(int n)
+// n boxes, each the size of a page 0.1 mm square, filled half transparent.
+Page tinyPage(int n)
 {
-    Drawing d;
-    for (int i = 0; i < n; ++i) {
-        DrawStep s;
-        s.kind = DrawStep::Path;
-        s.path.moveTo(10, i % 300);
-        s.path.lineTo(30, i % 300);
-        s.penStyle = Qt::SolidLine;
-        d.steps.push_back(s);
-    }
-    return pageWith({chartOf(d)});
+    Page page;
+    page.size = QSizeF(0.1, 0.1);
+    Primitive p;
+    p.kind = Primitive::Box;
+    p.rect = QRectF(0, 0, 0.1, 0.1);
+    p.fill = 0x80ff8000;
+    p.penWidth = 0.01;
+    page.items.assign(size_t(n), p);
+    return page;
+}
+
+// A 0.1 mm page holding a chart of n crossing pairs at pen 1, drawn over the whole page.
+Page tinyChart(int n)
+{
+    Page page = onePath(crossingPairs(pen(1), n));
+    page.size = QSizeF(0.1, 0.1);
+    page.items[0].rect = QRectF(0, 0, 0.1, 0.05);
+    return page;
 }
 
 // n text steps of two characters at pixelSize in the chart, scattered over it.
-Page textSteps(int n, double pixelSize)
+Page textSteps(int n, double pixelSize, const QTransform& t = {})
 {
     Drawing d;
     for (int i = 0; i < n; ++i) {
@@ -147,6 +212,7 @@ Page textSteps(int n, double pixelSize)
         s.text = QStringLiteral("合同");
         s.family = QStringLiteral("宋体");
         s.pixelSize = pixelSize;
+        s.transform = t;
         d.steps.push_back(s);
     }
     return pageWith({chartOf(d)});
@@ -221,6 +287,27 @@ Page smallItems(int n)
     return pageWith(std::move(items));
 }
 
+// n boxed cells of a grid in small type, as the program's lists print them: outlined, numbered.
+Page boxedCells(int n)
+{
+    std::vector<Primitive> items;
+    items.reserve(size_t(n) * 2);
+    for (int i = 0; i < n; ++i) {
+        Primitive box;
+        box.kind = Primitive::Box;
+        box.rect = QRectF(10 + (i % 15) * 12.5, 10 + (i / 15 % 50) * 5.5, 12.5, 5.5);
+        box.penWidth = 0.1;
+        items.push_back(box);
+        Primitive text;
+        text.kind = Primitive::Text;
+        text.rect = box.rect.adjusted(0.5, 0.5, -0.5, -0.5);
+        text.text = QString::number(i % 1000);
+        text.font.pointSize = 8;
+        items.push_back(text);
+    }
+    return pageWith(std::move(items));
+}
+
 // n texts, each naming a font family of its own that the machine does not have.
 Page unknownFonts(int n)
 {
@@ -251,6 +338,32 @@ Page turningRichTexts(int n)
     return pageWith(std::move(items));
 }
 
+// n rich texts taking turns between two texts of tables nested two deep, six by six.
+Page nestedTableTexts(int n)
+{
+    std::function<QString(int, const QString&)> nested = [&](int depth, const QString& word) -> QString {
+        if (depth == 0)
+            return word;
+        QString h = "<table border=1>";
+        for (int r = 0; r < 6; ++r) {
+            h += "<tr>";
+            for (int c = 0; c < 6; ++c)
+                h += "<td>" + nested(depth - 1, word) + "</td>";
+            h += "</tr>";
+        }
+        return h + "</table>";
+    };
+    const QString a = nested(2, QStringLiteral("甲")), b = nested(2, QStringLiteral("乙"));
+    std::vector<Primitive> items(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        Primitive& p = items[size_t(i)];
+        p.kind = Primitive::RichText;
+        p.rect = QRectF(10, 10 + (i % 20) * 13, 190, 12);
+        p.text = i % 2 ? a : b;
+    }
+    return pageWith(std::move(items));
+}
+
 struct Kind {
     const char* name;
     const char* what;
@@ -259,13 +372,42 @@ struct Kind {
 
 const std::vector<Kind>& kinds()
 {
+    const QTransform turned = QTransform().rotate(30);
+    const QTransform uneven = QTransform::fromScale(4, 0.25);
     static const std::vector<Kind> all = {
-        {"crossing", "segments of one outlined and filled path crossing the chart", crossingPath},
-        {"fine", "short segments of one path that never cross", finePath},
-        {"dashes", "thin dash-dot-dot lines across the chart", dashedLines},
-        {"paths", "short lines in the chart, each a path of its own", manyPaths},
+        {"pairs", "crossing moveTo/lineTo pairs, pen 1", [](int n) { return onePath(crossingPairs(pen(1), n)); }},
+        {"levelpairs", "almost level pairs across the chart, pen 1", [](int n) { return onePath(levelPairs(pen(1), n)); }},
+        {"pairs40", "crossing pairs, pen 40, round caps and joins",
+         [](int n) { return onePath(crossingPairs(pen(40, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin), n)); }},
+        {"pairs1000", "crossing pairs, pen 1000", [](int n) { return onePath(crossingPairs(pen(1000), n)); }},
+        {"polyline", "one self-crossing polyline, pen 1", [](int n) { return onePath(zigzag(pen(1), n)); }},
+        {"cubics", "one path of cubics from side to side, pen 1", [](int n) { return onePath(cubics(pen(1), n)); }},
+        {"dashed", "crossing pairs, dashed, pen 1", [](int n) { return onePath(crossingPairs(pen(1, Qt::DashLine), n)); }},
+        {"dotted", "crossing pairs, dotted, pen 1", [](int n) { return onePath(crossingPairs(pen(1, Qt::DotLine), n)); }},
+        {"dashdotdot", "crossing pairs, dash-dot-dot, pen 3, round caps",
+         [](int n) { return onePath(crossingPairs(pen(3, Qt::DashDotDotLine, Qt::RoundCap), n)); }},
+        {"turned", "crossing pairs turned 30 degrees, pen 1",
+         [turned](int n) { return onePath(crossingPairs(pen(1), n), turned); }},
+        {"uneven", "crossing pairs stretched 4 by 1/4, pen 1",
+         [uneven](int n) { return onePath(crossingPairs(pen(1), n), uneven); }},
+        {"clipped", "crossing pairs clipped to a corner, pen 1",
+         [](int n) { return onePath(crossingPairs(pen(1), n), {}, QRectF(0, 0, 100, 50)); }},
+        {"widepen", "segments of 0.25 mm, each a step, pen wider than the page", wideSegments},
+        {"flat-miter", "zigzag, pen 20, flat caps, miter joins", [](int n) { return capsAndJoins(n, Qt::FlatCap, Qt::MiterJoin); }},
+        {"square-bevel", "zigzag, pen 20, square caps, bevel joins",
+         [](int n) { return capsAndJoins(n, Qt::SquareCap, Qt::BevelJoin); }},
+        {"round-round", "zigzag, pen 20, round caps and joins", [](int n) { return capsAndJoins(n, Qt::RoundCap, Qt::RoundJoin); }},
+        {"round-dashed", "zigzag, pen 20, round caps and joins, dashed",
+         [](int n) { return capsAndJoins(n, Qt::RoundCap, Qt::RoundJoin, Qt::DashLine); }},
+        {"filled", "one filled and outlined self-crossing polyline", filledCrossing},
+        {"tinyboxes", "filled boxes on a page 0.1 mm square", tinyPage},
+        {"tinychart", "crossing pairs on a page 0.1 mm square", tinyChart},
         {"textsteps", "chart text steps of two characters at pixel size 900", [](int n) { return textSteps(n, 900); }},
         {"chartlabels", "chart text steps of two characters at pixel size 12", [](int n) { return textSteps(n, 12); }},
+        {"turnedlabels", "chart text steps at pixel size 40, turned 30 degrees",
+         [turned](int n) { return textSteps(n, 40, turned); }},
+        {"stretchedtext", "chart text steps at pixel size 12, stretched 4 by 1/4",
+         [uneven](int n) { return textSteps(n, 12, uneven); }},
         {"plain", "characters of one wrapped plain run at 1000 pt", [](int n) { return plainRun(n, 1000, false); }},
         {"plain60", "characters of one wrapped plain run at 60 pt", [](int n) { return plainRun(n, 60, false); }},
         {"glyphs", "characters of one wrapped run at 9 pt, each a different glyph", [](int n) { return plainRun(n, 9, true); }},
@@ -273,8 +415,10 @@ const std::vector<Kind>& kinds()
         {"images", "images of 256 x 256 pixels over the whole page", [](int n) { return pageImages(n, 256); }},
         {"bigimages", "images of 4096 x 4096 pixels over the whole page", [](int n) { return pageImages(n, 4096); }},
         {"items", "short texts in 8 pt", smallItems},
+        {"cells", "outlined cells with a number each in 8 pt", boxedCells},
         {"fonts", "texts each in a family of its own", unknownFonts},
         {"richtexts", "rich texts of two thousand characters, two taking turns", turningRichTexts},
+        {"nestedtables", "rich texts of tables nested 6 x 6, two deep, two taking turns", nestedTableTexts},
     };
     return all;
 }
@@ -343,14 +487,17 @@ Timing printMs(const Document& doc, const QString& pdf)
 }
 
 struct Options {
-    double scale = 3;
-    int rounds = 3;
+    double scale = kMaxPreviewPxPerMm;
+    int rounds = 2;
     bool print = false;
     QString pdf;
 };
 
-// Saves the page, loads it as the viewer does and paints it; one line of figures.
-void run(const Kind& kind, int count, const Options& o)
+constexpr double kMostMs = 2000;   // no accepted page may paint for longer
+
+// Saves the page, loads it as the viewer does and paints it; one line of figures. Returns whether
+// the page was accepted and painted within kMostMs (a refused page painted as made is only shown).
+bool run(const Kind& kind, int count, const Options& o)
 {
     Document made;
     made.pages.push_back(kind.make(count));
@@ -360,19 +507,21 @@ void run(const Kind& kind, int count, const Options& o)
     QString error;
     bool ok = false;
     const Timing load = timed([&] { ok = loaded.fromBytes(bytes, &error); });
-    // A refused page is painted as made, to see what the refusal spared.
     const Page& page = ok ? loaded.pages[0] : made.pages[0];
     const Painting paint = paintMs(page, o.scale, o.rounds);
-    std::printf("%-11s %8d  cost %9.0f (%5.1f%%) %-8s %7.0f KB  load %6.1f ms  paint %7.1f ms (processor %7.1f ms), "
-                "again %7.1f ms",
-                kind.name, count, cost, 100 * cost / kMaxPagePaintCost, ok ? "accepted" : "refused",
-                bytes.size() / 1024.0, load.wall, paint.first.wall, paint.first.cpu, paint.again);
+    const bool slow = ok && paint.first.cpu > kMostMs;
+    std::printf("%-13s %8d %-8s %6.0f KB  load %6.1f ms  reckoned %7.1f ms (%5.1f%%)  painted %7.1f ms  ratio %5.2f"
+                "  (wall %7.1f ms, again %7.1f ms)%s",
+                kind.name, count, ok ? "accepted" : "refused", bytes.size() / 1024.0, load.wall, cost / 1000,
+                100 * cost / kMaxPagePaintCost, paint.first.cpu, paint.first.cpu * 1000 / cost, paint.first.wall,
+                paint.again, slow ? "  OVER 2 s" : "");
     if (o.print) {
         const Timing print = printMs(ok ? loaded : made, o.pdf);
         std::printf("  print at 600 dpi %7.1f ms (%7.1f ms)", print.wall, print.cpu);
     }
     std::printf("\n");
     std::fflush(stdout);
+    return !slow;
 }
 
 // The largest count whose page keeps within the budget.
@@ -380,7 +529,7 @@ int dearestAccepted(const Kind& kind)
 {
     auto fits = [&](int n) { return kind.make(n).paintCost() <= kMaxPagePaintCost; };
     int lo = 1, hi = 2;
-    while (hi < (1 << 26) && fits(hi)) {
+    while (hi < (1 << 22) && fits(hi)) {
         lo = hi;
         hi *= 2;
     }
@@ -406,9 +555,14 @@ double densest(const Document& doc, int* at = nullptr)
 }
 
 // The program's own pages, reckoned and painted.
-void ownPages(const Options& o, const QString& dbPath)
+bool ownPages(const Options& o, const QString& dbPath, bool quick)
 {
     cs::bench::Scale scale;
+    if (quick) {
+        scale.customers = 500;
+        scale.contracts = 2000;
+        scale.lines = 6000;
+    }
     std::printf("\nThe program's own pages (a generated database of %d contracts, %d lines):\n", scale.contracts,
                 scale.lines);
     cs::bench::generateDatabase(dbPath, scale, false);
@@ -473,6 +627,7 @@ void ownPages(const Options& o, const QString& dbPath)
          }},
     };
     double most = 0;
+    bool allOpen = true;
     for (const Own& r : own) {
         QElapsedTimer t;
         t.start();
@@ -483,14 +638,18 @@ void ownPages(const Options& o, const QString& dbPath)
         most = std::max(most, cost);
         Document back;
         const bool ok = back.fromBytes(doc.toBytes());
+        allOpen = allOpen && ok;
         const Painting paint = paintMs(doc.pages[size_t(at)], o.scale, o.rounds);
-        std::printf("%-52s %5d pages (made in %6lld ms); densest page %d: cost %8.0f, %s, paint %6.1f ms, again %6.1f ms\n",
-                    r.what, doc.pageCount(), (long long)made, at + 1, cost, ok ? "opens" : "REFUSED", paint.first.wall,
-                    paint.again);
+        std::printf("%-52s %5d pages (made in %6lld ms); densest page %d: reckoned %7.1f ms, %s, painted %6.1f ms"
+                    " (processor), again %6.1f ms\n",
+                    r.what, doc.pageCount(), (long long)made, at + 1, cost / 1000, ok ? "opens" : "REFUSED",
+                    paint.first.cpu, paint.again);
         std::fflush(stdout);
     }
-    std::printf("budget %.0f: %.0f times the program's densest page\n", kMaxPagePaintCost, kMaxPagePaintCost / most);
+    std::printf("budget %.0f ms: %.1f times the program's densest page\n", kMaxPagePaintCost / 1000,
+                kMaxPagePaintCost / most);
     cs::db::closeConnection();
+    return allOpen;
 }
 
 } // namespace
@@ -502,48 +661,60 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     Options o;
+    bool quick = qEnvironmentVariableIntValue("BENCH_QUICK") > 0;
+    int rows = int(kinds().size());
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == "--scale" && i + 1 < args.size())
             o.scale = args.takeAt(i + 1).toDouble();
         else if (args[i] == "--rounds" && i + 1 < args.size())
             o.rounds = std::max(1, args.takeAt(i + 1).toInt());
+        else if (args[i] == "--rows" && i + 1 < args.size())
+            rows = std::max(0, args.takeAt(i + 1).toInt());
         else if (args[i] == "--print")
             o.print = true;
+        else if (args[i] == "--quick")
+            quick = true;
         else
             continue;
         args.removeAt(i--);
     }
+    if (quick)
+        rows = std::min(rows, 3);
     QTemporaryDir dir;
     o.pdf = dir.filePath("page.pdf");
     if (args.value(0) == "kinds") {
         for (const Kind& k : kinds())
-            std::printf("%-12s %s\n", k.name, k.what);
+            std::printf("%-13s %s\n", k.name, k.what);
         return 0;
     }
     if (!args.isEmpty()) {
         const Kind* k = kindNamed(args[0]);
         if (!k) {
-            std::fprintf(stderr, "usage: bench_pagecost [KIND [COUNT]] [--scale PX] [--print] [--rounds N]\n");
+            std::fprintf(stderr, "usage: bench_pagecost [KIND [COUNT]] [--quick] [--rows N] [--scale PX] [--print] [--rounds N]\n");
             return 2;
         }
-        run(*k, args.size() > 1 ? args[1].toInt() : dearestAccepted(*k), o);
-        return 0;
+        return run(*k, args.size() > 1 ? args[1].toInt() : dearestAccepted(*k), o) ? 0 : 1;
     }
-    std::printf("The dearest page of each kind that opens, painted at %.1f px/mm (first painting; again: best of %d more):\n",
-                o.scale, o.rounds - 1);
+    std::printf("The dearest page of each kind that opens, painted at %.1f px/mm on %d cores (processor time of the first\n"
+                "painting, each in a process of its own; again: best of %d more by the wall clock); budget %.0f ms:\n",
+                o.scale, QThread::idealThreadCount(), o.rounds - 1, kMaxPagePaintCost / 1000);
     std::fflush(stdout);
-    // Each page is painted by a process of its own, as the viewer opens a file: nothing another
-    // page left in the caches makes it look cheaper.
     QStringList options{"--scale", QString::number(o.scale), "--rounds", QString::number(o.rounds)};
     if (o.print)
         options << "--print";
-    for (const Kind& k : kinds()) {
+    bool fine = true;
+    for (int i = 0; i < rows; ++i) {
+        const Kind& k = kinds()[size_t(i)];
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(QCoreApplication::applicationFilePath(),
                     QStringList{QString::fromLatin1(k.name), QString::number(dearestAccepted(k))} + options);
         child.waitForFinished(-1);
+        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+            std::printf("%-13s FAILED (exit %d)\n", k.name, child.exitCode());
+            fine = false;
+        }
     }
-    ownPages(o, dir.filePath("bench.db"));
-    return 0;
+    fine = ownPages(o, dir.filePath("bench.db"), quick) && fine;
+    return fine ? 0 : 1;
 }

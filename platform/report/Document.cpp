@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QHash>
 #include <QImageReader>
+#include <QSet>
 #include <QLineF>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -56,18 +57,19 @@ double Page::paintCost() const
             }
             if (!lastRich || lastRich->font != p.font || lastRich->rect.width() != p.rect.width()
                 || !(p.text.isSharedWith(lastRich->text) || p.text == lastRich->text))
-                cost.layout(p.text, em);
+                cost.layout(p.text, em, richTextLayoutWork(p.text));
             // The slice shown is at most covered with glyphs.
             cost.textArea(area);
             lastRich = &p;
             break;
         }
         case Primitive::Line:
-            cost.stroke(QLineF(p.rect.topLeft(), p.rect.bottomRight()).length(), p.penWidth);
+            // A plain line with square caps on an even scale: the painter draws it directly.
+            cost.line(QLineF(p.rect.topLeft(), p.rect.bottomRight()).length(), p.penWidth);
             break;
         case Primitive::Box:
             if (p.penWidth > 0)
-                cost.stroke(2 * (std::fabs(p.rect.width()) + std::fabs(p.rect.height())), p.penWidth);
+                cost.boxOutline(p.rect.width(), p.rect.height(), p.penWidth);
             if (qAlpha(p.fill))
                 cost.fill(area);
             break;
@@ -293,8 +295,9 @@ public:
         return m_lastRich;
     }
 
-    // Rich text that also lays out within bounds at its width, checked once for all the pages
-    // a long text continues on.
+    // Rich text that also lays out within bounds at its width. Each text, font and width is laid
+    // out once for all the pages it appears on, and what laying out all of them costs is bounded
+    // over the whole file: pages taking turns between texts do not lay each out again.
     void checkLayout(const Primitive& p)
     {
         if (!ok())
@@ -302,9 +305,16 @@ public:
         const double width = p.rect.width();
         if (p.text.isSharedWith(m_lastFitting) && p.font == m_lastFittingFont && width == m_lastFittingWidth)
             return;
-        if (!richTextFits(p.text, p.font, width)) {
-            fail();
-            return;
+        const QString key = p.text + QChar(0) + p.font.family + QChar(0) + QString::number(p.font.pointSize, 'g', 17)
+            + QChar(0) + QString::number(int(p.font.bold) | int(p.font.italic) << 1 | int(p.font.underline) << 2)
+            + QChar(0) + QString::number(width, 'g', 17);
+        if (!m_laidOut.contains(key)) {
+            m_layoutWork += richTextLayoutWork(p.text);
+            if (!(m_layoutWork <= kMaxFileRichTextWork) || !richTextFits(p.text, p.font, width)) {
+                fail();
+                return;
+            }
+            m_laidOut.insert(key);
         }
         m_lastFitting = p.text;
         m_lastFittingFont = p.font;
@@ -432,6 +442,8 @@ private:
     QString m_lastFitting;
     FontSpec m_lastFittingFont;
     double m_lastFittingWidth = 0;
+    QSet<QString> m_laidOut;
+    double m_layoutWork = 0;
 };
 
 } // namespace
@@ -559,6 +571,10 @@ bool Document::fromBytes(const QByteArray& bytes, QString* error)
                     r.fail();
                 else
                     p.picture = r.drawing();
+                // A drawing squashed into its place, or text stretched beyond what the painter
+                // rasterises, is no page of a report.
+                if (p.picture && !p.picture->paintsSafelyInto(p.rect))
+                    r.fail();
                 break;
             default:
                 r.fail();

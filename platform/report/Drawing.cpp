@@ -244,36 +244,86 @@ QTransform scaledInto(const Drawing& d, const QRectF& target)
         * QTransform::fromTranslate(target.x(), target.y());
 }
 
-// How long the edges of the path run once mapped, each subpath closed when it is filled (a
-// curve by its control points, which run no shorter than the curve).
-double mappedLength(const QPainterPath& path, const QTransform& t, bool filled)
-{
-    double length = 0;
-    QPointF start, last;
-    for (int i = 0; i < path.elementCount(); ++i) {
-        const QPainterPath::Element e = path.elementAt(i);
-        const QPointF p = t.map(QPointF(e.x, e.y));
-        if (e.type == QPainterPath::MoveToElement) {
-            if (filled && i > 0)
-                length += QLineF(last, start).length();
-            start = p;
-        } else {
-            length += QLineF(last, p).length();
-        }
-        last = p;
-    }
-    if (filled)
-        length += QLineF(last, start).length();
-    return length;
-}
-
 double mappedArea(const QRectF& r, const QTransform& t)
 {
     const QRectF m = t.mapRect(r);
     return m.width() * m.height();
 }
 
+// Whether every subpath is one straight segment: the painter draws such lines one by one.
+bool plainLines(const QPainterPath& path)
+{
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::ElementType type = path.elementAt(i).type;
+        if (type != (i % 2 ? QPainterPath::LineToElement : QPainterPath::MoveToElement))
+            return false;
+    }
+    return path.elementCount() % 2 == 0;
+}
+
+PaintCost::Cap capOf(quint8 cap)
+{
+    return cap == Qt::RoundCap ? PaintCost::Cap::Round : cap == Qt::SquareCap ? PaintCost::Cap::Square : PaintCost::Cap::Flat;
+}
+
+// Walks the path's edges once mapped (into cost, if given), each subpath closed when it is filled
+// (a curve by its control points, which run no shorter than the curve); gives its length, and
+// the number of its curves.
+double walkEdges(const QPainterPath& path, const QTransform& t, bool closed, PaintCost* cost, double* curveCount)
+{
+    double length = 0;
+    QPointF start, last;
+    auto edge = [&](const QPointF& a, const QPointF& b) {
+        length += QLineF(a, b).length();
+        if (cost)
+            cost->edge(a, b);
+    };
+    double curves = 0;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        const QPointF p = t.map(QPointF(e.x, e.y));
+        if (e.type == QPainterPath::MoveToElement) {
+            if (closed && i > 0)
+                edge(last, start);
+            start = p;
+        } else {
+            if (e.type == QPainterPath::CurveToElement)
+                ++curves;
+            edge(last, p);
+        }
+        last = p;
+    }
+    if (closed)
+        edge(last, start);
+    if (curveCount)
+        *curveCount = curves;
+    return length;
+}
+
+// The pieces the painter flattens a path of elements into, curves among them, lengthMm long in
+// all: a curve falls into more segments the longer it is in device pixels.
+double flattenedPieces(double elements, double curves, double lengthMm)
+{
+    return elements + curves * (4 + std::sqrt(lengthMm * PaintCost::kPxPerMm / qMax(1.0, elements)));
+}
+
 } // namespace
+
+bool Drawing::paintsSafelyInto(const QRectF& target) const
+{
+    if (isNull() || target.isEmpty())
+        return true;
+    const QTransform base = scaledInto(*this, target);
+    if (!(stretchOf(base).ratio() <= kMaxStretch))
+        return false;
+    for (const DrawStep& s : steps) {
+        if (!(stretchOf(s.transform).ratio() <= kMaxStretch))
+            return false;
+        if (s.kind == DrawStep::Text && !glyphsPaintSafely(s.transform * base, s.pixelSize))
+            return false;
+    }
+    return true;
+}
 
 void Drawing::addPaintCost(PaintCost& cost, const QRectF& target) const
 {
@@ -282,32 +332,52 @@ void Drawing::addPaintCost(PaintCost& cost, const QRectF& target) const
     const QTransform base = scaledInto(*this, target);
     for (const DrawStep& s : steps) {
         cost.item();
+        if (!s.clip.isEmpty())
+            cost.clip();
         const QTransform t = s.transform * base;
-        // No direction is stretched more than this; areas grow by the determinant.
-        const double linear = std::sqrt(t.m11() * t.m11() + t.m12() * t.m12() + t.m21() * t.m21() + t.m22() * t.m22());
+        const Stretch st = stretchOf(t);
         switch (s.kind) {
         case DrawStep::Path: {
             const bool stroked = s.penStyle != Qt::NoPen, filled = s.brushStyle != Qt::NoBrush;
-            const double length = mappedLength(s.path, t, filled);
-            double pieces = s.path.elementCount() * (int(stroked) + int(filled));
+            const double elements = s.path.elementCount();
             if (stroked) {
                 // A cosmetic pen is as wide on every device as it says, in pixels; width 0 is one.
-                const double width = s.cosmetic || s.penWidth == 0 ? qMax(1.0, s.penWidth) / PaintCost::kPxPerMm
-                                                                   : s.penWidth * linear;
-                cost.stroke(length, width);
-                if (!s.cosmetic)
-                    pieces += PaintCost::dashPieces(s.penStyle, length, width);
+                // A pen no wider than a pixel is drawn as a hairline, dashes and all; a wider one
+                // is filled as its outline, a pen's width stretched as far as the transform
+                // stretches anything.
+                const bool cosmetic = s.cosmetic || s.penWidth == 0;
+                const double widthPx = cosmetic ? qMax(1.0, s.penWidth) : s.penWidth * st.most * PaintCost::kPxPerMm;
+                const double widthMm = widthPx / PaintCost::kPxPerMm;
+                if (widthPx <= 1) {
+                    // Dashed as a pen a pixel wide: each dash a piece.
+                    const double length = walkEdges(s.path, t, false, nullptr, nullptr);
+                    cost.hairline(length, elements + length * PaintCost::dashPiecesPerMm(s.penStyle, 0));
+                } else {
+                    // Only under an even scale (turned or not) does the painter draw lines plainly;
+                    // a chart is placed in a rectangle of its own shape but for rounding.
+                    const bool even = st.most - st.least <= 0.01 * st.most;
+                    const bool plain = s.penCap != Qt::RoundCap && even && plainLines(s.path);
+                    cost.beginOutline(widthMm, capOf(s.penCap), s.penJoin == Qt::RoundJoin,
+                                      PaintCost::dashPiecesPerMm(s.penStyle, widthMm), plain);
+                    double curves = 0;
+                    const double length = walkEdges(s.path, t, false, &cost, &curves);
+                    cost.endOutline(flattenedPieces(elements, curves, length));
+                }
             }
-            if (filled)
+            if (filled) {
+                cost.beginOutline(0);
+                double curves = 0;
+                const double length = walkEdges(s.path, t, true, &cost, &curves);
+                cost.endOutline(flattenedPieces(elements, curves, length));
                 cost.fill(mappedArea(s.path.controlPointRect(), t));
-            cost.path(pieces, filled ? length : 0);
+            }
             break;
         }
         case DrawStep::Text: {
             // Glyphs are cached at the size they are drawn at, whatever size the font names.
-            const double em = s.pixelSize * std::sqrt(std::fabs(t.determinant()));
+            const double em = s.pixelSize * std::sqrt(st.most * st.least);
             cost.font(s.family, em, s.weight * 2 + int(s.italic));
-            cost.glyphs(s.text, em);
+            cost.glyphs(s.text, em, s.pixelSize * st.most);
             break;
         }
         case DrawStep::Image:

@@ -61,6 +61,9 @@ struct Drawing {
     bool operator==(const Drawing& o) const { return bounds == o.bounds && steps == o.steps; }
     // Adds what replaying the drawing scaled into targetMm (page millimetres) costs.
     void addPaintCost(PaintCost& cost, const QRectF& targetMm) const;
+    // Whether no step, nor the drawing scaled into targetMm, stretches unevenly beyond what a
+    // page needs, and no text of it gives a glyph the painter cannot rasterise.
+    bool paintsSafelyInto(const QRectF& targetMm) const;
 };
 
 // Records what paint draws on an area of sizePx at dpi dots per inch.

@@ -76,7 +76,7 @@ bool isVoidElement(QStringView name)
 // list item opened straight inside its like closes it; a cell or row opened closes up to its row
 // or table. Where this reckons deeper than Qt would, a strange text is refused, never a deep one
 // let through.
-bool markupWithinBounds(const QString& text)
+bool markupWithinBounds(const QString& text, double* work = nullptr)
 {
     std::vector<QStringView> open;
     const QStringView t(text);
@@ -217,7 +217,10 @@ bool markupWithinBounds(const QString& text)
             return false;
     }
     open.clear();
-    return settleGrids();
+    const bool within = settleGrids();
+    if (work)
+        *work = tableWork;
+    return within;
 }
 
 // The words of a text whose markup is not to be read by Qt (too long or too deep): what lies
@@ -513,6 +516,14 @@ bool richTextFits(const QString& text, const FontSpec& font, double widthMm)
     doc.layOutAt(widthMm);
     const QSizeF size = doc.size();
     return size.height() <= kMaxRichTextHeightMm * kRefPxPerMm && size.width() <= kMaxRichTextWidthMm * kRefPxPerMm;
+}
+
+double richTextLayoutWork(const QString& text)
+{
+    double tables = 0;
+    if (text.size() > kMaxRichTextLength || !markupWithinBounds(text, &tables))
+        return HUGE_VAL;
+    return double(text.size()) + kTableCellChars * tables;
 }
 
 QString printableRichText(const QString& text, const FontSpec& font, double widthMm)

@@ -66,6 +66,12 @@ inline constexpr int kMaxRichTextIndentLevels = 50;
 // as wide as the largest paper.
 inline constexpr double kMaxRichTextGlyphArea = 100e6;
 inline constexpr double kMaxRichTextTableWork = 20'000;
+// What laying a text out costs, in characters laid out: its characters, and every cell of its
+// tables weighted as the tables around it lay it out again, each as dear as this many characters.
+inline constexpr double kTableCellChars = 100;
+// The most laying out all the rich text of a saved report may cost when it is opened, each
+// distinct text once, in those characters.
+inline constexpr double kMaxFileRichTextWork = 2'000'000;
 inline constexpr double kMaxRichTextRunWork = 20e6;
 inline constexpr double kMaxRichTextHeightMm = 50'000;
 inline constexpr double kMaxRichTextWidthMm = 5'000;
@@ -81,6 +87,8 @@ QString selfContainedRichText(const QString& htmlOrPlain);
 bool richTextFits(const QString& htmlOrPlain, const FontSpec& font, double widthMm);
 // The text as a report prints it in font at widthMm: itself when it fits, else its plain words,
 // cut short where even they do not.
+// The work of laying text out, as kTableCellChars counts it (infinite beyond the bounds).
+double richTextLayoutWork(const QString& text);
 QString printableRichText(const QString& htmlOrPlain, const FontSpec& font, double widthMm);
 
 } // namespace cs::report

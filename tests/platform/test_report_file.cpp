@@ -10,7 +10,12 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
 #include <QChart>
+#include <QPieSeries>
+#include <QPieSlice>
 #include <QDataStream>
 #include <QFile>
 #include <QLabel>
@@ -395,6 +400,115 @@ TEST(SavedReport, CraftedFilesAreRefusedBeforeAnythingIsDrawn)
 }
 
 namespace {
+// A chart of one text step under transform, drawn into the page as chartOf places it.
+Document stretchedText(const QString& text, double pixelSize, const QTransform& transform,
+                       const QRectF& rect = QRectF(10, 10, 100, 50))
+{
+    DrawStep s;
+    s.kind = DrawStep::Text;
+    s.at = QPointF(20, 100);
+    s.text = text;
+    s.family = QStringLiteral("宋体");
+    s.pixelSize = pixelSize;
+    s.transform = transform;
+    Primitive chart = chartOf({s});
+    chart.rect = rect;
+    return pageOf({chart});
+}
+
+// A bar chart with labels turned as the report board turns them, and a pie with its labels.
+Document ownCharts()
+{
+    QChart bars;
+    bars.setTitle("月度销售形势分析");
+    auto* set = new QBarSet("销售额");
+    QStringList months;
+    for (int m = 1; m <= 12; ++m) {
+        *set << 1000.0 * m;
+        months << QStringLiteral("2024年%1月").arg(m);
+    }
+    auto* series = new QBarSeries;
+    series->append(set);
+    bars.addSeries(series);
+    auto* axis = new QBarCategoryAxis;
+    axis->append(months);
+    axis->setLabelsAngle(-60);
+    bars.addAxis(axis, Qt::AlignBottom);
+    series->attachAxis(axis);
+    QChart pie;
+    auto* slices = new QPieSeries;
+    for (int i = 0; i < 6; ++i)
+        slices->append(QStringLiteral("客户%1").arg(i), 10 + i)->setLabelVisible(true);
+    pie.addSeries(slices);
+    Report rep;
+    rep.title().setHeight(200);
+    rep.title().picture(chartPicture(&bars, {190, 95}), {10, 0, 190, 95});
+    rep.title().picture(chartPicture(&pie, {120, 90}), {10, 100, 120, 90});
+    rep.setData(DataSet({"x"}));
+    const Document doc = rep.prepare();
+    int charts = 0, turned = 0;
+    for (const Primitive& p : doc.pages.at(0).items)
+        if (p.kind == Primitive::Picture) {
+            ++charts;
+            for (const DrawStep& s : p.picture->steps)
+                turned += s.kind == DrawStep::Text && s.transform.isRotating();
+        }
+    EXPECT_EQ(charts, 2);
+    EXPECT_GT(turned, 0);
+    return doc;
+}
+} // namespace
+
+// Text a transform stretches far more one way than the other makes the font rasteriser fail on a
+// glyph a thousand pixels wide, and the painter crash after it: such a saved report (258 bytes
+// once, a chart text "合同" under scale(40, 0.025)) is refused, as is a drawing squashed into its
+// place. Charts with turned labels, and the program's own, open, and paint at the preview's least,
+// middle and largest scales.
+TEST(SavedReport, TextStretchedUnevenlyIsRefusedAndTurnedLabelsPaint)
+{
+    const QString contract = QStringLiteral("合同");
+    struct Case {
+        const char* what;
+        Document doc;
+        bool opens;
+    } cases[] = {
+        {"pixel size 40 under scale(40, 0.025)", stretchedText(contract, 40, QTransform::fromScale(40, 0.025)), false},
+        {"pixel size 40 under scale(30, 0.0333)", stretchedText(contract, 40, QTransform::fromScale(30, 0.0333)), false},
+        {"pixel size 40 under scale(40, 0.05)", stretchedText(contract, 40, QTransform::fromScale(40, 0.05)), false},
+        {"pixel size 12 under scale(1000, 0.001)", stretchedText(contract, 12, QTransform::fromScale(1000, 0.001)), false},
+        {"Latin under scale(40, 0.025)", stretchedText("ABCD", 40, QTransform::fromScale(40, 0.025)), false},
+        {"stretched along a slant", stretchedText(contract, 40, QTransform().rotate(30).scale(40, 0.025)), false},
+        {"a chart squashed into a line of its place",
+         stretchedText(contract, 12, {}, QRectF(10, 10, 190, 0.05)), false},
+        {"flattened to nothing", stretchedText(contract, 12, QTransform::fromScale(1, 0)), false},
+        {"upright", stretchedText(contract, 12, {}), true},
+        {"turned 90 degrees", stretchedText(contract, 12, QTransform().rotate(-90)), true},
+        {"turned 45 degrees at pixel size 40", stretchedText(contract, 40, QTransform().rotate(45)), true},
+        {"mirrored and doubled", stretchedText(contract, 12, QTransform::fromScale(-2, 2)), true},
+        {"a little narrower than high", stretchedText(contract, 12, QTransform::fromScale(0.8, 1)), true},
+        {"the program's bar and pie charts", ownCharts(), true},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.opens) {
+            expectRefused(dir, c.doc.toBytes(), invalidFileMessage());
+            continue;
+        }
+        Document doc;
+        ASSERT_TRUE(doc.fromBytes(c.doc.toBytes()));
+        // Only what opened is painted: painting the refused ones is what crashed.
+        for (double k : {kMinPreviewPxPerMm, 1.6, 4.0, kMaxPreviewPxPerMm}) {
+            const QSizeF size = doc.pages[0].size * k;
+            QImage canvas(qCeil(size.width()), qCeil(size.height()), QImage::Format_ARGB32_Premultiplied);
+            canvas.fill(Qt::white);
+            QPainter painter(&canvas);
+            paintPage(painter, doc.pages[0], k);
+        }
+    }
+}
+
+namespace {
 // Rich text that once kept a page painting for minutes, and its harmless measure.
 struct HeavyText {
     const char* what;
@@ -543,6 +657,41 @@ TEST(SavedReport, RichTextAddingUpToMoreThanAPageShowsIsRefused)
     }
 }
 
+// Laying out the rich text of a file is bounded over the whole file, not only page by page: pages
+// each holding a text of tables nested six by six, two deep, each page within its budget, are
+// refused when the texts all differ, and open when two texts take turns (each is laid out once
+// when the file is opened, however many pages show it).
+TEST(SavedReport, RichTextLaidOutOverTheWholeFileIsBounded)
+{
+    auto nested = [](const QString& word) {
+        QString inner = "<table border=1>";
+        for (int r = 0; r < 6; ++r)
+            inner += "<tr>" + QString("<td>" + word + "</td>").repeated(6) + "</tr>";
+        inner += "</table>";
+        QString outer = "<table border=1>";
+        for (int r = 0; r < 6; ++r)
+            outer += "<tr>" + QString("<td>" + inner + "</td>").repeated(6) + "</tr>";
+        return outer + "</table>";
+    };
+    auto pages = [&](const std::function<QString(int)>& text) {
+        Document doc;
+        for (int i = 0; i < 16; ++i) {
+            Document one = withRichText(text(i));
+            EXPECT_LT(one.pages[0].paintCost(), kMaxPagePaintCost);
+            doc.pages.push_back(one.pages[0]);
+        }
+        return doc;
+    };
+    QTemporaryDir dir;
+    expectRefused(dir, pages([&](int i) { return nested(QString::number(i)); }).toBytes(), invalidFileMessage());
+    const QString a = nested(QStringLiteral("甲")), b = nested(QStringLiteral("乙"));
+    Document turns;
+    ASSERT_TRUE(turns.fromBytes(pages([&](int i) { return i % 2 ? a : b; }).toBytes()));
+    EXPECT_EQ(turns.pageCount(), 16);
+    EXPECT_GT(16 * richTextLayoutWork(a), kMaxFileRichTextWork);
+    EXPECT_LT(2 * richTextLayoutWork(a), kMaxFileRichTextWork);
+}
+
 // A contract clause with tables, an image and larger type still opens and paints as Qt lays it
 // out unbounded; so does a long clause at the most a saved report may hold.
 TEST(SavedReport, OrdinaryRichTextStillOpensAndPaintsAsBefore)
@@ -625,8 +774,8 @@ std::vector<std::pair<const char*, Document>> pagesTooDearToPaint()
     QImage img(64, 64, QImage::Format_RGB32);
     img.fill(Qt::darkGreen);
     auto image = std::make_shared<const QImage>(img);
-    std::vector<Primitive> mixed = pageBoxes(150);
-    mixed.push_back(textRun(QString(80'000, QChar(u'款')), QRectF(10, 10, 190, 277)));
+    std::vector<Primitive> mixed = pageBoxes(10);
+    mixed.push_back(textRun(QString(50'000, QChar(u'款')), QRectF(10, 10, 190, 277)));
     return {
         {"a thousand lines drawn a metre wide", pageOf(repeated(1000, [](int i) {
              Primitive p;
@@ -674,8 +823,8 @@ TEST(SavedReport, PagesAddingUpToMoreThanAPagePaintsAreRefused)
         EXPECT_GT(doc.pages[0].paintCost(), kMaxPagePaintCost);
         expectRefused(dir, doc.toBytes(), invalidFileMessage());
     }
-    const Document boxes = pageOf(pageBoxes(150));
-    const Document text = pageOf({textRun(QString(80'000, QChar(u'款')), QRectF(10, 10, 190, 277))});
+    const Document boxes = pageOf(pageBoxes(10));
+    const Document text = pageOf({textRun(QString(50'000, QChar(u'款')), QRectF(10, 10, 190, 277))});
     for (const Document* half : {&boxes, &text}) {
         EXPECT_GT(half->pages[0].paintCost(), kMaxPagePaintCost / 2);
         Document back;

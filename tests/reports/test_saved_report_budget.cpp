@@ -1,14 +1,18 @@
 // A saved report is refused when what one of its pages holds adds up to more than a page can
-// paint at once; the program's own largest reports save and open again.
+// paint at once at the preview's largest scale; the program's own largest reports save, open
+// again and paint there.
 #include "platform/db/Clock.h"
 #include "platform/report/Document.h"
 #include "platform/report/PaintCost.h"
+#include "platform/report/Render.h"
+#include "reports/ProductReports.h"
 #include "reports/SimpleReports.h"
 #include "reports/YearMonthAnalysis.h"
 #include "sales/TNark_ContractPrint.h"
 #include "support/ReportPages.h"
 #include "support/TestSupport.h"
 
+#include <QPainter>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -40,6 +44,92 @@ Document plainRun(int characters, double points)
     p.font.pointSize = points;
     p.wrap = true;
     return pageOf({p});
+}
+
+// One chart path of count subpaths drawn with pen: each a moveTo/lineTo pair across the chart,
+// or (connected) one polyline running side to side; cubic makes each edge a curve.
+DrawStep chartStroke(int count, double width, Qt::PenStyle style = Qt::SolidLine, Qt::PenCapStyle cap = Qt::SquareCap,
+                     Qt::PenJoinStyle join = Qt::BevelJoin, bool connected = false, bool cubic = false)
+{
+    DrawStep s;
+    s.kind = DrawStep::Path;
+    s.penStyle = quint8(style);
+    s.penWidth = width;
+    s.penCap = quint8(cap);
+    s.penJoin = quint8(join);
+    s.path.moveTo(0, 0);
+    for (int i = 1; i <= count; ++i) {
+        const double y = (i * 37) % 200;
+        if (cubic)
+            s.path.cubicTo(200, (i * 11) % 200, 200, (i * 13) % 200, i % 2 ? 400 : 0, y);
+        else if (connected)
+            s.path.lineTo(i % 2 ? 400 : 0, y);
+        else {
+            s.path.moveTo(0, y);
+            s.path.lineTo(400, (i * 53) % 200);
+        }
+    }
+    return s;
+}
+
+Document chartWith(DrawStep s, const QTransform& t = {})
+{
+    s.transform = t;
+    return pageOf({chartOf({std::move(s)})});
+}
+
+// Rich texts taking turns between two texts of tables nested two deep, six by six.
+Document nestedTableTexts(int count)
+{
+    auto nested = [](const QString& word) {
+        QString inner = "<table border=1>";
+        for (int r = 0; r < 6; ++r)
+            inner += "<tr>" + QString("<td>" + word + "</td>").repeated(6) + "</tr>";
+        inner += "</table>";
+        QString outer = "<table border=1>";
+        for (int r = 0; r < 6; ++r)
+            outer += "<tr>" + QString("<td>" + inner + "</td>").repeated(6) + "</tr>";
+        return outer + "</table>";
+    };
+    const QString a = nested(QStringLiteral("甲")), b = nested(QStringLiteral("乙"));
+    std::vector<Primitive> items;
+    for (int i = 0; i < count; ++i) {
+        Primitive p;
+        p.kind = Primitive::RichText;
+        p.rect = QRectF(10, 10 + (i % 20) * 13, 190, 12);
+        p.text = i % 2 ? a : b;
+        items.push_back(p);
+    }
+    return pageOf(std::move(items));
+}
+
+// Steps of one 0.25 mm segment each, a pen a metre wide with round caps.
+Document wideSegments(int count)
+{
+    std::vector<DrawStep> steps;
+    for (int i = 0; i < count; ++i) {
+        DrawStep s = chartStroke(0, 1000, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        s.path = QPainterPath();
+        s.transform = QTransform::fromScale(4, 4);
+        s.path.moveTo(10 + i, 10);
+        s.path.lineTo(10 + i + 0.25 / (0.25 * 4), 10);
+        steps.push_back(s);
+    }
+    return pageOf({chartOf(std::move(steps))});
+}
+
+// A page 0.1 mm square of count boxes filling it.
+Document tinyPage(int count)
+{
+    Document doc = pageOf(std::vector<Primitive>(static_cast<size_t>(count), [] {
+        Primitive p;
+        p.kind = Primitive::Box;
+        p.rect = QRectF(0, 0, 0.1, 0.1);
+        p.fill = 0x80ff8000;
+        return p;
+    }()));
+    doc.pages[0].size = QSizeF(0.1, 0.1);
+    return doc;
 }
 
 // The remainders of 2,000 contract lines (pages as full as those of any longer list), a contract
@@ -91,9 +181,10 @@ QString longClause()
 // The pages an outside check found keeping the preview painting for seconds to minutes, each made
 // at a size that is refused, against the program's own largest reports: the contract remainder
 // list (a grid of boxed cells; a longer list only has more pages like these), the year and month
-// analyses with the board's charts, and a contract whose clause runs over pages. The first are
-// refused as not saved reports and leave the shown report as it was; the others save and open
-// again, page for page, far within the budget.
+// analyses with the board's charts, the products of the year in fifteen columns, and a contract
+// whose clause runs over pages. The first are refused as not saved reports and leave the shown
+// report as it was; the others save, open again page for page far within the budget, and paint at
+// the preview's largest scale.
 TEST(SavedReportBudget, PagesTooDearToPaintAreRefusedAndTheProgramsLargestReportsOpen)
 {
     TestDb db;
@@ -107,6 +198,22 @@ TEST(SavedReportBudget, PagesTooDearToPaintAreRefusedAndTheProgramsLargestReport
     };
     const Case cases[] = {
         {"a chart path of 3,000 crossing segments", [] { return pageOf({chartOf({crossingPath(3000)})}); }, false},
+        {"14,400 crossing moveTo/lineTo pairs at pen 1", [] { return chartWith(chartStroke(14'400, 1)); }, false},
+        {"crossing pairs at pen 40, round caps and joins",
+         [] { return chartWith(chartStroke(400, 40, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)); }, false},
+        {"crossing pairs at pen 1000", [] { return chartWith(chartStroke(400, 1000)); }, false},
+        {"a self-crossing polyline of 15,360 edges",
+         [] { return chartWith(chartStroke(15'360, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin, true)); }, false},
+        {"a path of 5,056 cubics",
+         [] { return chartWith(chartStroke(5056, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin, true, true)); }, false},
+        {"dashed crossing pairs", [] { return chartWith(chartStroke(5000, 1, Qt::DashLine)); }, false},
+        {"dotted crossing pairs", [] { return chartWith(chartStroke(5000, 1, Qt::DotLine)); }, false},
+        {"crossing pairs turned 30 degrees", [] { return chartWith(chartStroke(14'400, 1), QTransform().rotate(30)); }, false},
+        {"crossing pairs stretched 4 by 1/4",
+         [] { return chartWith(chartStroke(2000, 1), QTransform::fromScale(4, 0.25)); }, false},
+        {"ten 0.25 mm segments with a pen wider than the page", [] { return wideSegments(10); }, false},
+        {"16 rich texts of nested tables taking turns", [] { return nestedTableTexts(16); }, false},
+        {"a million boxes on a page 0.1 mm square", [] { return tinyPage(1'000'000); }, false},
         {"a chart of 10,000 text steps at pixel size 900", [] { return textSteps(10'000, 900); }, false},
         {"a wrapped plain run of 1,000,000 characters at 1000 pt", [] { return plainRun(1'000'000, 1000); }, false},
         {"10,000 filled boxes the size of the page", [] { return pageOf(pageBoxes(10'000)); }, false},
@@ -128,6 +235,11 @@ TEST(SavedReportBudget, PagesTooDearToPaintAreRefusedAndTheProgramsLargestReport
              cs::reports::TRep_Month form;
              form.SetParams(cs::reports::companyName(), "2024", "6");
              form.BuildReport();
+             return form.QuickRep().prepare();
+         }, true},
+        {"the products of the year in 15 columns", [] {
+             cs::reports::TRep_ProductYear form;
+             form.BuildReport(2024);
              return form.QuickRep().prepare();
          }, true},
         {"a contract whose clause runs over pages", [] {
@@ -163,5 +275,13 @@ TEST(SavedReportBudget, PagesTooDearToPaintAreRefusedAndTheProgramsLargestReport
             EXPECT_LT(shown.pages[i].paintCost(), kMaxPagePaintCost / 4);
         }
         EXPECT_EQ(shown.pages.back().texts(), doc.pages.back().texts());
+        // Painted where a page costs the most: the first page and the last.
+        for (const Page* page : {&shown.pages.front(), &shown.pages.back()}) {
+            QImage canvas(qCeil(page->size.width() * kMaxPreviewPxPerMm), qCeil(page->size.height() * kMaxPreviewPxPerMm),
+                          QImage::Format_ARGB32_Premultiplied);
+            canvas.fill(Qt::white);
+            QPainter painter(&canvas);
+            paintPage(painter, *page, kMaxPreviewPxPerMm);
+        }
     }
 }
