@@ -352,7 +352,7 @@ double PreviewDialog::scaleFor(Zoom z, const QSizeF& paper, const QSizeF& room, 
     if (z != Zoom::Actual && paper.width() > 0 && paper.height() > 0) {
         const double byWidth = room.width() / paper.width();
         k = z == Zoom::FitWidth ? byWidth : qMin(byWidth, room.height() / paper.height());
-        k = qMax(0.2, k);
+        k = qMax(kMinPreviewPxPerMm, k);
     }
     // However large the window, the screen or the zoom, a page is painted at no more than the
     // scale its cost was reckoned at: a tiny page is then shown small, in the middle.
