@@ -663,16 +663,7 @@ TEST(SavedReport, RichTextAddingUpToMoreThanAPageShowsIsRefused)
 // when the file is opened, however many pages show it).
 TEST(SavedReport, RichTextLaidOutOverTheWholeFileIsBounded)
 {
-    auto nested = [](const QString& word) {
-        QString inner = "<table border=1>";
-        for (int r = 0; r < 6; ++r)
-            inner += "<tr>" + QString("<td>" + word + "</td>").repeated(6) + "</tr>";
-        inner += "</table>";
-        QString outer = "<table border=1>";
-        for (int r = 0; r < 6; ++r)
-            outer += "<tr>" + QString("<td>" + inner + "</td>").repeated(6) + "</tr>";
-        return outer + "</table>";
-    };
+    const auto nested = cs::test::nestedTableText;
     auto pages = [&](const std::function<QString(int)>& text) {
         Document doc;
         for (int i = 0; i < 16; ++i) {

@@ -81,16 +81,7 @@ Document chartWith(DrawStep s, const QTransform& t = {})
 // Rich texts taking turns between two texts of tables nested two deep, six by six.
 Document nestedTableTexts(int count)
 {
-    auto nested = [](const QString& word) {
-        QString inner = "<table border=1>";
-        for (int r = 0; r < 6; ++r)
-            inner += "<tr>" + QString("<td>" + word + "</td>").repeated(6) + "</tr>";
-        inner += "</table>";
-        QString outer = "<table border=1>";
-        for (int r = 0; r < 6; ++r)
-            outer += "<tr>" + QString("<td>" + inner + "</td>").repeated(6) + "</tr>";
-        return outer + "</table>";
-    };
+    const auto nested = cs::test::nestedTableText;
     const QString a = nested(QStringLiteral("甲")), b = nested(QStringLiteral("乙"));
     std::vector<Primitive> items;
     for (int i = 0; i < count; ++i) {

@@ -4,6 +4,7 @@
 // boxes the size of the page).
 #include "platform/report/Document.h"
 
+#include <QString>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,20 @@ inline std::vector<cs::report::Primitive> pageBoxes(int count)
     p.penWidth = 0;
     p.fill = 0x80ff8000;
     return std::vector<cs::report::Primitive>(static_cast<size_t>(count), p);
+}
+
+// A rich text of tables nested two deep, six by six, each inner cell holding word: one of the
+// dearest texts to lay out for its length.
+inline QString nestedTableText(const QString& word)
+{
+    QString inner = "<table border=1>";
+    for (int r = 0; r < 6; ++r)
+        inner += "<tr>" + QString("<td>" + word + "</td>").repeated(6) + "</tr>";
+    inner += "</table>";
+    QString outer = "<table border=1>";
+    for (int r = 0; r < 6; ++r)
+        outer += "<tr>" + QString("<td>" + inner + "</td>").repeated(6) + "</tr>";
+    return outer + "</table>";
 }
 
 } // namespace cs::test
