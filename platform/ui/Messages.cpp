@@ -51,8 +51,11 @@ Answer show(MsgKind kind, const QString& text, const QString& detail = {})
         WaitScope wait(box);
         box->exec();
     }
-    if (!box)
-        return kind == MsgKind::Confirm ? Answer::Closed : Answer::Ok;
+    // A question the program's end took away was answered by no one: nothing is to be done.
+    if (!box || endedByClose(box)) {
+        delete box.data();
+        return kind == MsgKind::Confirm ? Answer::No : Answer::Ok;
+    }
     const QAbstractButton* clicked = box->clickedButton();
     delete box.data();
     if (kind != MsgKind::Confirm)

@@ -9,6 +9,7 @@
 namespace cs::ui {
 namespace {
 ModalDriver g_driver;
+constexpr const char* kEndedByClose = "endedByClose";
 
 // A wait on the stack: the window it waits for and, taken when it began, the windows that window
 // lies in, so that a wait still counts for them when its own window is already gone.
@@ -49,6 +50,7 @@ void endWaitsInside(const QWidget* window)
     for (const QPointer<QWidget>& t : targets) {
         if (!t)
             continue;
+        t->setProperty(kEndedByClose, true);
         if (auto* d = qobject_cast<QDialog*>(t.data()))
             d->reject();
         else
@@ -126,5 +128,7 @@ bool deferCloseWhileWaiting(QWidget* window, bool everything)
     endWaitsInside(scope);
     return true;
 }
+
+bool endedByClose(const QWidget* window) { return window && window->property(kEndedByClose).toBool(); }
 
 } // namespace cs::ui

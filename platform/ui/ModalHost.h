@@ -44,4 +44,8 @@ int waitsInside(const QWidget* window);
 // ends with it, whatever window a wait belongs to).
 bool deferCloseWhileWaiting(QWidget* window, bool everything = false);
 
+// True for a window whose wait was ended that way, not by the user: a question ended so is no
+// consent to anything.
+bool endedByClose(const QWidget* window);
+
 } // namespace cs::ui

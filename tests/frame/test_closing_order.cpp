@@ -112,7 +112,9 @@ protected:
         MainBoard->show();
     }
 
-    // Runs the steps and then the event loop until the main window has gone (or a minute passed).
+    // Runs the steps and then the event loop until the main window has gone. A wait still open
+    // after 20 s (a box or preview nobody will close) is closed by force, so the case fails
+    // instead of hanging.
     void run(std::deque<std::pair<QString, Clerk::Step>> steps)
     {
         QEventLoop outer;
@@ -120,9 +122,23 @@ protected:
             runningWhenFreed = clerk.running;
             outer.quit();
         });
-        QTimer::singleShot(60000, &outer, &QEventLoop::quit);
+        timedOut = false;
+        QTimer rescue;
+        rescue.setInterval(100);
+        QObject::connect(&rescue, &QTimer::timeout, &outer, [] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                d->reject();
+            for (PreviewDialog* p : shownPreviews())
+                p->reject();
+        });
+        QTimer::singleShot(20000, &outer, [&] {
+            timedOut = true;
+            rescue.start();
+            QTimer::singleShot(5000, &outer, &QEventLoop::quit);
+        });
         clerk.start(std::move(steps));
         outer.exec();
+        rescue.stop();
         cs::test::settle();
     }
 
@@ -130,6 +146,7 @@ protected:
     std::optional<cs::test::MessageScript> messages;
     Clerk clerk;
     int runningWhenFreed = -1;
+    bool timedOut = false;
 };
 
 } // namespace
@@ -169,6 +186,11 @@ TEST_F(ClosingOrder, NoOrderOfClosingWindowsUnderWaitingPreviewsEndsTheProgram)
              // A real warning box, waiting like any modal window.
              find<QLineEdit>(Report_Main, "Bdate")->clear();
              find<QPushButton>(Report_Main, "OrderList")->click();
+         }},
+        {"receivables computation asked", [] {
+             // A real question; the program's end answers it for no one, so nothing is computed
+             // (a computation would show "计算完成。" and wait for a clerk who is not there).
+             menu("BtManager_4")->trigger();
          }},
         {"menu exit", [] { menu("C1")->trigger(); }},
         {"title bar", [] { MainBoard->close(); }},
@@ -213,6 +235,8 @@ TEST_F(ClosingOrder, NoOrderOfClosingWindowsUnderWaitingPreviewsEndsTheProgram)
          {{"exit button", "yes"}}, true},
         {"a board preview, then a warning box over the board", {"board", "receivables report",
           "a dated report without dates"}, 1, menuOrTitleBar, true},
+        {"a board preview, then a question of the main window", {"board", "receivables report",
+          "receivables computation asked"}, 1, menuOrTitleBar, true},
     };
     for (const auto& c : cases) {
         for (const Closing& closing : c.closings) {
@@ -231,6 +255,7 @@ TEST_F(ClosingOrder, NoOrderOfClosingWindowsUnderWaitingPreviewsEndsTheProgram)
                 steps.emplace_back(QString::fromUtf8(s), act.at(QString::fromUtf8(s)));
             run(std::move(steps));
 
+            EXPECT_FALSE(timedOut) << "a wait was left open";
             EXPECT_EQ(clerk.left(), 0) << clerk.taken.join(", ").toStdString();
             // The main window went once every click that waited had returned.
             EXPECT_EQ(runningWhenFreed, 0);
