@@ -27,7 +27,8 @@ public:
     // Both dates present and valid; otherwise a warning, focus to Bdate, false.
     bool CheckDates();
 
-    // Previews still open from this board (each click waits for its own).
+    // Waits of this board's clicks still on the stack: its previews (each click waits for its
+    // own) and the windows it shows modally.
     int openPreviews() const;
 
 public slots:
