@@ -725,6 +725,13 @@ void TMainBoard::ComputeReceivables() { cs::sales::computeReceivables(cs::Clock:
 
 void TMainBoard::closeEvent(QCloseEvent* e)
 {
+    // The program ends with this window, and every window goes with it: whatever still waits on
+    // the stack (a preview, a modal window, a message box, whoever opened it) is ended first, and
+    // the window closes once the last wait has returned, so no code resumes in a freed window.
+    if (cs::ui::deferCloseWhileWaiting(this, true)) {
+        e->ignore();
+        return;
+    }
     // Modeless windows close with the main window.
     for (QDialog* d : findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
         if (d->isVisible())

@@ -186,14 +186,17 @@ void TInit_Price::PrintClick()
     const QString title = Query_Price->value(QStringLiteral("Title")).toString();
     const QString date = Query_Price->value(QStringLiteral("RecordDate")).toString();
     Nark_PriceList = new TNark_PriceList(this);
+    // This click's form: a second click while this preview waits makes another into the instance
+    // pointer, and each click closes its own.
+    const QPointer<TNark_PriceList> own = Nark_PriceList;
     QPointer<TInit_Price> self(this);
     cs::ui::runAction([&] {
-        Nark_PriceList->SetPriceList(id, title, date);
-        Nark_PriceList->BuildReport();
-        Nark_PriceList->Preview();
+        own->SetPriceList(id, title, date);
+        own->BuildReport();
+        own->Preview();
     });
-    if (Nark_PriceList)
-        Nark_PriceList->close();
+    if (own)
+        own->close();
     // The window may have been closed while its preview was open.
     if (self)
         showCurrentList();

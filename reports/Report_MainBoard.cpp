@@ -5,6 +5,7 @@
 #include "platform/format/DateFormat.h"
 #include "platform/report/Preview.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ModalHost.h"
 #include "platform/ui/Opener.h"
 #include "reports/MonthCollection.h"
 #include "reports/PeriodEdits.h"
@@ -14,7 +15,6 @@
 #include "reports/YearMonthAnalysis.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace cs::reports {
@@ -213,54 +212,18 @@ void TReport_Main::runUndated()
     });
 }
 
+// Closing the board while previews it opened wait closes those previews first (as every window
+// that frees itself does); the board itself goes once the last waiting click has returned.
 void TReport_Main::previewAndWait(const cs::report::Report& report)
 {
     // A child of the board, so it stays usable when the board itself is shown modally.
     QPointer<cs::report::PreviewDialog> dlg = new cs::report::PreviewDialog(this);
     dlg->setDocument(report.prepare());
-    m_previews << dlg;
-    ++m_running;
     dlg->showWaiting();
-    // The board defers its own closing while a preview waits, so it is still here.
-    --m_running;
-    m_previews.removeAll(dlg);
-    m_previews.removeAll(nullptr);
     delete dlg.data();
-    if (m_running == 0 && m_closePending) {
-        m_closePending = false;
-        QTimer::singleShot(0, this, [this] { close(); });
-    }
 }
 
-// Closing the board while previews wait closes those previews first; the board itself closes
-// once the last waiting click has finished with it.
-bool TReport_Main::deferClose()
-{
-    if (m_running == 0)
-        return false;
-    m_closePending = true;
-    const auto previews = m_previews;
-    for (const auto& p : previews)
-        if (p)
-            p->reject();
-    return true;
-}
-
-void TReport_Main::closeEvent(QCloseEvent* e)
-{
-    if (deferClose()) {
-        e->ignore();
-        return;
-    }
-    cs::ui::Form::closeEvent(e);
-}
-
-void TReport_Main::done(int r)
-{
-    if (deferClose())
-        return;
-    cs::ui::Form::done(r);
-}
+int TReport_Main::openPreviews() const { return cs::ui::waitsInside(this); }
 
 void TReport_Main::showEvent(QShowEvent* e)
 {

@@ -2,7 +2,6 @@
 // The report board "销售报表": a date range, a year and month, and one button per report.
 #include "platform/ui/Form.h"
 
-#include <QList>
 #include <QPointer>
 #include <functional>
 
@@ -28,8 +27,9 @@ public:
     // Both dates present and valid; otherwise a warning, focus to Bdate, false.
     bool CheckDates();
 
-    // Previews still open from this board (each click waits for its own).
-    int openPreviews() const { return m_running; }
+    // Waits of this board's clicks still on the stack: its previews (each click waits for its
+    // own) and the windows it shows modally.
+    int openPreviews() const;
 
 public slots:
     void OrderListClick();
@@ -61,8 +61,6 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-    void done(int r) override;
 
 private:
     template <class Form> void runDated();
@@ -71,7 +69,6 @@ private:
     // The board's year (and month) as numbers for the year and month reports.
     bool boardYear(bool withMonth, int* y, int* m);
     template <class Form, typename... Args> void runYearReport(Args... args);
-    bool deferClose();
 
     QLineEdit* Bdate = nullptr;
     QLineEdit* Edate = nullptr;
@@ -83,10 +80,7 @@ private:
     QCheckBox* MonthView = nullptr;
     QPushButton* Exit_Form = nullptr;
 
-    int m_running = 0;
-    bool m_closePending = false;
     bool m_placed = false;
-    QList<QPointer<cs::report::PreviewDialog>> m_previews;
 };
 
 // The board's single instance while it is open.

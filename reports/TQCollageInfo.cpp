@@ -225,7 +225,9 @@ bool TQCollageInfo::period(QString& from, QString& to)
 
 void TQCollageInfo::CheckAmountClick()
 {
-    if (!hasRows(Query_Customer))
+    // While a statement is built or shown, a second request does nothing: its work tables and its
+    // form are that statement's until its preview closes.
+    if (Nark_CheckAmount || !hasRows(Query_Customer))
         return;
     QString from, to;
     if (!period(from, to))

@@ -500,6 +500,8 @@ void PreviewDialog::showWaiting()
     show();
     raise();
     activateWindow();
+    // Registered, so the window whose code waits here does not go before this returns.
+    cs::ui::WaitScope wait(this);
     if (g_waitingDriver) {
         g_waitingDriver(this);
         if (self && self->isVisible())

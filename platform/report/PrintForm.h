@@ -82,13 +82,16 @@ void runPrintAction(const std::function<void()>& action);
 template <typename F>
 void runPrintForm(QPointer<F>& form, const std::function<void(F&)>& build)
 {
+    // The form this call made: the instance pointer may name another by the time the preview
+    // returns (a second request while this one waits), and each form is closed by its own call.
+    const QPointer<F> own = form;
     runPrintAction([&] {
-        build(*form);
-        if (form)
-            form->Preview();
+        build(*own);
+        if (own)
+            own->Preview();
     });
-    if (form)
-        form->close();
+    if (own)
+        own->close();
 }
 
 // Creates the form into its instance pointer, SetParams(params...), BuildReport, preview, close.

@@ -78,6 +78,24 @@ void Form::fitIntoScreen()
     move(outer.topLeft());
 }
 
+bool Form::event(QEvent* e)
+{
+    // Before the window's own closeEvent, which may already let go of its data.
+    if (e->type() == QEvent::Close && testAttribute(Qt::WA_DeleteOnClose) && deferCloseWhileWaiting(this)) {
+        e->ignore();
+        return true;
+    }
+    return QDialog::event(e);
+}
+
+void Form::done(int r)
+{
+    // A window shown modally is freed by its own wait when that returns; this one frees itself.
+    if (testAttribute(Qt::WA_DeleteOnClose) && deferCloseWhileWaiting(this))
+        return;
+    QDialog::done(r);
+}
+
 void Form::setEnterMovesFocus(bool on) { m_enterMovesFocus = on; }
 
 void Form::keyPressEvent(QKeyEvent* e)

@@ -31,6 +31,11 @@ public:
     void setVisible(bool visible) override;
 
 protected:
+    // A window that frees itself on close waits, before it goes, for the waits its own code has
+    // on the stack (a preview it opened, a window it shows modally): it ends them and closes
+    // once they have returned.
+    bool event(QEvent* e) override;
+    void done(int r) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

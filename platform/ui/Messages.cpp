@@ -1,8 +1,10 @@
 #include "platform/ui/Messages.h"
 #include "platform/db/Database.h"
+#include "platform/ui/ModalHost.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace cs::ui {
@@ -21,33 +23,44 @@ Answer show(MsgKind kind, const QString& text, const QString& detail = {})
 {
     if (g_handler)
         return g_handler({kind, text, detail});
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(title());
-    box.setText(text);
+    // On the heap and watched: the window it lies over may go while the box waits (the program
+    // ending), and would take a box of this frame with it.
+    QPointer<QMessageBox> box = new QMessageBox(QApplication::activeWindow());
+    box->setWindowTitle(title());
+    box->setText(text);
     if (!detail.isEmpty())
-        box.setDetailedText(detail);
+        box->setDetailedText(detail);
     switch (kind) {
-    case MsgKind::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MsgKind::Information: box.setIcon(QMessageBox::Information); break;
-    case MsgKind::Confirm: box.setIcon(QMessageBox::Information); break;
+    case MsgKind::Warning: box->setIcon(QMessageBox::Warning); break;
+    case MsgKind::Information: box->setIcon(QMessageBox::Information); break;
+    case MsgKind::Confirm: box->setIcon(QMessageBox::Information); break;
     case MsgKind::Error:
-    case MsgKind::Critical: box.setIcon(QMessageBox::Critical); break;
+    case MsgKind::Critical: box->setIcon(QMessageBox::Critical); break;
     }
+    QPushButton* yes = nullptr;
+    QPushButton* no = nullptr;
     if (kind == MsgKind::Confirm) {
-        QPushButton* yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
-        QPushButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
-        box.setDefaultButton(yes);
-        box.setEscapeButton(static_cast<QAbstractButton*>(nullptr));
-        box.exec();
-        if (box.clickedButton() == yes)
-            return Answer::Yes;
-        if (box.clickedButton() == no)
-            return Answer::No;
-        return Answer::Closed;
+        yes = box->addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
+        no = box->addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+        box->setDefaultButton(yes);
+        box->setEscapeButton(static_cast<QAbstractButton*>(nullptr));
+    } else {
+        box->addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
     }
-    box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
-    box.exec();
-    return Answer::Ok;
+    {
+        WaitScope wait(box);
+        box->exec();
+    }
+    // A question the program's end took away was answered by no one: nothing is to be done.
+    if (!box || endedByClose(box)) {
+        delete box.data();
+        return kind == MsgKind::Confirm ? Answer::No : Answer::Ok;
+    }
+    const QAbstractButton* clicked = box->clickedButton();
+    delete box.data();
+    if (kind != MsgKind::Confirm)
+        return Answer::Ok;
+    return clicked == yes ? Answer::Yes : clicked == no ? Answer::No : Answer::Closed;
 }
 } // namespace
 

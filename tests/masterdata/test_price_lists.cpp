@@ -257,17 +257,23 @@ TEST(PriceListPrint, PrintButtonPreviewsAndClosesTheForm)
     db.exec(kTree);
     CreatePriceList("P1", "标准价", QDate(2024, 1, 5));
     MessageScript msgs;
-    int previews = 0;
-    cs::report::PreviewDialog::setWaitingDriver([&](cs::report::PreviewDialog* d) {
-        ++previews;
-        EXPECT_EQ(d->document().pageCount(), 1);
-    });
     TInit_Price w;
     w.PrepareForm();
+    // Print pressed again while the first preview is open: each click's form is freed, the
+    // first one too.
+    std::vector<QPointer<TNark_PriceList>> forms;
+    cs::report::PreviewDialog::setWaitingDriver([&](cs::report::PreviewDialog* d) {
+        forms.emplace_back(Nark_PriceList);
+        EXPECT_EQ(d->document().pageCount(), 1);
+        if (forms.size() == 1)
+            cs::test::find<QAbstractButton>(&w, "Print")->click();
+    });
     cs::test::find<QAbstractButton>(&w, "Print")->click();
     cs::test::settle();
     cs::report::PreviewDialog::setWaitingDriver({});
-    EXPECT_EQ(previews, 1);
+    ASSERT_EQ(forms.size(), 2u);
+    EXPECT_FALSE(forms[0]);
+    EXPECT_FALSE(forms[1]);
     EXPECT_FALSE(Nark_PriceList);
     EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('|').toStdString();
 }

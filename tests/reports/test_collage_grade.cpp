@@ -13,6 +13,7 @@
 #include "reports/StatementPrints.h"
 #include "reports/TNark_DepartGrade.h"
 #include "reports/TQCollageInfo.h"
+#include "masterdata/TNark_CustomerTotal.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -383,6 +384,42 @@ TEST_F(CollageGrade, TheStatementRoundsEachAmountAndCarriesTheBalanceAcrossMonth
     EXPECT_EQ(after(t, "本月合计：", 2, t.indexOf("本月合计：") + 1), (QStringList{"500.00", "1.00"}));
     EXPECT_EQ(after(t, "报表总计：", 2), (QStringList{"1,501.00", "602.00"}));
     EXPECT_EQ(after(t, "页 共", 1), QStringList{"1"});
+    w->close();
+    cs::test::settle();
+}
+
+// A statement's request while its preview is open does nothing, as the detail statement's; a
+// contract summary asked again opens a second. Either way every form is freed by the request that
+// made it, the first one too.
+TEST_F(CollageGrade, ARequestWhileAStatementIsShownLeavesNoFormBehind)
+{
+    QPointer<TQCollageInfo> w = new TQCollageInfo;
+    w->PrepareForm();
+    find<QLineEdit>(w, "Bdate")->setText("2024-01-01");
+    const struct {
+        const char* button;
+        std::function<QObject*()> form;
+        int shown;
+    } cases[] = {
+        {"CheckAmount", [] { return Nark_CheckAmount.data(); }, 1},
+        {"BitBtn1", [] { return Frm_RepSalerCustList.data(); }, 1},
+        {"Total_Company", [] { return cs::masterdata::Nark_CustomerTotal.data(); }, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        std::vector<QPointer<QObject>> forms;
+        PreviewDialog::setWaitingDriver([&](PreviewDialog*) {
+            forms.emplace_back(c.form());
+            if (forms.size() == 1)
+                find<QPushButton>(w, c.button)->click();
+        });
+        find<QPushButton>(w, c.button)->click();
+        cs::test::settle();
+        PreviewDialog::setWaitingDriver({});
+        EXPECT_EQ(int(forms.size()), c.shown);
+        for (const QPointer<QObject>& f : forms)
+            EXPECT_FALSE(f);
+    }
     w->close();
     cs::test::settle();
 }
