@@ -1,5 +1,6 @@
 #include "masterdata/TfCustomer_View.h"
 #include "common/OpeningKey.h"
+#include "common/PieLegend.h"
 #include "common/SalesmanCode.h"
 #include "platform/db/Dataset.h"
 #include "platform/format/NumberFormat.h"
@@ -17,9 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLegend>
-#include <QLegendMarker>
 #include <QPieSeries>
-#include <QPieSlice>
 #include <QRadioButton>
 #include <QStyle>
 #include <QTabWidget>
@@ -135,6 +134,15 @@ TfCustomer_View::TfCustomer_View(QWidget* parent) : MasterForm(parent)
         m_queries.insert(ds->objectName(), ds);
         m_order << ds->objectName();
     }
+    // The fee totals' pie. Its list is its legend: each item's name beside a swatch of its slice's
+    // colour, and its share, which the pie can give only for the slices it has room to label.
+    m_pie = new QPieSeries;
+    m_pie->setObjectName(QStringLiteral("Series1"));
+    auto* chart = new QChart;
+    chart->addSeries(m_pie);
+    chart->legend()->setVisible(false);
+    m_feeLegend = new cs::common::PieLegend(m_queries.value(QStringLiteral("Object_Query_FeeTotal")), m_pie,
+                                            QStringLiteral("Name"), QStringLiteral("FeeFundSum"), false);
     Dataset* customer = m_queries.value(QStringLiteral("Object_Query_Customer"));
     for (const char* n : {"Arrearage", "Overdue"})
         customer->field(QLatin1String(n)).displayFormat = QString::fromLatin1(cs::fmt::kAmountFormat);
@@ -239,12 +247,6 @@ TfCustomer_View::TfCustomer_View(QWidget* parent) : MasterForm(parent)
     page(QStringLiteral("应收款分析(&R)"), {grid("DBGrid4", "Object_Query_Payment")});
     page(QStringLiteral("开票到帐(&I)"), {grid("DBGrid5", "Object_Query_Invoice"), grid("DBGrid7", "Object_Query_Money")});
 
-    m_pie = new QPieSeries;
-    m_pie->setObjectName(QStringLiteral("Series1"));
-    auto* chart = new QChart;
-    chart->addSeries(m_pie);
-    chart->legend()->setAlignment(Qt::AlignTop);
-    chart->legend()->setVisible(true);
     DBChart1 = new QChartView(chart);
     DBChart1->setObjectName(QStringLiteral("DBChart1"));
     DBChart1->setRenderHint(QPainter::Antialiasing);
@@ -314,25 +316,7 @@ void TfCustomer_View::ShowTotals()
     showFeePie();
 }
 
-void TfCustomer_View::showFeePie()
-{
-    m_pie->clear();
-    Dataset* fees = m_queries.value(QStringLiteral("Object_Query_FeeTotal"));
-    if (!fees->isActive())
-        return;
-    fees->fetchAll();   // one row per fee item of one customer
-    for (int row = 0; row < fees->fetchedCount(); ++row) {
-        QPieSlice* slice = m_pie->append(fees->valueAt(row, QStringLiteral("Name")).toString(),
-                                         fees->valueAt(row, QStringLiteral("FeeFundSum")).toDouble());
-        slice->setLabelVisible(true);
-    }
-    // The legend names each item with its share.
-    const QList<QLegendMarker*> markers = DBChart1->chart()->legend()->markers(m_pie);
-    const QList<QPieSlice*> slices = m_pie->slices();
-    for (int i = 0; i < markers.size() && i < slices.size(); ++i)
-        markers[i]->setLabel(QStringLiteral("%1% %2").arg(QString::number(slices[i]->percentage() * 100, 'f', 2),
-                                                          slices[i]->label()));
-}
+void TfCustomer_View::showFeePie() { m_feeLegend->fill(); }
 
 void TfCustomer_View::openContractOf(const QString& queryName)
 {

@@ -11,6 +11,7 @@ class QChartView;
 class QPieSeries;
 QT_END_NAMESPACE
 
+namespace cs::common { class PieLegend; }
 namespace cs::db { class Dataset; }
 namespace cs::ui { class DbGrid; }
 
@@ -56,6 +57,7 @@ private:
     QRadioButton* m_notOver = nullptr;
     QChartView* DBChart1 = nullptr;
     QPieSeries* m_pie = nullptr;
+    cs::common::PieLegend* m_feeLegend = nullptr;
 };
 
 inline QPointer<TfCustomer_View> fCustomer_View;

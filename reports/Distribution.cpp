@@ -1,4 +1,5 @@
 #include "reports/Distribution.h"
+#include "common/PieLegend.h"
 #include "reports/Openers.h"
 #include "reports/PeriodEdits.h"
 #include "platform/db/Clock.h"
@@ -23,7 +24,6 @@
 #include <QPieSlice>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace cs::reports {
 
@@ -97,44 +97,6 @@ const DistributionDef& TQDistribution::find(const char* className)
     throw std::logic_error(className);
 }
 
-QVariant shareOf(double value, double whole)
-{
-    // A share of a whole that is nothing, or of less than nothing, cannot be drawn.
-    if (!(cs::fmt::toCents(value) > 0) || !(whole > 0))
-        return {};
-    return value / whole * 100;
-}
-
-void fillPie(QPieSeries* pie, std::vector<PieRow> rows, bool ascending)
-{
-    pie->clear();
-    std::erase_if(rows, [](const PieRow& r) { return !(cs::fmt::toCents(r.value) > 0); });
-    if (ascending)
-        std::stable_sort(rows.begin(), rows.end(), [](const PieRow& a, const PieRow& b) { return a.value < b.value; });
-    double whole = 0;
-    for (const PieRow& r : rows)
-        whole += r.value;
-    // Each slice's label: its name and its share, as the list beside the pie shows the share.
-    for (const PieRow& r : rows) {
-        const QString share = cs::fmt::formatFloat(QString::fromLatin1(kShareFormat), shareOf(r.value, whole).toDouble());
-        QPieSlice* slice = pie->append(r.label.isEmpty() ? share : r.label + QLatin1Char(' ') + share, r.value);
-        slice->setProperty(kRowProperty, r.row);
-    }
-    // Every slice in a colour of its own, so that a clerk tells neighbours apart and finds each
-    // in the list by its swatch; after ten the colours come round lighter, then darker. The
-    // last slice, beside the first, never takes the first one's colour.
-    static const QRgb palette[] = {0x4e79a7, 0xf28e2b, 0xe15759, 0x76b7b2, 0x59a14f,
-                                   0xedc948, 0xb07aa1, 0xff9da7, 0x9c755f, 0xbab0ac};
-    const int n = int(std::size(palette));
-    const QList<QPieSlice*> slices = pie->slices();
-    for (int i = 0; i < slices.size(); ++i) {
-        const int k = i > 0 && i == slices.size() - 1 && i % n == 0 ? n / 2 : i % n;
-        const QColor base(palette[k]);
-        const int round = i / n % 3;
-        slices[i]->setColor(round == 0 ? base : round == 1 ? base.lighter(135) : base.darker(135));
-    }
-}
-
 TQDistribution::TQDistribution(const DistributionDef& def, QWidget* parent)
     : cs::masterdata::MasterForm(parent), m_def(def)
 {
@@ -142,19 +104,17 @@ TQDistribution::TQDistribution(const DistributionDef& def, QWidget* parent)
     setWindowTitle(QString::fromUtf8(def.caption));
 
     m_query = cs::ui::readOnlyQuery(this, def.queryName, def.sql, def.columns);
-    // Every group's share of the pie beside the value it is the share of: the pie can name only
-    // the slices it has room for.
-    cs::db::Field& share = m_query->addCalculated(QStringLiteral("Share"), QStringLiteral("占比"),
-        [this](const cs::db::Dataset& ds) { return shareOf(ds.value(QLatin1String(m_def.valueField)).toDouble(), m_whole); });
-    share.displayFormat = QString::fromLatin1(kShareFormat);
-    share.titleAlignment = Qt::AlignRight | Qt::AlignVCenter;
-    // The list is the pie's legend: each group's name beside a swatch of its slice's colour.
-    m_query->field(QLatin1String(def.labelField)).decoration = [this](int row) {
-        return m_swatches.contains(row) ? QVariant(m_swatches.value(row)) : QVariant();
-    };
-    QStringList visible = m_query->visibleFields();
-    visible.insert(visible.indexOf(QLatin1String(def.valueField)) + 1, QStringLiteral("Share"));
-    m_query->setVisibleFields(visible);
+    Series1 = new QPieSeries;
+    Series1->setObjectName(QStringLiteral("Series1"));
+    Series1->setPieSize(0.6);
+    auto* chart = new QChart;
+    chart->addSeries(Series1);
+    chart->setTitle(QString::fromUtf8(def.chartTitle));
+    chart->legend()->setVisible(false);
+    // The list is the pie's legend: each group's name beside a swatch of its slice's colour, and
+    // its share.
+    m_legend = new cs::common::PieLegend(m_query, Series1, QLatin1String(def.labelField),
+                                         QLatin1String(def.valueField), def.ascending);
     // The pie follows the query whenever it is reopened.
     m_query->afterOpen = [this](cs::db::Dataset&) { showPie(); };
 
@@ -183,14 +143,6 @@ TQDistribution::TQDistribution(const DistributionDef& def, QWidget* parent)
     DBGrid1 = cs::masterdata::browseGrid(QStringLiteral("DBGrid1"), m_query);
     setEscapeLeavesGrid(DBGrid1);
 
-    Series1 = new QPieSeries;
-    Series1->setObjectName(QStringLiteral("Series1"));
-    Series1->setPieSize(0.6);
-    auto* chart = new QChart;
-    chart->addSeries(Series1);
-    chart->setTitle(QString::fromUtf8(def.chartTitle));
-    chart->legend()->setVisible(false);
-    cs::report::showPieLabels(Series1);
     DBChart1 = new QChartView(chart);
     DBChart1->setObjectName(QStringLiteral("DBChart1"));
     DBChart1->setRenderHint(QPainter::Antialiasing);
@@ -236,27 +188,7 @@ void TQDistribution::RunQuery()
 
 void TQDistribution::showPie()
 {
-    // One row per group: the whole result is a handful of rows.
-    m_query->fetchAll();
-    std::vector<PieRow> rows;
-    rows.reserve(size_t(m_query->fetchedCount()));
-    const QString label = QString::fromLatin1(m_def.labelField);
-    const QString value = QString::fromLatin1(m_def.valueField);
-    m_whole = 0;
-    for (int i = 0; i < m_query->fetchedCount(); ++i) {
-        rows.push_back({m_query->valueAt(i, label).toString(), m_query->valueAt(i, value).toDouble(), i});
-        if (cs::fmt::toCents(rows.back().value) > 0)
-            m_whole += rows.back().value;
-    }
-    fillPie(Series1, std::move(rows), m_def.ascending);
-    m_swatches.clear();
-    for (QPieSlice* s : Series1->slices())
-        m_swatches.insert(s->property(kRowProperty).toInt(), s->color());
-    // The shares and swatches are known only now that every row is read: the list shows them,
-    // and sizes its columns to them.
-    if (m_query->fetchedCount() > 0)
-        emit m_query->dataChanged(m_query->index(0, 0),
-                                  m_query->index(m_query->fetchedCount() - 1, m_query->columnCount() - 1));
+    m_legend->fill();
     // Qt Charts draws no pie in depth; a darker rim gives the 3D members their raised look.
     if (m_def.threeD)
         for (QPieSlice* s : Series1->slices())

@@ -5,10 +5,7 @@
 #include "common/MasterForm.h"
 #include "platform/ui/ReadOnly.h"
 
-#include <QColor>
-#include <QHash>
 #include <QPointer>
-#include <QVariant>
 #include <vector>
 
 class QLineEdit;
@@ -17,6 +14,7 @@ class QChartView;
 class QPieSeries;
 QT_END_NAMESPACE
 
+namespace cs::common { class PieLegend; }
 namespace cs::db { class Dataset; }
 namespace cs::ui { class DbGrid; }
 
@@ -34,28 +32,6 @@ struct DistributionDef {
     bool threeD;
     const char* chartTitle;
 };
-
-// One (label, value) row of a pie.
-struct PieRow {
-    QString label;
-    double value = 0;
-    int row = -1;   // the row of the list it comes from
-};
-
-// The property of a slice that holds its PieRow's row.
-inline constexpr const char* kRowProperty = "row";
-
-// How a share of the pie shows, in its label and in the list: "12.50%".
-inline constexpr const char* kShareFormat = "0.00%";
-
-// The share in percent of a value in a whole; none for a value of nothing or less (no slice).
-QVariant shareOf(double value, double whole);
-
-// Fills the pie with one slice per row whose value is above zero (a share of nothing or less is no
-// slice; the grid still lists the row), each labelled with its name and its share of the whole,
-// each in a colour of its own. ascending: the slices from the smallest value up, rows of equal
-// value in their own order.
-void fillPie(QPieSeries* pie, std::vector<PieRow> rows, bool ascending);
 
 class TQDistribution : public cs::masterdata::MasterForm {
     Q_OBJECT
@@ -95,8 +71,7 @@ private:
     cs::ui::DbGrid* DBGrid1 = nullptr;
     QChartView* DBChart1 = nullptr;
     QPieSeries* Series1 = nullptr;
-    double m_whole = 0;   // the sum of the slices, that the shares are of
-    QHash<int, QColor> m_swatches;   // the colour of each row's slice
+    cs::common::PieLegend* m_legend = nullptr;
 };
 
 #define CS_DISTRIBUTION_WINDOW(Name, Instance) \

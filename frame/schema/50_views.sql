@@ -183,7 +183,9 @@ SELECT p.UniqueCollection AS 到帐序号, p.RecordDate,
          WHERE k.UniqueCollection = p.UniqueCollection) AS 已冲减金额
   FROM sale_Payment AS p;
 
--- The receivables ledger with its ageing (as of the last receivables computation).
+-- The receivables ledger with its ageing (as of the last receivables computation), in the order
+-- the customer ledger lists it: the opening balances first, then the shipments as they were
+-- entered.
 CREATE VIEW View_ExcelRecv AS
 SELECT r.SalesID AS 销售员编号, (SELECT s.Name FROM sale_Sales AS s WHERE s.SalesID = r.SalesID LIMIT 1) AS 销售员,
        r.CustomerID AS 客户编号, (SELECT u.Title FROM sale_Customer AS u WHERE u.CustomerID = r.CustomerID) AS 客户名称,
@@ -191,7 +193,8 @@ SELECT r.SalesID AS 销售员编号, (SELECT s.Name FROM sale_Sales AS s WHERE s
        r.SendAmount AS 发货金额, r.Payment AS 到帐金额, r.Arrearage AS 欠款金额,
        r.OverDueNo AS 未逾期, r.OverDue AS 其中逾期, r.OverDue30 AS 逾期30天, r.OverDue60 AS 逾期60天,
        r.OverDue90 AS 逾期90天, r.OverDue120 AS 逾期120天, r.OverDueUp AS 超过120天
-  FROM sale_ReckonCenter AS r;
+  FROM sale_ReckonCenter AS r
+ ORDER BY CASE WHEN substr(r.ConsigID, 1, 4) = 'Init' COLLATE NOCASE THEN 0 ELSE 1 END, r.UniqueID;
 
 -- Sales expenses with the company's and the salesman's part.
 CREATE VIEW View_ExcelFee AS

@@ -222,10 +222,22 @@ CREATE INDEX sale_Contract_ContractCustomer ON sale_Contract (ContractID, Custom
 )sql"},
     // Indexes of the numbers typed by hand that may hold a date after other text: the day's next
     // contract, shipment or customer number reads them and the day's range, not the whole table.
+    // The receivables export lists the ledger as the customer ledger does, the opening balances
+    // first: the opening-balance transfer no longer renumbers the shipment rows behind them.
     {7, R"sql(
 CREATE INDEX sale_Contract_TypedDated ON sale_Contract (ContractID) WHERE ContractID GLOB '*[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]*' AND ContractID NOT GLOB '[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]-[0-9][0-9][0-9]';
 CREATE INDEX sale_Consignment_TypedDated ON sale_Consignment (ConsigID) WHERE ConsigID GLOB '*[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]*' AND ConsigID NOT GLOB '[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]-[0-9][0-9][0-9]';
 CREATE INDEX sale_Customer_TypedDated ON sale_Customer (CustomerID) WHERE CustomerID GLOB '*[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]*' AND CustomerID NOT GLOB '[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]-[0-9][0-9][0-9]';
+DROP VIEW main.View_ExcelRecv;
+CREATE VIEW main.View_ExcelRecv AS
+SELECT r.SalesID AS 销售员编号, (SELECT s.Name FROM sale_Sales AS s WHERE s.SalesID = r.SalesID LIMIT 1) AS 销售员,
+       r.CustomerID AS 客户编号, (SELECT u.Title FROM sale_Customer AS u WHERE u.CustomerID = r.CustomerID) AS 客户名称,
+       r.ConsigID AS 发货单号, r.SendDate AS 发货日期, r.Days AS 在途天数, r.SendNum AS 发货数量,
+       r.SendAmount AS 发货金额, r.Payment AS 到帐金额, r.Arrearage AS 欠款金额,
+       r.OverDueNo AS 未逾期, r.OverDue AS 其中逾期, r.OverDue30 AS 逾期30天, r.OverDue60 AS 逾期60天,
+       r.OverDue90 AS 逾期90天, r.OverDue120 AS 逾期120天, r.OverDueUp AS 超过120天
+  FROM sale_ReckonCenter AS r
+ ORDER BY CASE WHEN substr(r.ConsigID, 1, 4) = 'Init' COLLATE NOCASE THEN 0 ELSE 1 END, r.UniqueID;
 )sql"},
 };
 

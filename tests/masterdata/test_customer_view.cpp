@@ -2,11 +2,11 @@
 #include "masterdata/Openers.h"
 #include "masterdata/TfCustomer_View.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DataControls.h"
 
 #include <QAbstractButton>
 #include <QChartView>
 #include <QLegend>
-#include <QLegendMarker>
 #include <QLineEdit>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -93,16 +93,20 @@ TEST(CustomerView, TotalsIndicatorAndPages)
     EXPECT_EQ(rows("Object_Query_Money"), 1);
     EXPECT_EQ(rows("Object_Query_Fee"), 3);
 
-    // The fee pie: one slice per item, its share in the legend.
+    // The fee pie: one slice per item, named with its share. The fee totals' list is its legend:
+    // each item beside a swatch of its slice's colour, with its share.
     QPieSeries* pie = w.feePie();
     ASSERT_EQ(pie->count(), 2);
-    EXPECT_EQ(pie->slices()[0]->label(), "差旅费");
+    EXPECT_EQ(pie->slices()[0]->label(), "差旅费 75.00%");
     EXPECT_DOUBLE_EQ(pie->slices()[0]->value(), 150);
-    EXPECT_TRUE(pie->slices()[0]->isLabelVisible());
-    const auto markers = cs::test::find<QChartView>(&w, "DBChart1")->chart()->legend()->markers(pie);
-    ASSERT_EQ(markers.size(), 2);
-    EXPECT_EQ(markers[1]->label(), "25.00% 招待费");
-    EXPECT_EQ(cs::test::find<QChartView>(&w, "DBChart1")->chart()->legend()->alignment(), Qt::AlignTop);
+    EXPECT_FALSE(cs::test::find<QChartView>(&w, "DBChart1")->chart()->legend()->isVisible());
+    auto* list = cs::test::find<cs::ui::DbGrid>(&w, "DBGrid8");
+    const QAbstractItemModel* m = list->model();
+    ASSERT_EQ(m->columnCount(), 3);
+    EXPECT_EQ(m->headerData(2, Qt::Horizontal).toString(), "占比");
+    EXPECT_EQ(m->index(1, 0).data().toString() + ' ' + m->index(1, 2).data().toString(), "招待费 25.00%");
+    EXPECT_EQ(m->index(1, 0).data(Qt::DecorationRole).value<QColor>(), pie->slices()[1]->color());
+    EXPECT_NE(pie->slices()[0]->color(), pie->slices()[1]->color());
     EXPECT_TRUE(msgs.texts().isEmpty());
 }
 

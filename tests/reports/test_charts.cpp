@@ -1,11 +1,13 @@
 #include "support/ChartTexts.h"
 #include "support/TestSupport.h"
+#include "common/PieLegend.h"
 #include "platform/db/Clock.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Chart.h"
 #include "platform/ui/DataControls.h"
 #include "platform/report/Render.h"
 #include "platform/report/WindowImage.h"
+#include "masterdata/TfCustomer_View.h"
 #include "reports/Analyze.h"
 #include "reports/Distribution.h"
 #include "reports/Openers.h"
@@ -27,12 +29,14 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
 using namespace cs::reports;
+using cs::common::fillPie;
 using cs::test::find;
 using cs::test::MessageScript;
 using cs::test::ModalScript;
@@ -693,6 +697,33 @@ void expectGroupedFigures(const QStringList& texts, const char* example)
     EXPECT_TRUE(seen) << example << " among " << texts.join(' ').toStdString();
 }
 
+// A pie's list is its legend: every row's name, whole, beside a swatch of its slice's colour, and
+// its share, the share its slice's, in the column "占比" after the value's; neighbouring slices,
+// the last and the first as well, in colours of their own.
+void expectListIsLegend(cs::ui::DbGrid* grid, cs::db::Dataset* ds, QPieSeries* pie, const char* labelField,
+                        const char* valueField)
+{
+    const int n = pie->count();
+    const int shareColumn = int(ds->visibleFields().indexOf("Share"));
+    ASSERT_EQ(shareColumn, int(ds->visibleFields().indexOf(QLatin1String(valueField))) + 1);
+    EXPECT_EQ(grid->model()->headerData(shareColumn, Qt::Horizontal).toString(), "占比");
+    EXPECT_EQ(cs::test::cutColumns(*grid).join(" | ").toStdString(), "");
+    const int nameColumn = int(ds->visibleFields().indexOf(QLatin1String(labelField)));
+    QHash<QString, QColor> listed;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        listed.insert(grid->model()->index(r, nameColumn).data().toString() + ' '
+                          + grid->model()->index(r, shareColumn).data().toString(),
+                      grid->model()->index(r, nameColumn).data(Qt::DecorationRole).value<QColor>());
+    EXPECT_EQ(listed.size(), n);
+    const QList<QPieSlice*> slices = pie->slices();
+    for (int i = 0; i < slices.size(); ++i) {
+        QPieSlice* s = slices[i];
+        ASSERT_TRUE(listed.contains(s->label())) << s->label().toStdString();
+        EXPECT_EQ(listed.value(s->label()), s->color()) << s->label().toStdString();
+        EXPECT_NE(s->color(), slices[(i + 1) % n]->color()) << s->label().toStdString();
+    }
+}
+
 } // namespace
 
 // Ten and twenty slices of sixteen-character names at the window's own size: every label the pie
@@ -716,31 +747,29 @@ TEST_F(ChartsTest, EveryPieNamesEverySliceWithItsShareAndDrawsNoLabelCutOrOverAn
             ASSERT_TRUE(largest.startsWith(names[0]));
             EXPECT_TRUE(texts.contains(largest) || texts.contains(largest.section(' ', 1)))
                 << texts.join(" | ").toStdString();
-            // The list: every group's name with its share, the share its slice's.
-            auto* grid = find<QTableView>(w, "DBGrid1");
-            auto* ds = w->query();
-            const int shareColumn = int(ds->visibleFields().indexOf("Share"));
-            ASSERT_EQ(shareColumn, int(ds->visibleFields().indexOf(QLatin1String(def.valueField))) + 1);
-            EXPECT_EQ(grid->model()->headerData(shareColumn, Qt::Horizontal).toString(), "占比");
-            // The list is the pie's legend: each name, whole, beside a swatch of its slice's colour.
-            EXPECT_EQ(cs::test::cutColumns(*qobject_cast<cs::ui::DbGrid*>(grid)).join(" | ").toStdString(), "");
-            const int nameColumn = int(ds->visibleFields().indexOf(QLatin1String(def.labelField)));
-            QHash<QString, QColor> listed;
-            for (int r = 0; r < grid->model()->rowCount(); ++r)
-                listed.insert(grid->model()->index(r, nameColumn).data().toString() + ' '
-                                  + grid->model()->index(r, shareColumn).data().toString(),
-                              grid->model()->index(r, nameColumn).data(Qt::DecorationRole).value<QColor>());
-            EXPECT_EQ(listed.size(), n);
-            const QList<QPieSlice*> slices = pie->slices();
-            for (int i = 0; i < slices.size(); ++i) {
-                QPieSlice* s = slices[i];
-                ASSERT_TRUE(listed.contains(s->label())) << s->label().toStdString();
-                EXPECT_EQ(listed.value(s->label()), s->color()) << s->label().toStdString();
-                // Neighbours, the last and the first as well, in colours of their own.
-                EXPECT_NE(s->color(), slices[(i + 1) % n]->color()) << s->label().toStdString();
-            }
+            expectListIsLegend(find<cs::ui::DbGrid>(w, "DBGrid1"), w->query(), pie, def.labelField, def.valueField);
             delete w;
         }
+        // One customer's expenses of every item, on the customer analysis window's fee page.
+        SCOPED_TRACE(QStringLiteral("TfCustomer_View with %1 fee items").arg(n).toStdString());
+        db.exec("UPDATE sale_FeeManager SET CustomerID = 'C01'");
+        QPointer<cs::masterdata::TfCustomer_View> w = new cs::masterdata::TfCustomer_View;
+        w->SetCustomerID("C01");
+        w->PrepareForm();
+        auto* pages = find<QTabWidget>(w, "PageControl1");
+        pages->setCurrentIndex(pages->count() - 1);
+        QPieSeries* pie = w->feePie();
+        ASSERT_EQ(pie->count(), n);
+        const Shown shown = shownTexts(w);
+        EXPECT_TRUE(shown.problems.isEmpty()) << shown.problems.join("\n").toStdString();
+        const QStringList texts = cs::test::textsOf(shown.texts);
+        const QString largest = pie->slices()[0]->label();
+        ASSERT_TRUE(largest.startsWith(names[0]));
+        EXPECT_TRUE(texts.contains(largest) || texts.contains(largest.section(' ', 1))) << texts.join(" | ").toStdString();
+        auto* list = find<cs::ui::DbGrid>(w, "DBGrid8");
+        expectListIsLegend(list, w->query("Object_Query_FeeTotal"), pie, "Name", "FeeFundSum");
+        EXPECT_EQ(cs::test::columnsOutOfSight(*list).join(" | ").toStdString(), "");
+        delete w;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "common/ExcelExport.h"
+#include "masterdata/OpeningTransfer.h"
 #include "reports/TfExcelMain.h"
 #include "platform/XlsxReader.h"
 #include "platform/db/Clock.h"
@@ -406,6 +407,33 @@ TEST(TfExcelMain, EveryExportHasChineseHeadings)
                 EXPECT_TRUE(cell->numFormat == "#,###.00" || cell->numFormat.isEmpty()) << cell->numFormat.toStdString();
         }
     }
+}
+
+// Opening balances transferred after shipments were entered: the receivables sheet lists them
+// first, then the shipments in the order they were entered, as a customer's ledger does.
+TEST(TfExcelMain, TheReceivablesSheetListsTheOpeningBalancesBeforeTheShipmentsEnteredEarlier)
+{
+    cs::test::TestDb db;
+    cs::Clock::setToday(QDate(2024, 6, 15));
+    cs::test::MessageScript messages;
+    db.exec(R"(INSERT INTO sale_Customer (CustomerID, Title) VALUES ('C1', '华东机械'), ('C2', '宁波管道');
+      INSERT INTO sale_ReckonCenter (CustomerID, ConsigID, SendDate, SendAmount, Arrearage) VALUES
+        ('C2', 'X1', '2024-03-01', 100, 100), ('C1', 'X2', '2024-03-02', 200, 200);
+      UPDATE sale_Customer SET ConsigID = 'Init' || CustomerID, SendDate = '2024-01-01', SendAmount = 50,
+        InitArrearage = 50;)");
+    cs::masterdata::transferOpeningBalances();
+    db.exec("INSERT INTO sale_ReckonCenter (CustomerID, ConsigID, SendDate, SendAmount, Arrearage) VALUES"
+            " ('C1', 'X3', '2024-04-01', 300, 300)");
+    ExcelWindow win;
+    SaveAnswer save;
+    win.click("Button9");
+    const XlsxSheet s = XlsxSheet::read(save.path);
+    ASSERT_TRUE(s.ok) << s.error.toStdString();
+    ASSERT_EQ(s.text(0, 4), "发货单号");
+    QStringList rows;
+    for (int r = 1; r <= s.lastRow(); ++r)
+        rows << s.text(r, 2) + ' ' + s.text(r, 4);
+    EXPECT_EQ(rows.join(" | ").toStdString(), "C1 InitC1 | C2 InitC2 | C2 X1 | C1 X2 | C1 X3");
 }
 
 TEST(TfExcelMain, DatedExportTakesBothEndDaysAndSavesWhereTheUserChose)
