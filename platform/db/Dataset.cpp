@@ -519,16 +519,16 @@ const Dataset::Row* Dataset::snapshotRow(qint64 position) const
         const int cols = int(m_columns.size());
         for (int attempt = 0; attempt < 2; ++attempt) {
             try {
-                Query q(sql, QVariantList{from, from + kSnapPage - 1});
-                q.exec();
-                const int n = qMin(cols, q.raw().record().count());
-                while (q.next()) {
-                    Row r;
+                // Straight from the engine: a walk reads every page once, and the driver's
+                // copy of each text into UTF-16 inside the engine would cost more than the
+                // reading. The values are the ones a query gives.
+                rows.reserve(kSnapPage);
+                readRows(sql, QVariantList{from, from + kSnapPage - 1}, [&](QVariant* values, int count) {
+                    Row& r = rows.emplace_back();
                     r.values.resize(cols);
-                    for (int i = 0; i < n; ++i)
-                        r.values[i] = q.value(i);
-                    rows.push_back(std::move(r));
-                }
+                    for (int i = 0, n = qMin(cols, count); i < n; ++i)
+                        r.values[i] = std::move(values[i]);
+                });
                 break;
             } catch (const DbError& e) {
                 // A rolled-back transaction takes the snapshot with it: take it again.
@@ -663,6 +663,8 @@ void Dataset::openWith(const Stmt* stmt)
     beginResetModel();
     resetRows();
     m_columns.clear();
+    m_firstOfName.clear();
+    m_nextColumn = 0;
     m_colIndex.clear();
     m_colExact.clear();
     m_declared.clear();
@@ -686,6 +688,7 @@ void Dataset::openWith(const Stmt* stmt)
         q.exec();
         const QSqlRecord rec = q.raw().record();
         for (int i = 0; i < rec.count(); ++i) {
+            m_firstOfName.push_back(!m_columns.contains(rec.fieldName(i)));
             m_columns << rec.fieldName(i);
             m_colIndex.insert(rec.fieldName(i).toLower(), i);
             m_colExact.insert(rec.fieldName(i), i);
@@ -1231,11 +1234,21 @@ int Dataset::keyIndex() const
 int Dataset::columnIndex(const QString& name) const
 {
     // Walks read every field of every record by name: comparing a few short names costs less
-    // than hashing one.
-    if (m_columns.size() <= 64) {
-        for (int i = 0; i < m_columns.size(); ++i)
-            if (m_columns[i].size() == name.size() && m_columns[i] == name)
+    // than hashing one. They read the fields in the same order record after record, so the
+    // column after the one found last is tried first (a name the result repeats is always
+    // its first column).
+    const int n = int(m_columns.size());
+    if (n <= 64) {
+        const int hint = m_nextColumn;
+        if (hint < n && m_firstOfName[size_t(hint)] && m_columns[hint].size() == name.size() && m_columns[hint] == name) {
+            m_nextColumn = hint + 1;
+            return hint;
+        }
+        for (int i = 0; i < n; ++i)
+            if (m_columns[i].size() == name.size() && m_columns[i] == name) {
+                m_nextColumn = i + 1;
                 return i;
+            }
     } else if (const auto it = m_colExact.constFind(name); it != m_colExact.constEnd()) {
         return *it;
     }

@@ -268,6 +268,8 @@ private:
     QStringList m_columns;            // result columns (for tables the first is rowid)
     QHash<QString, int> m_colIndex;   // lower-case name -> index
     QHash<QString, int> m_colExact;   // name as the result spells it -> index
+    mutable int m_nextColumn = 0;     // where the next search by name starts
+    std::vector<char> m_firstOfName;  // per result column: no column before it has its name
     QVector<ColumnDecl> m_declared;   // per result column
     std::vector<Field> m_fields;      // declared fields, including calculated and lookups
     QStringList m_visible;
