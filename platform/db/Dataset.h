@@ -292,6 +292,8 @@ private:
     mutable QHash<qint64, std::vector<Row>> m_pages;  // snapshot pages read, bounded
     mutable QHash<qint64, quint64> m_pageUse;
     mutable quint64 m_useTick = 0;
+    mutable qint64 m_lastPageRead = -1;  // the snapshot page read last
+    mutable qint64 m_walkFirstPage = 0;  // where the walk forward that read it began
     mutable int m_lastRow = -1;       // the row rowAt found last, while nothing moved
     mutable const Row* m_lastPtr = nullptr;
 

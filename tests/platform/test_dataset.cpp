@@ -799,6 +799,9 @@ TEST(DatasetWalk, WalksTheSameRowsInTheSameOrderAsOnePlainRead)
         EXPECT_EQ(ds.fetchedCount(), 100);
         EXPECT_EQ(walk(ds, c.fields), expected);
         EXPECT_EQ(ds.rowCount(), expected.size());
+        // The pages the walk let go behind it are read again as they were, backwards too.
+        for (int r = int(expected.size()) - 1; r >= 0; r -= 37)
+            EXPECT_EQ(ds.valueAt(r, c.fields.last()), expected[r].last()) << "row " << r;
         // The grid's view of the rows, by index, and the last record.
         const int mid = int(expected.size()) / 2;
         EXPECT_EQ(ds.valueAt(mid, c.fields[0]), expected[mid][0]);
