@@ -2,10 +2,11 @@
 // plain forward-only query in the same run:
 //   - opening a grid over a table: time until the first rows are painted;
 //   - walking every row (first .. next, every column read by name) of a table, of a list sorted
-//     on columns without an index and of a grouped query;
+//     on columns without an index and of a grouped query; and the same rows read by row number
+//     without moving the current record, as a print or an export reads them;
 //   - Ctrl+End in a grid (the last record of the whole result current and painted);
 //   - the memory a grid costs after Ctrl+End and paging through the middle.
-// Usage: bench_grid [rows...]   (default 100000 1000000)
+// Usage: bench_grid [--walks] [rows...]   (default 100000 1000000; --walks: the walks alone)
 #include "bench/data/BenchDb.h"
 #include "bench/data/BenchUtil.h"
 #include "platform/db/Dataset.h"
@@ -93,6 +94,20 @@ qint64 walk(cs::db::Dataset& ds, double* copyS)
     return sink;
 }
 
+// Every row by its number, every column read by name, the current record left where it is: what a
+// print or an export does.
+qint64 walkByRow(cs::db::Dataset& ds)
+{
+    ds.open();
+    ds.fetchAll();
+    const QStringList cols = ds.columnNames();
+    qint64 sink = 0;
+    for (int r = 0, rows = ds.recordCount(); r < rows; ++r)
+        for (const QString& c : cols)
+            sink += ds.valueAt(r, c).isNull() ? 0 : 1;
+    return sink;
+}
+
 struct Case {
     const char* name;
     QString table, orderBy, sql;  // a table (ordered) or a query
@@ -105,8 +120,13 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QList<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes << QString::fromLocal8Bit(argv[i]).toInt();
+    bool walksOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--walks")
+            walksOnly = true;
+        else
+            sizes << QString::fromLocal8Bit(argv[i]).toInt();
+    }
     if (sizes.isEmpty())
         sizes = {100000, 1000000};
     {
@@ -130,9 +150,15 @@ int main(int argc, char** argv)
         cs::bench::openFreshDatabase(path);
         const double fillS = seconds([&] { fill(rows); });
         std::printf("\n%d rows (filled by one INSERT ... SELECT in %.1f s)\n", rows, fillS);
-        std::printf("  %-26s %12s %12s %8s %12s %10s\n", "walk every row", "plain (s)", "dataset (s)", "ratio", "its copy (s)",
-                    "cpu ratio");
+        std::printf("  %-26s %12s %12s %8s %12s %10s %12s %8s\n", "walk every row", "plain (s)", "dataset (s)", "ratio",
+                    "its copy (s)", "cpu ratio", "by row (s)", "ratio");
         for (const Case& c : cases) {
+            const auto source = [&](cs::db::Dataset& ds) {
+                if (c.table.isEmpty())
+                    ds.setSql(c.sql);
+                else
+                    ds.setTable(c.table, c.orderBy);
+            };
             plainRead(c.plain);  // the file's pages in the cache for both
             const double cpu0 = cpuSeconds();
             const double plainS = seconds([&] { plainRead(c.plain); });
@@ -140,15 +166,21 @@ int main(int argc, char** argv)
             double copyS = 0;
             const double walkS = seconds([&] {
                 cs::db::Dataset ds;
-                if (c.table.isEmpty())
-                    ds.setSql(c.sql);
-                else
-                    ds.setTable(c.table, c.orderBy);
+                source(ds);
                 walk(ds, &copyS);
             });
             const double cpu2 = cpuSeconds();
-            std::printf("  %-26s %12.3f %12.3f %8.2f %12.3f %10.2f\n", c.name, plainS, walkS, walkS / plainS, copyS,
-                        (cpu2 - cpu1) / (cpu1 - cpu0));
+            const double byRowS = seconds([&] {
+                cs::db::Dataset ds;
+                source(ds);
+                walkByRow(ds);
+            });
+            std::printf("  %-26s %12.3f %12.3f %8.2f %12.3f %10.2f %12.3f %8.2f\n", c.name, plainS, walkS, walkS / plainS,
+                        copyS, (cpu2 - cpu1) / (cpu1 - cpu0), byRowS, byRowS / plainS);
+        }
+        if (walksOnly) {
+            cs::db::closeConnection();
+            continue;
         }
 
         std::printf("  %-26s %12s %12s %8s %14s %14s\n", "grid", "plain (s)", "grid (s)", "ratio", "open KiB",

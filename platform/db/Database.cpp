@@ -1063,7 +1063,13 @@ QVariant scalar(const QString& sql, const Params& params)
     return q.next() ? q.value(0) : QVariant();
 }
 
-void scanRows(const QString& sql, const std::function<void(const QVariant* values, int count)>& row)
+namespace {
+// How a value of a read straight from the engine is given: as the engine holds it, null an
+// invalid QVariant (scans that judge values), or as a query gives it, null a null text.
+enum class ValuesAs { Engine, Query };
+
+void stepRows(const QString& sql, const QVariantList& positional, ValuesAs as,
+              const std::function<void(QVariant* values, int count)>& row)
 {
     sqlite3* h = handleOf(database());
     if (!h)
@@ -1080,29 +1086,76 @@ void scanRows(const QString& sql, const std::function<void(const QVariant* value
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(st, sqlite3_finalize);
     if (prepared != SQLITE_OK)
         throw fail();
+    for (int i = 0; i < positional.size(); ++i) {
+        const QVariant v = toBindable(positional[i]);
+        int rc = SQLITE_OK;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(st, i + 1);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Bool:
+            case QMetaType::LongLong: rc = sqlite3_bind_int64(st, i + 1, v.toLongLong()); break;
+            case QMetaType::Double: rc = sqlite3_bind_double(st, i + 1, v.toDouble()); break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray t = v.toString().toUtf8();
+                rc = sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            throw fail();
+    }
     const int cols = sqlite3_column_count(st);
     std::vector<QVariant> values(size_t(qMax(cols, 1)));
+    const QVariant null = as == ValuesAs::Query ? QVariant(QMetaType::fromType<QString>()) : QVariant();
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         for (int i = 0; i < cols; ++i) {
+            QVariant& v = values[size_t(i)];
             switch (sqlite3_column_type(st, i)) {
-            case SQLITE_INTEGER: values[size_t(i)] = qlonglong(sqlite3_column_int64(st, i)); break;
-            case SQLITE_FLOAT: values[size_t(i)] = sqlite3_column_double(st, i); break;
-            case SQLITE_TEXT:
-                values[size_t(i)] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                                      sqlite3_column_bytes(st, i));
+            case SQLITE_INTEGER: v = qlonglong(sqlite3_column_int64(st, i)); break;
+            case SQLITE_FLOAT: v = sqlite3_column_double(st, i); break;
+            case SQLITE_TEXT: {
+                QString t = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                              sqlite3_column_bytes(st, i));
+                // Bytes that are not UTF-8 are read as the driver reads them, so a row shows the
+                // same text whichever way it was read.
+                if (as == ValuesAs::Query && t.contains(QChar::ReplacementCharacter))
+                    t = QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(st, i)),
+                                sqlite3_column_bytes16(st, i) / qsizetype(sizeof(QChar)));
+                v = std::move(t);
                 break;
+            }
             case SQLITE_BLOB:
-                values[size_t(i)] = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
-                                               sqlite3_column_bytes(st, i));
+                v = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
                 break;
-            default: values[size_t(i)] = QVariant(); break;
+            default: v = null; break;
             }
         }
         row(values.data(), cols);
     }
     if (rc != SQLITE_DONE)
         throw fail();
+}
+} // namespace
+
+void scanRows(const QString& sql, const std::function<void(const QVariant* values, int count)>& row)
+{
+    stepRows(sql, {}, ValuesAs::Engine, [&](QVariant* values, int count) { row(values, count); });
+}
+
+void readRows(const QString& sql, const QVariantList& positional,
+              const std::function<void(QVariant* values, int count)>& row)
+{
+    stepRows(sql, positional, ValuesAs::Query, row);
 }
 
 bool exists(const QString& sql, const Params& params)

@@ -170,6 +170,11 @@ bool exists(const QString& sql, const Params& params = {});
 // QVariant). For a scan of hundreds of thousands of rows that are judged and let go, where the
 // driver's copy of every row would cost more than the reading. Throws DbError.
 void scanRows(const QString& sql, const std::function<void(const QVariant* values, int count)>& row);
+// The same for a statement with positional "?" values, each value as Query::value gives it (null
+// as a null text): for pages of rows that are kept and shown, read without the driver's copy of
+// every text into UTF-16 inside the engine. row may move the values away. Throws DbError.
+void readRows(const QString& sql, const QVariantList& positional,
+              const std::function<void(QVariant* values, int count)>& row);
 
 // Converts a value for binding: QDate and QDateTime become 'YYYY-MM-DD' text.
 QVariant toBindable(const QVariant& v);

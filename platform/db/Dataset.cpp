@@ -280,7 +280,7 @@ int Dataset::columnOfField(const QString& name) const
 
 namespace {
 constexpr int kSnapPage = 256;    // snapshot rows read by one statement
-constexpr int kCachePages = 32;   // snapshot pages kept in memory
+constexpr int kCachePages = 32;  // snapshot pages kept in memory
 int g_snapshots = 0;
 
 // Dropping a copy frees every page it holds; a copy of a million lines spilled to the temporary
@@ -498,6 +498,17 @@ const Dataset::Row* Dataset::snapshotRow(qint64 position) const
     const qint64 page = (position - 1) / kSnapPage;
     auto it = m_pages.find(page);
     if (it == m_pages.end()) {
+        // A walk forward (a print, an export, a search) reads each page right after the one
+        // before: the pages it has passed, but the last, are let go as it goes, while their
+        // memory is still in the processor's cache; pages left to age out of the cache would
+        // each be freed cold, which costs a walk of a million rows about a third more.
+        if (m_lastPageRead == page - 1 && m_walkFirstPage <= page - 2) {
+            m_pages.remove(page - 2);
+            m_pageUse.remove(page - 2);
+        } else if (m_lastPageRead != page - 1) {
+            m_walkFirstPage = page;
+        }
+        m_lastPageRead = page;
         if (m_pages.size() >= kCachePages) {
             qint64 oldest = -1;
             quint64 use = ~quint64(0);
@@ -519,16 +530,16 @@ const Dataset::Row* Dataset::snapshotRow(qint64 position) const
         const int cols = int(m_columns.size());
         for (int attempt = 0; attempt < 2; ++attempt) {
             try {
-                Query q(sql, QVariantList{from, from + kSnapPage - 1});
-                q.exec();
-                const int n = qMin(cols, q.raw().record().count());
-                while (q.next()) {
-                    Row r;
+                // Straight from the engine: a walk reads every page once, and the driver's
+                // copy of each text into UTF-16 inside the engine would cost more than the
+                // reading. The values are the ones a query gives.
+                rows.reserve(kSnapPage);
+                readRows(sql, QVariantList{from, from + kSnapPage - 1}, [&](QVariant* values, int count) {
+                    Row& r = rows.emplace_back();
                     r.values.resize(cols);
-                    for (int i = 0; i < n; ++i)
-                        r.values[i] = q.value(i);
-                    rows.push_back(std::move(r));
-                }
+                    for (int i = 0, n = qMin(cols, count); i < n; ++i)
+                        r.values[i] = std::move(values[i]);
+                });
                 break;
             } catch (const DbError& e) {
                 // A rolled-back transaction takes the snapshot with it: take it again.
@@ -663,6 +674,8 @@ void Dataset::openWith(const Stmt* stmt)
     beginResetModel();
     resetRows();
     m_columns.clear();
+    m_firstOfName.clear();
+    m_nextColumn = 0;
     m_colIndex.clear();
     m_colExact.clear();
     m_declared.clear();
@@ -686,6 +699,7 @@ void Dataset::openWith(const Stmt* stmt)
         q.exec();
         const QSqlRecord rec = q.raw().record();
         for (int i = 0; i < rec.count(); ++i) {
+            m_firstOfName.push_back(!m_columns.contains(rec.fieldName(i)));
             m_columns << rec.fieldName(i);
             m_colIndex.insert(rec.fieldName(i).toLower(), i);
             m_colExact.insert(rec.fieldName(i), i);
@@ -741,6 +755,7 @@ void Dataset::dropSnapshot()
 {
     m_pages.clear();
     m_pageUse.clear();
+    m_lastPageRead = -1;
     m_lastRow = -1;
     if (m_snapTable.isEmpty())
         return;
@@ -1231,11 +1246,21 @@ int Dataset::keyIndex() const
 int Dataset::columnIndex(const QString& name) const
 {
     // Walks read every field of every record by name: comparing a few short names costs less
-    // than hashing one.
-    if (m_columns.size() <= 64) {
-        for (int i = 0; i < m_columns.size(); ++i)
-            if (m_columns[i].size() == name.size() && m_columns[i] == name)
+    // than hashing one. They read the fields in the same order record after record, so the
+    // column after the one found last is tried first (a name the result repeats is always
+    // its first column).
+    const int n = int(m_columns.size());
+    if (n <= 64) {
+        const int hint = m_nextColumn;
+        if (hint < n && m_firstOfName[size_t(hint)] && m_columns[hint].size() == name.size() && m_columns[hint] == name) {
+            m_nextColumn = hint + 1;
+            return hint;
+        }
+        for (int i = 0; i < n; ++i)
+            if (m_columns[i].size() == name.size() && m_columns[i] == name) {
+                m_nextColumn = i + 1;
                 return i;
+            }
     } else if (const auto it = m_colExact.constFind(name); it != m_colExact.constEnd()) {
         return *it;
     }

@@ -268,6 +268,8 @@ private:
     QStringList m_columns;            // result columns (for tables the first is rowid)
     QHash<QString, int> m_colIndex;   // lower-case name -> index
     QHash<QString, int> m_colExact;   // name as the result spells it -> index
+    mutable int m_nextColumn = 0;     // where the next search by name starts
+    std::vector<char> m_firstOfName;  // per result column: no column before it has its name
     QVector<ColumnDecl> m_declared;   // per result column
     std::vector<Field> m_fields;      // declared fields, including calculated and lookups
     QStringList m_visible;
@@ -290,6 +292,8 @@ private:
     mutable QHash<qint64, std::vector<Row>> m_pages;  // snapshot pages read, bounded
     mutable QHash<qint64, quint64> m_pageUse;
     mutable quint64 m_useTick = 0;
+    mutable qint64 m_lastPageRead = -1;  // the snapshot page read last
+    mutable qint64 m_walkFirstPage = 0;  // where the walk forward that read it began
     mutable int m_lastRow = -1;       // the row rowAt found last, while nothing moved
     mutable const Row* m_lastPtr = nullptr;
 

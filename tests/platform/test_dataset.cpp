@@ -799,6 +799,9 @@ TEST(DatasetWalk, WalksTheSameRowsInTheSameOrderAsOnePlainRead)
         EXPECT_EQ(ds.fetchedCount(), 100);
         EXPECT_EQ(walk(ds, c.fields), expected);
         EXPECT_EQ(ds.rowCount(), expected.size());
+        // The pages the walk let go behind it are read again as they were, backwards too.
+        for (int r = int(expected.size()) - 1; r >= 0; r -= 37)
+            EXPECT_EQ(ds.valueAt(r, c.fields.last()), expected[r].last()) << "row " << r;
         // The grid's view of the rows, by index, and the last record.
         const int mid = int(expected.size()) / 2;
         EXPECT_EQ(ds.valueAt(mid, c.fields[0]), expected[mid][0]);
@@ -813,6 +816,66 @@ TEST(DatasetWalk, WalksTheSameRowsInTheSameOrderAsOnePlainRead)
         ASSERT_TRUE(ds.locate(c.fields[1], expected.last()[1]));
         EXPECT_EQ(ds.recNo(), want);
     }
+}
+
+// Rows past the first page are read from the copy straight from the engine: each value is the one
+// a query gives, kind for kind (a null is a null text; bytes that are not UTF-8 read as the driver
+// reads them), from a table's copy of row ids and from a copy of whole rows alike.
+TEST(DatasetWalk, RowsPastTheFirstPageHoldTheValuesAQueryGives)
+{
+    TestDb db;
+    db.exec("CREATE TABLE kinds (i INTEGER, r REAL, t TEXT, b BLOB, n TEXT)");
+    db.exec("INSERT INTO kinds VALUES (7, 2.5, '水泵', x'00ff', NULL), (-1, 0.0, '', x'', NULL),"
+            " (9223372036854775807, -1e300, CAST(x'ff41c3' AS TEXT), NULL, 'x'), (0, NULL, NULL, x'41', ''),"
+            " ('abc', '1.5', 42, 3.25, x'00'), (NULL, 1e-7, CAST(x'e6b0b4eda080' AS TEXT), 'tx', '台')");
+    const QString all = "SELECT rowid AS __rowid, * FROM kinds";
+    struct Case {
+        const char* name;
+        QString table, orderBy, sql;
+        QString plain;
+    };
+    const std::vector<Case> cases{
+        {"table", "kinds", {}, {}, all + " ORDER BY rowid"},
+        {"table sorted", "kinds", "t DESC", {}, all + " ORDER BY t DESC, rowid"},
+        {"query", {}, {}, "SELECT n, b, t, r, i FROM kinds ORDER BY rowid DESC", "SELECT n, b, t, r, i FROM kinds ORDER BY rowid DESC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dataset ds;
+        ds.setPageSize(1);
+        if (c.table.isEmpty())
+            ds.setSql(c.sql);
+        else
+            ds.setTable(c.table, c.orderBy);
+        ds.open();
+        ds.fetchAll();
+        const QList<QVariantList> expected = plainRows(c.plain);
+        ASSERT_EQ(ds.rowCount(), expected.size());
+        const QStringList names = ds.columnNames();
+        for (int r = 0; r < expected.size(); ++r)
+            for (int col = 0; col < names.size(); ++col) {
+                SCOPED_TRACE(QStringLiteral("row %1, %2").arg(r).arg(names[col]).toStdString());
+                const QVariant got = ds.valueAt(r, names[col]), want = expected[r][col];
+                EXPECT_EQ(got.typeId(), want.typeId());
+                EXPECT_EQ(got.isNull(), want.isNull());
+                EXPECT_EQ(got.toString(), want.toString());
+                EXPECT_EQ(got, want);
+            }
+    }
+}
+
+// A result that repeats a column name answers that name with its first column, whichever fields
+// were read just before.
+TEST(DatasetWalk, ARepeatedColumnNameIsAlwaysItsFirstColumn)
+{
+    TestDb db;
+    Dataset ds;
+    ds.setSql("SELECT 1 AS a, 2 AS b, 3 AS a, 4 AS c");
+    ds.open();
+    QVariantList got;
+    for (const char* name : {"a", "b", "a", "c", "a", "a"})
+        got << ds.value(name);
+    EXPECT_EQ(got, QVariantList({1, 2, 1, 4, 1, 1}));
 }
 
 TEST(DatasetWalk, WritesBetweenPagesNeitherSkipNorRepeatRows)
