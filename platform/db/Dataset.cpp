@@ -4,11 +4,10 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QPointer>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
-
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -280,7 +279,7 @@ int Dataset::columnOfField(const QString& name) const
 
 namespace {
 constexpr int kSnapPage = 256;    // snapshot rows read by one statement
-constexpr int kCachePages = 32;  // snapshot pages kept in memory
+constexpr int kCachePages = 32;   // snapshot pages kept in memory
 int g_snapshots = 0;
 
 // Dropping a copy frees every page it holds; a copy of a million lines spilled to the temporary
