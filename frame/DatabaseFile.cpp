@@ -85,8 +85,10 @@ sqlite3* connectedHandle()
     return cs::db::isOpen() ? cs::db::handleOf(cs::db::database()) : nullptr;
 }
 
-bool copyDatabase(sqlite3* src, const QString& target)
+bool copyDatabase(sqlite3* src, const QString& target, bool* busy)
 {
+    if (busy)
+        *busy = false;
     if (!src)
         return false;
     QFile::remove(target);
@@ -95,8 +97,11 @@ bool copyDatabase(sqlite3* src, const QString& target)
         RawDb dst(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         if (dst.h) {
             if (sqlite3_backup* b = sqlite3_backup_init(dst.h, "main", src, "main")) {
+                // The source's read lock is waited for as its connection waits for any.
                 const int rc = sqlite3_backup_step(b, -1);
                 ok = sqlite3_backup_finish(b) == SQLITE_OK && rc == SQLITE_DONE;
+                if (busy)
+                    *busy = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
             }
         }
     }
@@ -609,7 +614,7 @@ bool useRollbackJournal(const QString& path)
     return db.h && db.text("PRAGMA main.journal_mode = DELETE").compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0;
 }
 
-bool backupConnectedDatabase(const QString& target) { return copyDatabase(connectedHandle(), target); }
+bool backupConnectedDatabase(const QString& target, bool* busy) { return copyDatabase(connectedHandle(), target, busy); }
 
 namespace {
 

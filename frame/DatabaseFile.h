@@ -69,10 +69,10 @@ bool dropTriggers(const QString& path);
 bool useRollbackJournal(const QString& path);
 // Writes a consistent copy of the connected database into a new file at target (SQLite's online
 // backup, so a write in progress never leaves a torn copy). False, with nothing left at target,
-// when it fails.
-bool backupConnectedDatabase(const QString& target);
+// when it fails; busy then tells whether another program held the database past the wait.
+bool backupConnectedDatabase(const QString& target, bool* busy = nullptr);
 // Copies every page of src's main database into a new file at target.
-bool copyDatabase(sqlite3* src, const QString& target);
+bool copyDatabase(sqlite3* src, const QString& target, bool* busy = nullptr);
 
 enum class Check { Pages, Full };
 // Every page read and every b-tree and column rule checked, so a damaged page shows. The full

@@ -870,25 +870,38 @@ TEST_F(BackupTest, ARestoreInAReadOnlyFolderSaysTheFolderIsReadOnly)
     backupToTarget();
     pick(dated());
     const QString home = QFileInfo(db.path()).absolutePath();
-    cs::db::closeConnection();
-    QFile::remove(cs::db::inUseFile(db.path()));
-    ASSERT_EQ(::chmod(QFile::encodeName(home).constData(), 0555), 0);
-    {
-        cs::test::AsPlainUser plain;
-        if (::faccessat(AT_FDCWD, QFile::encodeName(home).constData(), W_OK, AT_EACCESS) == 0) {
-            ::chmod(QFile::encodeName(home).constData(), 0755);
-            GTEST_SKIP() << "this user writes read-only folders";
-        }
-        cs::db::openConnection(db.path());
-        const QByteArray before = digestOf(db.path());
-        MessageScript msgs;
-        restore();
-        EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("数据库文件所在的文件夹“%1”是只读的，不能恢复。")
-                                                .arg(QDir::toNativeSeparators(home))});
-        EXPECT_EQ(digestOf(db.path()), before);
+    const struct {
+        const char* name;
+        mode_t fileMode;
+    } cases[] = {
+        {"the folder", 0644},
+        {"the file and its folder, as on a read-only file system", 0444},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         cs::db::closeConnection();
+        QFile::remove(cs::db::inUseFile(db.path()));
+        ASSERT_EQ(::chmod(QFile::encodeName(db.path()).constData(), c.fileMode), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(home).constData(), 0555), 0);
+        {
+            cs::test::AsPlainUser plain;
+            if (::faccessat(AT_FDCWD, QFile::encodeName(home).constData(), W_OK, AT_EACCESS) == 0) {
+                ::chmod(QFile::encodeName(home).constData(), 0755);
+                ::chmod(QFile::encodeName(db.path()).constData(), 0644);
+                GTEST_SKIP() << "this user writes read-only folders";
+            }
+            cs::db::openConnection(db.path());
+            const QByteArray before = digestOf(db.path());
+            MessageScript msgs;
+            restore();
+            EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("数据库文件所在的文件夹“%1”是只读的，不能恢复。")
+                                                    .arg(QDir::toNativeSeparators(home))});
+            EXPECT_EQ(digestOf(db.path()), before);
+            cs::db::closeConnection();
+        }
+        ::chmod(QFile::encodeName(home).constData(), 0755);
+        ::chmod(QFile::encodeName(db.path()).constData(), 0644);
     }
-    ::chmod(QFile::encodeName(home).constData(), 0755);
     cs::db::openConnection(db.path());
 }
 
@@ -908,4 +921,30 @@ TEST_F(BackupTest, ABackupLockedByAnotherProgramIsSaidToBeInUse)
     EXPECT_FALSE(msgs.contains(kForeign));
     EXPECT_EQ(mark(), "old");
     EXPECT_TRUE(other.kill());
+}
+
+// A backup while another program holds the database past the wait: the clerk hears why, and that
+// nothing was saved; the folder keeps no part of a copy.
+TEST_F(BackupTest, ABackupWhileAnotherProgramHoldsTheDatabaseIsSaidToBeInUse)
+{
+    setMark(db, "old");
+    HoldingProgram other(db.path());
+    ASSERT_EQ(other.opened(), "open");
+    ASSERT_EQ(other.ask("lock 60000"), "locked");
+    pick(target.path());
+    {
+        MessageScript msgs;
+        backup();
+        EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("备份失败：数据库正被其他程序使用，请稍后再试。没有保存备份。")});
+        EXPECT_EQ(msgs.records().back().kind, cs::ui::MsgKind::Warning);
+    }
+    EXPECT_FALSE(QFileInfo::exists(copy()));
+    EXPECT_FALSE(QFileInfo::exists(copy() + ".part"));
+    EXPECT_TRUE(other.kill());
+    // Once it has let go, the backup goes through.
+    MessageScript msgs;
+    msgs.answer(Answer::Yes);
+    backup();
+    EXPECT_EQ(msgs.texts(), QStringList({kOverwrite, kBackupDone}));
+    EXPECT_EQ(markIn(copy()), "old");
 }
