@@ -98,6 +98,11 @@ inline std::optional<UpgradeStep> upgradeFailStepForTest;
 // Called once the safety copy is written and the changes are about to run: what a clerk (or a
 // crash) would meet in the middle of an upgrade.
 inline std::function<void()> upgradeRunningForTest;
+// The points on the way to a safety copy where a start may be stopped: its copy written and
+// checked under its part name; the record of the copies written under its temporary name; the
+// record in place, before the copy takes its own name. Tests stop a start there.
+enum class SafetyCopyPoint { Written, RecordWritten, Recorded };
+inline std::function<void(SafetyCopyPoint)> safetyCopyReachedForTest;
 
 // An upgrade that an object of the user's own stands in the way of (a view of theirs that the
 // changes would leave unreadable, an index of theirs that cannot be made again on a rebuilt table,
