@@ -235,6 +235,62 @@ TEST(SchemaUpgrade, AnUpgradedVersion1DatabaseEqualsAFreshOneObjectByObject)
     EXPECT_TRUE(cs::frame::hasSystemSchema(old));
 }
 
+namespace {
+
+// A version's definition as the program carries it, as a digest: for version 1 the SQL the
+// databases supplied before versions were counted were built from, for each later one its step.
+// Blanks are folded: only a change of the text counts, not its layout.
+std::string definitionOf(int version)
+{
+    QString text;
+    if (version == 1) {
+        const QDir dir(kVersion1Sql);
+        for (const QString& name : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
+            QFile f(dir.filePath(name));
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+            text += name + '\n' + QString::fromUtf8(f.readAll()) + '\n';
+        }
+    }
+    for (const cs::schema::Change& c : cs::schema::kChanges)
+        if (c.version == version)
+            text = QString::fromUtf8(c.sql);
+    return QCryptographicHash::hash(text.simplified().toUtf8(), QCryptographicHash::Sha256).toHex().toStdString();
+}
+
+} // namespace
+
+// A version once on main is never redefined: a database made under its first definition would be
+// refused by every later program, and an upgrade from it would not end as this system's. A change
+// to the schema is the next version, with its step. Each released version is listed here with the
+// digest of its definition.
+TEST(SchemaUpgrade, NoReleasedVersionIsRedefined)
+{
+    const struct {
+        int version;
+        const char* digest;
+    } released[] = {
+        {1, "77ed79412adc1689527e85bb2ce9d6202feb0e3d09127fbeb0b6ad3fd4decf5c"},
+        {2, "3d31c4225896310c14d2126424285dfc1b93747b2af5e4b5aa7b021f2037e97d"},
+        {3, "9d76cbc13d270187e6f62be1ae74bc2a825b62b5a97a187e598d660736d0eb59"},
+        {4, "eafb45c5558b3f29b404001bcd94b506420e78219d44e260388632f98fc8f972"},
+        {5, "ef8059af03dcd2e2de56820635f8b99347771d8572b8109e49bb3c5822dc2f1d"},
+        {6, "7c171648086c421bddabc5d298b22c3bd418bc2cf31627ca9fd61407cdf71582"},
+        {7, "6053071af73229467bd933fdec80cdd46eafb148508f60bb511053379bf73714"},
+    };
+    int last = 0;
+    for (const auto& r : released) {
+        last = std::max(last, r.version);
+        EXPECT_EQ(definitionOf(r.version), r.digest)
+            << "Version " << r.version << " of the schema is on main already and must stay as it was released. Put its "
+            << "definition back, and make the change as version " << cs::schema::kVersion + 1
+            << ": a new entry at the end of kChanges with its step, and the *.sql files changed to match.";
+    }
+    EXPECT_LE(last, cs::schema::kVersion) << "a released version is gone from kChanges";
+    for (int v = last + 1; v <= cs::schema::kVersion; ++v)
+        ADD_FAILURE() << "Version " << v << " is not listed as released. When it goes to main, list it above as {" << v
+                      << ", \"" << definitionOf(v) << "\"}; from then on it never changes.";
+}
+
 TEST(SchemaUpgrade, AVersion1DatabaseOpensUpgradedWithEveryRowAndASafetyCopy)
 {
     cs::Clock::setToday(QDate(2025, 2, 3));
