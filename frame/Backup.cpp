@@ -105,8 +105,9 @@ bool hasOtherNames(const QString& live)
 QString soleUseRefusal(cs::db::SoleUse::State state, const QString& live)
 {
     // A restore puts the new file in beside the old one: a folder that cannot be written is why
-    // it cannot, whatever else (the lock file it could not make) follows from that.
-    if (cs::db::fileAccess(live) == cs::db::FileAccess::ReadOnlyFolder)
+    // it cannot, whatever else follows from that (the lock file it could not make), and whether
+    // the file itself can be written or not (as on a read-only file system) does not matter.
+    if (::faccessat(AT_FDCWD, native(QFileInfo(live).absolutePath()).constData(), W_OK, AT_EACCESS) != 0)
         return QStringLiteral("数据库文件所在的文件夹“%1”是只读的，不能恢复。")
             .arg(QDir::toNativeSeparators(QFileInfo(live).absolutePath()));
     if (hasOtherNames(live))
@@ -326,6 +327,9 @@ void TDatabaseBackup::BitBtn1Click()
                           .arg(difference));
             break;
         }
+        case BackupEnd::Busy:
+            cs::ui::Messages::warning(QStringLiteral("备份失败：数据库正被其他程序使用，请稍后再试。没有保存备份。"));
+            break;
         case BackupEnd::Failed:
             cs::ui::Messages::warning(QStringLiteral("备份失败。"));
             break;
@@ -340,8 +344,8 @@ TDatabaseBackup::BackupEnd TDatabaseBackup::backupInto(const QString& folder, co
         return BackupEnd::Failed;
     // The copy is written beside the target first, so a failed backup never replaces a good one.
     const QString part = QDir(folder).filePath(fileName + QStringLiteral(".part"));
-    if (!backupConnectedDatabase(part))
-        return BackupEnd::Failed;
+    if (bool busy = false; !backupConnectedDatabase(part, &busy))
+        return busy ? BackupEnd::Busy : BackupEnd::Failed;
     // A copy of a damaged database is damaged too: never keep it as a good backup.
     if (!isWhole(part, Check::Pages)) {
         QFile::remove(part);

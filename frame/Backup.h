@@ -36,9 +36,10 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    // Damaged: the copy was made but is not whole; NotRestorable: a restore would not take it.
-    // notes gathers what the final message adds.
-    enum class BackupEnd { Done, Failed, Damaged, NotRestorable };
+    // Damaged: the copy was made but is not whole; NotRestorable: a restore would not take it;
+    // Busy: another program held the database past the wait. notes gathers what the final
+    // message adds.
+    enum class BackupEnd { Done, Failed, Busy, Damaged, NotRestorable };
     BackupEnd backupInto(const QString& folder, const QString& fileName, QStringList* notes);
     // Why a file cannot be restored, in the clerk's words; empty when it can be, as it is or
     // brought up to date. versionOut receives its schema version.

@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QSet>
 #include <algorithm>
 #include <cerrno>
@@ -85,8 +85,10 @@ sqlite3* connectedHandle()
     return cs::db::isOpen() ? cs::db::handleOf(cs::db::database()) : nullptr;
 }
 
-bool copyDatabase(sqlite3* src, const QString& target)
+bool copyDatabase(sqlite3* src, const QString& target, bool* busy)
 {
+    if (busy)
+        *busy = false;
     if (!src)
         return false;
     QFile::remove(target);
@@ -95,8 +97,11 @@ bool copyDatabase(sqlite3* src, const QString& target)
         RawDb dst(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         if (dst.h) {
             if (sqlite3_backup* b = sqlite3_backup_init(dst.h, "main", src, "main")) {
+                // The source's read lock is waited for as its connection waits for any.
                 const int rc = sqlite3_backup_step(b, -1);
                 ok = sqlite3_backup_finish(b) == SQLITE_OK && rc == SQLITE_DONE;
+                if (busy)
+                    *busy = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
             }
         }
     }
@@ -432,17 +437,20 @@ void keepUsersObjects(sqlite3* h, const std::vector<Object>& users, const QSet<Q
 }
 
 // Safety copies cut short by an upgrade that was stopped (the program ended, the machine went
-// off), with their journals: Chengsui.db.v1-20260105-093000.bak.part beside Chengsui.db. Only
-// names of exactly that form go.
+// off), with their journals: Chengsui.db.v1-20260105-093000.bak.part beside Chengsui.db; and the
+// record of the copies half written: Chengsui.db.safety-copies.Ab3xY9. Only names of exactly
+// those forms go.
 void removeStoppedSafetyCopies(const QString& databaseFile)
 {
     const QFileInfo info(databaseFile);
-    const QRegularExpression form(QStringLiteral("^%1\\.v\\d+-\\d{8}-\\d{6}(-\\d+)?\\.bak\\.part(-journal)?$")
-                                      .arg(QRegularExpression::escape(info.fileName())));
+    const QString name = QRegularExpression::escape(info.fileName());
+    const QRegularExpression form(QStringLiteral("^%1\\.(v\\d+-\\d{8}-\\d{6}(-\\d+)?\\.bak\\.part(-journal)?"
+                                                 "|safety-copies\\.[A-Za-z0-9]{6})$")
+                                      .arg(name));
     const QDir dir = info.absoluteDir();
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (form.match(name).hasMatch())
-            QFile::remove(dir.filePath(name));
+    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (form.match(entry).hasMatch())
+            QFile::remove(dir.filePath(entry));
 }
 
 // Whether two files hold the very same bytes.
@@ -496,23 +504,61 @@ CopyRecord readCopyRecord(const QString& databaseFile)
     return out;
 }
 
-// Writes the record, without the copies that are gone or changed since; no file when none is left.
-void writeCopyRecord(const QString& databaseFile, CopyRecord record)
+void reachedForTest(SafetyCopyPoint point)
+{
+    if (safetyCopyReachedForTest)
+        safetyCopyReachedForTest(point);
+}
+
+// Puts text in place as the whole of file: written under a name of its own beside it, then one
+// rename, so the file is either as it was or whole. Whatever stands at its name is replaced, never
+// written through: a symbolic link there stays pointing where it did, at a file left unchanged.
+// The temporary name has the form removeStoppedSafetyCopies knows.
+bool putInPlace(const QString& file, const QByteArray& text)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString temp = file + QLatin1Char('.');
+        for (int i = 0; i < 6; ++i)
+            temp += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+        const QByteArray name = native(temp);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        bool ok = ::write(fd, text.constData(), size_t(text.size())) == text.size() && ::fsync(fd) == 0;
+        ok = ::close(fd) == 0 && ok;
+        reachedForTest(SafetyCopyPoint::RecordWritten);
+        ok = ok && ::rename(name.constData(), native(file).constData()) == 0;
+        if (!ok)
+            ::unlink(name.constData());
+        return ok;
+    }
+    return false;
+}
+
+// Writes the record, without the copies that are gone or changed since, but with pending: the
+// copy about to take its name, recorded with the identity it already has. No file when none is
+// left.
+void writeCopyRecord(const QString& databaseFile, CopyRecord record, const QString& pending = {})
 {
     const QDir dir = QFileInfo(databaseFile).absoluteDir();
     for (auto it = record.begin(); it != record.end();)
-        it = identityOf(dir.filePath(it.key())) == it.value() ? std::next(it) : record.erase(it);
+        it = it.key() == pending || identityOf(dir.filePath(it.key())) == it.value() ? std::next(it) : record.erase(it);
     const QString file = safetyCopyRecord(databaseFile);
     if (record.isEmpty()) {
-        QFile::remove(file);
+        // Only a record of the program's own goes; a link of the user's under its name stays.
+        struct stat st {};
+        if (::lstat(native(file).constData(), &st) == 0 && S_ISREG(st.st_mode))
+            QFile::remove(file);
         return;
     }
     QByteArray text;
     for (auto it = record.cbegin(); it != record.cend(); ++it)
         text += (it.key() + QLatin1Char('\t') + it.value()).toUtf8() + '\n';
-    QSaveFile out(file);
-    if (out.open(QIODevice::WriteOnly) && out.write(text) == text.size())
-        out.commit();
+    putInPlace(file, text);
 }
 
 // Whole safety copies of this version left by starts that were stopped after their copy and
@@ -609,7 +655,7 @@ bool useRollbackJournal(const QString& path)
     return db.h && db.text("PRAGMA main.journal_mode = DELETE").compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0;
 }
 
-bool backupConnectedDatabase(const QString& target) { return copyDatabase(connectedHandle(), target); }
+bool backupConnectedDatabase(const QString& target, bool* busy) { return copyDatabase(connectedHandle(), target, busy); }
 
 namespace {
 
@@ -734,17 +780,24 @@ bool upgradeDatabase(sqlite3* h, int from, const QString& safetyCopy, std::span<
             // file; the lock held here keeps every other writer out meanwhile.
             const QString part = safetyCopy + QStringLiteral(".part");
             RawDb source(databaseFile, SQLITE_OPEN_READONLY);
-            copied = !failsForTest(UpgradeStep::SafetyCopy) && copyDatabase(source.h, part)
-                && isWhole(part, Check::Pages) && renameNoReplace(part, safetyCopy);
+            const bool written = !failsForTest(UpgradeStep::SafetyCopy) && copyDatabase(source.h, part)
+                && isWhole(part, Check::Pages);
+            if (written) {
+                reachedForTest(SafetyCopyPoint::Written);
+                // Recorded before it takes its name (a rename keeps the file's device, inode, size
+                // and time): a start stopped from here on leaves either the part, which the next
+                // one removes, or a whole copy the next one knows for its own.
+                const QString name = QFileInfo(safetyCopy).fileName();
+                CopyRecord record = readCopyRecord(databaseFile);
+                record.insert(name, identityOf(part));
+                writeCopyRecord(databaseFile, record, name);
+                reachedForTest(SafetyCopyPoint::Recorded);
+            }
+            copied = written && renameNoReplace(part, safetyCopy);
             QFile::remove(part);
             if (!copied)
                 throw cs::db::DbError(QStringLiteral("不能在数据库所在的文件夹中保存升级前的副本“%1”。")
                                           .arg(QDir::toNativeSeparators(safetyCopy)));
-            // Recorded before anything else happens: a start stopped from here on leaves a copy
-            // the next one knows for its own.
-            CopyRecord record = readCopyRecord(databaseFile);
-            record.insert(QFileInfo(safetyCopy).fileName(), identityOf(safetyCopy));
-            writeCopyRecord(databaseFile, record);
             replacedEarlier = removeEarlierSafetyCopies(databaseFile, from, safetyCopy);
         }
         if (upgradeRunningForTest)
@@ -783,15 +836,16 @@ bool upgradeDatabase(sqlite3* h, int from, const QString& safetyCopy, std::span<
         run(h, "COMMIT");
         return true;
     } catch (...) {
-        if (!safetyCopy.isEmpty())
+        if (!safetyCopy.isEmpty()) {
             removeStoppedSafetyCopies(databaseFile);
-        sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
-        // The file is as it was: a copy of it would only be in the clerk's way, unless it stands
-        // for the earlier ones it replaced.
-        if (copied && !replacedEarlier) {
-            QFile::remove(safetyCopy);
+            // The file is as it was: a copy of it would only be in the clerk's way, unless it
+            // stands for the earlier ones it replaced. The record keeps only what is left, and is
+            // written while the lock still keeps every other start's record out of the way.
+            if (copied && !replacedEarlier)
+                QFile::remove(safetyCopy);
             writeCopyRecord(databaseFile, readCopyRecord(databaseFile));
         }
+        sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
 }

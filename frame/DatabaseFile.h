@@ -69,10 +69,10 @@ bool dropTriggers(const QString& path);
 bool useRollbackJournal(const QString& path);
 // Writes a consistent copy of the connected database into a new file at target (SQLite's online
 // backup, so a write in progress never leaves a torn copy). False, with nothing left at target,
-// when it fails.
-bool backupConnectedDatabase(const QString& target);
+// when it fails; busy then tells whether another program held the database past the wait.
+bool backupConnectedDatabase(const QString& target, bool* busy = nullptr);
 // Copies every page of src's main database into a new file at target.
-bool copyDatabase(sqlite3* src, const QString& target);
+bool copyDatabase(sqlite3* src, const QString& target, bool* busy = nullptr);
 
 enum class Check { Pages, Full };
 // Every page read and every b-tree and column rule checked, so a damaged page shows. The full
@@ -98,6 +98,11 @@ inline std::optional<UpgradeStep> upgradeFailStepForTest;
 // Called once the safety copy is written and the changes are about to run: what a clerk (or a
 // crash) would meet in the middle of an upgrade.
 inline std::function<void()> upgradeRunningForTest;
+// The points on the way to a safety copy where a start may be stopped: its copy written and
+// checked under its part name; the record of the copies written under its temporary name; the
+// record in place, before the copy takes its own name. Tests stop a start there.
+enum class SafetyCopyPoint { Written, RecordWritten, Recorded };
+inline std::function<void(SafetyCopyPoint)> safetyCopyReachedForTest;
 
 // An upgrade that an object of the user's own stands in the way of (a view of theirs that the
 // changes would leave unreadable, an index of theirs that cannot be made again on a rebuilt table,

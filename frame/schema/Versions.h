@@ -18,8 +18,13 @@ struct Change {
 // Numbers go up by one. Rows stay where they are, so a change that would refuse rows already
 // stored (a new unique index, a stricter CHECK) first mends or moves them. A table whose columns or
 // rules change is rebuilt: CREATE TABLE new_x, INSERT INTO new_x SELECT ..., DROP TABLE x,
-// ALTER TABLE new_x RENAME TO x, then its indexes. The test "an upgraded database equals a fresh
-// one" compares the result with the .sql files object by object.
+// ALTER TABLE new_x RENAME TO x, then its indexes; its automatic numbers go on from where they
+// were (its row of sqlite_sequence is carried over), as they are never given twice and a running
+// program takes numbers that went back for a copy written over the file. The test "an upgraded
+// database equals a fresh one" compares the result with the .sql files object by object.
+// A version that is on main is never changed again, not even to fold a small change into it: a
+// database made under it would be refused by every later program. The change is the next version.
+// The test "no released version is redefined" holds a digest of each released version's entry.
 // Version 1 is the schema of the databases supplied before the version was recorded (they carry
 // user_version 0).
 inline constexpr Change kChanges[] = {

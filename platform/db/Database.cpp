@@ -514,6 +514,15 @@ QSqlDatabase openSqlite(const QString& path, const QString& name, bool readOnly)
     waitForOtherPrograms(handleOf(db));
     QSqlQuery q(db);
     q.exec("PRAGMA foreign_keys = OFF");
+    registerFunctions(db);
+    return db;
+}
+
+// The program's caches on a connection. Setting them reads the schema, so it takes the file's
+// read lock: run while the connection holds it already, they neither wait for another program nor
+// fail for one and leave SQLite's defaults in place all day. Throws DbError.
+void useProgramsCaches(const QSqlDatabase& db)
+{
     // Windows over a large database read the same tables and indexes again and again (a page,
     // its totals, the next page); SQLite's default 2 MB cache would read them from the file each
     // time. The cache takes memory only as pages are read, up to its bound. On a file of a
@@ -529,11 +538,15 @@ QSqlDatabase openSqlite(const QString& path, const QString& name, bool readOnly)
     // that is a sixteenth of the calls to the file, and there the remainder list's first filter
     // took a quarter less time, and closing it half. The size holds only if set before the first
     // temporary object is made.
-    q.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheKb));
-    q.exec(QStringLiteral("PRAGMA temp.page_size = %1").arg(kTempPageBytes));
-    q.exec(QStringLiteral("PRAGMA temp.cache_size = -%1").arg(kTempCacheKb));
-    registerFunctions(db);
-    return db;
+    const QString pragmas[] = {
+        QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheKb),
+        QStringLiteral("PRAGMA temp.page_size = %1").arg(kTempPageBytes),
+        QStringLiteral("PRAGMA temp.cache_size = -%1").arg(kTempCacheKb),
+    };
+    QSqlQuery q(db);
+    for (const QString& pragma : pragmas)
+        if (!q.exec(pragma))
+            throw engineError(db, q.lastError(), DbAction::Open, db.databaseName());
 }
 
 bool writableByUs(const QString& path)
@@ -558,8 +571,9 @@ namespace {
 // The file change counter of the database's header (its bytes 24-27), read through the file the
 // connection holds open. SQLite adds one to it at every commit that writes the file, whoever
 // commits; a file copied over the database in place (cp keeps the file, and no lock of SQLite's
-// stops it), or written back by SQLite's own .restore, takes it back to the copy's. One read of
-// four bytes, whatever the size of the file.
+// stops it) takes it back to the copy's. A copy written back through SQLite's own backup (sqlite3's
+// .restore) is committed as any save is, and moves it on. One read of four bytes, whatever the size
+// of the file.
 std::optional<quint32> changeCounterOf(sqlite3* h)
 {
     sqlite3_file* file = nullptr;
@@ -572,16 +586,67 @@ std::optional<quint32> changeCounterOf(sqlite3* h)
     return quint32(b[0]) << 24 | quint32(b[1]) << 16 | quint32(b[2]) << 8 | quint32(b[3]);
 }
 
-// The counter each open connection last read while it held the file's lock: only a committed
-// state of the file, which no commit of any program takes back. Kept with the file's name, so a
-// handle that comes again at the same address for another file starts afresh.
-struct CounterSeen {
-    QByteArray file;
-    quint32 counter = 0;
-};
-QHash<sqlite3*, CounterSeen>& countersSeen()
+// The highest automatic number each table has given (SQLite's sqlite_sequence), read while the
+// connection holds the file's lock; none when the file keeps no such numbers. One row for each
+// table with automatic numbers, whatever the size of the data.
+using Sequences = QHash<QByteArray, qint64>;
+std::optional<Sequences> sequencesOf(sqlite3* h)
 {
-    static QHash<sqlite3*, CounterSeen> seen;
+    sqlite3_stmt* st = nullptr;
+    if (!h || sqlite3_prepare_v2(h, "SELECT name, seq FROM main.sqlite_sequence", -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return std::nullopt;
+    }
+    Sequences out;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        out.insert(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0)),
+                   sqlite3_column_int64(st, 1));
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        return std::nullopt;
+    return out;
+}
+
+bool tableExists(sqlite3* h, const QByteArray& name)
+{
+    sqlite3_stmt* st = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(h, "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = ?1", -1, &st, nullptr)
+        == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        found = sqlite3_step(st) == SQLITE_ROW;
+    }
+    sqlite3_finalize(st);
+    return found;
+}
+
+// Whether an automatic number went back from what the connection saw: the file is a copy made
+// before rows were added. Nothing else lowers one: a delete leaves it, another program's save only
+// raises it, VACUUM keeps it. A table that has gone altogether (one of the user's own, dropped)
+// does not count.
+bool sequencesWentBack(sqlite3* h, const Sequences& seen, const Sequences& now)
+{
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
+        const auto found = now.constFind(it.key());
+        if (found != now.cend() ? *found < it.value() : it.value() > 0 && tableExists(h, it.key()))
+            return true;
+    }
+    return false;
+}
+
+// What each open connection last saw of its file while it held the file's lock: only committed
+// states of the file, which no commit of any program takes back. Kept with the file's name, so a
+// handle that comes again at the same address for another file starts afresh.
+struct FileSeen {
+    QByteArray file;
+    std::optional<quint32> counter;
+    std::optional<Sequences> sequences;
+    bool replaced = false;  // found written over: nothing more is read or saved through it
+};
+QHash<sqlite3*, FileSeen>& filesSeen()
+{
+    static QHash<sqlite3*, FileSeen> seen;
     return seen;
 }
 
@@ -591,11 +656,28 @@ QByteArray fileOf(sqlite3* h)
     return name ? QByteArray(name) : QByteArray();
 }
 
+// The connection's entry for the file it has open now.
+FileSeen& seenBy(sqlite3* h)
+{
+    FileSeen& seen = filesSeen()[h];
+    if (seen.file != fileOf(h))
+        seen = FileSeen{fileOf(h)};
+    return seen;
+}
+
 // Called while the connection holds at least the file's shared lock.
 void noteCounter(sqlite3* h)
 {
     if (const std::optional<quint32> now = changeCounterOf(h))
-        countersSeen().insert(h, CounterSeen{fileOf(h), *now});
+        seenBy(h).counter = now;
+}
+
+// What the connection knows of its file from its open on, read under the open's read lock.
+void startSeeing(sqlite3* h)
+{
+    filesSeen().insert(h, FileSeen{fileOf(h)});
+    noteCounter(h);
+    seenBy(h).sequences = sequencesOf(h);
 }
 
 // The state this connection's own commit left, read under a read lock of its own: a copy of the
@@ -611,14 +693,43 @@ void noteCounterAfterCommit(sqlite3* h)
 }
 
 // Whether the file under the connection went back to an earlier state than the one it last saw
-// under its lock: a copy was written over it. Counted modulo 2^32, as SQLite counts.
+// under its lock: a copy was written over it. Counted modulo 2^32, as SQLite counts. Once the
+// connection has found its file written over, it stays so.
 bool wentBack(sqlite3* h)
 {
-    const auto seen = countersSeen().constFind(h);
-    if (seen == countersSeen().cend() || seen->file != fileOf(h))
+    const auto seen = filesSeen().constFind(h);
+    if (seen == filesSeen().cend() || seen->file != fileOf(h))
         return false;
-    const std::optional<quint32> now = changeCounterOf(h);
-    return now && qint32(*now - seen->counter) < 0;
+    if (seen->replaced)
+        return true;
+    const std::optional<quint32> now = seen->counter ? changeCounterOf(h) : std::nullopt;
+    return now && qint32(*now - *seen->counter) < 0;
+}
+
+// At the start of a save, under the write lock: whether the file went back since the connection
+// last looked, by its change counter or by its automatic numbers (a copy put back through SQLite's
+// backup moves the counter on, but takes the numbers back when rows were added since it was made).
+// Then the connection says so from here on, reads included; otherwise what it finds is noted.
+bool wentBackUnderLock(sqlite3* h)
+{
+    const std::optional<Sequences> now = sequencesOf(h);
+    FileSeen& seen = seenBy(h);
+    if (wentBack(h) || (now && seen.sequences && sequencesWentBack(h, *seen.sequences, *now))) {
+        seen.replaced = true;
+        return true;
+    }
+    noteCounter(h);
+    if (now)
+        seenBy(h).sequences = now;
+    return false;
+}
+
+// After the connection's own commit: the automatic numbers it read under its write lock just before
+// are the file's now.
+void noteSequencesCommitted(sqlite3* h, std::optional<Sequences> committed)
+{
+    if (committed)
+        seenBy(h).sequences = std::move(committed);
 }
 
 } // namespace
@@ -640,23 +751,36 @@ QSqlDatabase openConnection(const QString& path, const QString& connectionName)
         releaseInUse(connectionName);
         throw;
     }
-    // A file that is not SQLite opens lazily: make it fail here, not at the first window.
+    // Everything the open reads and sets up is one read transaction: its first read waits for
+    // another program's lock (once, for as long as any statement waits) and holds the file's read
+    // lock from then on, so nothing after it waits again, nor fails for another program and
+    // leaves the connection without its caches or its private tables. A file that is not SQLite
+    // opens lazily: that first read makes it fail here, not at the first window.
+    sqlite3* h = handleOf(db);
     QSqlQuery q(db);
     std::optional<DbError> failed;
-    if (!q.exec("SELECT count(*) FROM sqlite_master")) {
+    if (sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(sqlite3_errmsg(h));
+        failed = DbError(classifyFault(sqlite3_extended_errcode(h), text), DbAction::Open, text, path);
+    } else if (!q.exec("SELECT count(*) FROM sqlite_master")) {
         failed = engineError(db, q.lastError(), DbAction::Open, path);
     } else {
-        // The statement is not yet done, so its read lock is still held.
-        noteCounter(handleOf(db));
         q.finish();
+        startSeeing(h);
         try {
+            useProgramsCaches(db);
             makePrivateWorkTables(db);
         } catch (const DbError& e) {
             failed = DbError(e.fault(), DbAction::Open, e.text(), path);
         }
     }
+    q = QSqlQuery();
+    if (!sqlite3_get_autocommit(h) && sqlite3_exec(h, failed ? "ROLLBACK" : "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK
+        && !failed) {
+        const QString text = QString::fromUtf8(sqlite3_errmsg(h));
+        failed = DbError(classifyFault(sqlite3_extended_errcode(h), text), DbAction::Open, text, path);
+    }
     if (failed) {
-        q = QSqlQuery();
         db = QSqlDatabase();
         closeConnection(connectionName);
         throw *failed;
@@ -666,7 +790,16 @@ QSqlDatabase openConnection(const QString& path, const QString& connectionName)
 
 QSqlDatabase createDatabaseFile(const QString& path, const QString& connectionName)
 {
-    return openSqlite(path, connectionName, false);
+    QSqlDatabase db = openSqlite(path, connectionName, false);
+    filesSeen().remove(handleOf(db));
+    try {
+        useProgramsCaches(db);
+    } catch (const DbError&) {
+        db = QSqlDatabase();
+        closeConnection(connectionName);
+        throw;
+    }
+    return db;
 }
 
 namespace {
@@ -759,7 +892,7 @@ void closeConnection(const QString& connectionName)
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
         if (db.isValid()) {
-            countersSeen().remove(handleOf(db));
+            filesSeen().remove(handleOf(db));
             db.close();
         }
     }
@@ -1219,13 +1352,12 @@ Transaction::Transaction(TxScope scope) : m_scope(scope)
         // since the connection last looked is found here, before anything is saved into it.
         if (immediate) {
             sqlite3* h = handleOf(db);
-            if (wentBack(h)) {
+            if (wentBackUnderLock(h)) {
                 const DbError err = replacedError(h, DbAction::Write);
                 rollbackOpenTransaction(db);
                 m_owner = false;
                 throw err;
             }
-            noteCounter(h);
         }
     }
     openTransactions().insert(this, name);
@@ -1258,9 +1390,16 @@ void Transaction::commit()
         rollbackOpenTransaction(db);
         throw err;
     }
+    // What the save leaves of the automatic numbers, read under its write lock.
+    sqlite3* h = handleOf(db);
+    std::optional<Sequences> committed;
+    if (m_scope == TxScope::Shared && sqlite3_txn_state(h, "main") == SQLITE_TXN_WRITE)
+        committed = sequencesOf(h);
     if (db.commit()) {
-        if (m_scope == TxScope::Shared)
-            noteCounterAfterCommit(handleOf(db));
+        if (m_scope == TxScope::Shared) {
+            noteCounterAfterCommit(h);
+            noteSequencesCommitted(h, std::move(committed));
+        }
         return;
     }
     const DbError err = engineError(db, db.lastError(), DbAction::Commit);

@@ -162,6 +162,11 @@ QString controlCharsMessage(const QString& caption)
     return (caption.isEmpty() ? QStringLiteral("编号") : caption) + QStringLiteral("不能含有控制字符、换行、文字方向字符或零宽空格等看不见的字符。");
 }
 
+QString otherSpaceMessage(const QString& caption)
+{
+    return (caption.isEmpty() ? QStringLiteral("编号") : caption) + QStringLiteral("中间不能有全角空格、不换行空格等特殊的空格，请改用普通空格。");
+}
+
 QString amountOutOfRangeMessage() { return QStringLiteral("金额") + rangeText(); }
 
 TypedValue readNumberText(const QString& text)
@@ -179,16 +184,19 @@ TypedValue readTyped(const FieldRule& rule, const QString& text)
     case Kind::Any:
     case Kind::Text: {
         QString value = text;
-        if (rule.kind == Kind::Text && cs::fmt::hasControlChars(text)) {
-            // A number that cannot be found again or prints reversed is refused; a name or an
-            // address pasted with a line break or a stray mark keeps its words.
-            if (rule.code) {
+        if (rule.kind == Kind::Text && rule.code) {
+            // A number that cannot be found again or prints reversed is refused.
+            const cs::fmt::CodeText code = cs::fmt::readCode(text);
+            if (code.fault != cs::fmt::CodeText::Fault::None) {
                 out.ok = false;
-                out.message = controlCharsMessage(rule.caption);
+                out.message = code.fault == cs::fmt::CodeText::Fault::Invisible ? controlCharsMessage(rule.caption)
+                                                                                 : otherSpaceMessage(rule.caption);
                 return out;
             }
-            if (!rule.multiLine)
-                value = cs::fmt::singleLine(text);
+            value = code.text;
+        } else if (rule.kind == Kind::Text && !rule.multiLine && cs::fmt::hasControlChars(text)) {
+            // A name or an address pasted with a line break or a stray mark keeps its words.
+            value = cs::fmt::singleLine(text);
         }
         // SQLite counts characters, not UTF-16 units.
         if (rule.maxLength > 0 && value.toUcs4().size() > rule.maxLength) {

@@ -48,8 +48,8 @@ FieldRule fieldRule(const Dataset& ds, const QString& field);
 
 // Typed text turned into what the field stores: empty text is no value, numbers are read as a
 // clerk types them, dates become 'YYYY-MM-DD', one-line text loses its control and direction
-// characters (cs::fmt::singleLine). When the text cannot be stored, ok is false and message says
-// why in Chinese.
+// characters (cs::fmt::singleLine), a key or a code the no-break and full-width spaces at its ends
+// (cs::fmt::readCode). When the text cannot be stored, ok is false and message says why in Chinese.
 struct TypedValue {
     bool ok = true;
     QVariant value;
@@ -62,9 +62,11 @@ TypedValue readNumberText(const QString& text);
 // tabs and the full-width space of a Chinese input method alike).
 bool isMissing(const QVariant& value);
 
-// What refuses a key, a document number or a code holding control or direction characters
-// (cs::fmt::hasControlChars), naming the field by its caption.
+// What refuses a key, a document number or a code holding control, direction or other invisible
+// characters (cs::fmt::readCode), naming the field by its caption.
 QString controlCharsMessage(const QString& caption);
+// What refuses one holding a no-break or full-width space between its characters.
+QString otherSpaceMessage(const QString& caption);
 
 // What refuses an amount a window computes from accepted numbers (quantity × price, a sum) when
 // it lies beyond cs::fmt::kLargestAmount or is not finite.

@@ -16,4 +16,25 @@ bool hasControlChars(const QString& text);
 // above are dropped.
 QString singleLine(const QString& text);
 
+// What a key, a document number or a code may not hold besides the characters above: the rest of
+// what Unicode lets a program show as nothing (its default-ignorable characters: the combining
+// grapheme joiner, the variation selectors, the Hangul fillers, the Khmer inherent vowels, the
+// unassigned ones kept for more of the kind) and the blank Braille cell. In a name they may belong
+// to a glyph (a variation of a Chinese character) and stay.
+bool isInvisibleInCode(char32_t c);
+// The no-break and typographic spaces (U+00A0, U+2000 to U+200A, U+202F, U+205F, and the
+// full-width space U+3000 of a Chinese input method): blanks that look like the plain one but are
+// not, so a number holding one is not found by the number typed with a plain blank.
+bool isOtherSpace(char32_t c);
+
+// A key, a document number or a code as typed, judged: the other spaces among the blanks at either
+// end go (the plain blanks there stay for the window to trim as it does); one inside, or any
+// control or invisible character anywhere, refuses the text.
+struct CodeText {
+    enum class Fault { None, Invisible, OtherSpace };
+    QString text;  // the text without the other spaces at its ends
+    Fault fault = Fault::None;
+};
+CodeText readCode(const QString& typed);
+
 } // namespace cs::fmt

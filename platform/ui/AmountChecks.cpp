@@ -21,9 +21,15 @@ std::optional<double> typedNumber(QLineEdit* edit, const QString& notANumber)
 
 bool codeTypedWhole(QLineEdit* edit, const QString& text, const QString& caption)
 {
-    if (!cs::fmt::hasControlChars(text))
+    const cs::fmt::CodeText code = cs::fmt::readCode(text);
+    if (code.fault == cs::fmt::CodeText::Fault::None) {
+        // What the window reads from the edit from here on is the number as it is stored.
+        if (const cs::fmt::CodeText whole = cs::fmt::readCode(edit->text()); whole.text != edit->text())
+            edit->setText(whole.text);
         return true;
-    Messages::warning(cs::db::controlCharsMessage(caption));
+    }
+    Messages::warning(code.fault == cs::fmt::CodeText::Fault::Invisible ? cs::db::controlCharsMessage(caption)
+                                                                        : cs::db::otherSpaceMessage(caption));
     edit->setFocus();
     return false;
 }

@@ -15,8 +15,9 @@ namespace cs::ui {
 std::optional<double> typedNumber(QLineEdit* edit, const QString& notANumber);
 
 // A document number or code typed into a plain edit (text as the window reads it from edit):
-// false after a warning naming it by caption when it holds control or direction characters,
-// which no find box could be given again; the edit then has the focus.
+// false after a warning naming it by caption when it holds control, direction or other invisible
+// characters, or a no-break or full-width space between its characters, which no find box could
+// be given again; the edit then has the focus. Taken, the edit loses such spaces at its ends.
 bool codeTypedWhole(QLineEdit* edit, const QString& text, const QString& caption);
 
 // Amounts a window computes before a save (quantity × price of each line): false after a

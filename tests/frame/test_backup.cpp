@@ -734,38 +734,61 @@ TEST_F(BackupTest, AProgramWhoseDatabaseWasReplacedUnderItSaysSoAndSavesNothing)
     EXPECT_EQ(msgs.last(), QStringLiteral("读取数据失败：") + kReplaced + QStringLiteral("\n没能继续读取，数据没有任何改动。"));
 }
 
-// A copy written over the database in place (cp keeps the file, so nothing tells SQLite of it):
-// an older state of this very file, or a backup the program wrote. The program says so at its
-// next save and saves nothing; another program's commits in between are no such thing.
+// A copy written over the database in place while the program has it open: an older state of this
+// very file, or a backup the program wrote, put in with cp (which keeps the file, so nothing tells
+// SQLite of it: the change counter in its header goes back) or with sqlite3's .restore (SQLite's
+// backup, which commits the copy as any save does and moves the counter on, but takes the
+// automatic numbers of the rows added since back). The program says so at its next save and saves
+// nothing. Another program's commits in between, a VACUUM and the program's own deletes are no
+// such thing.
 TEST_F(BackupTest, ACopyWrittenOverTheDatabaseInPlaceIsNoticedAndNothingIsSavedIntoIt)
 {
     backupToTarget();  // the program's backup, of the file marked "A"
+    // Each save adds a row, as a receipt or a contract does.
     auto save = [](const QString& name) {
         cs::ui::runAction([&] {
             cs::db::Transaction t;
-            cs::db::execute("UPDATE sale_Company SET Name = :n", {{"n", name}});
+            cs::db::execute("DELETE FROM sale_Company");
+            cs::db::execute("INSERT INTO sale_Company (Name) VALUES (:n)", {{"n", name}});
             t.commit();
         });
     };
-    auto writeOver = [&](const QString& from) {
+    auto copyBytes = [&](const QString& from) {
         QFile in(from), out(db.path());
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
         const QByteArray bytes = in.readAll();
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));  // the same file, as cp writes it
         ASSERT_EQ(out.write(bytes), bytes.size());
     };
+    // What sqlite3's .restore does: SQLite's backup from the copy into the database file.
+    auto restoreWithSqlite = [&](const QString& from) {
+        sqlite3 *src = nullptr, *dst = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(from).constData(), &src, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(db.path()).constData(), &dst), SQLITE_OK);
+        sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
+        ASSERT_TRUE(b);
+        EXPECT_EQ(sqlite3_backup_step(b, -1), SQLITE_DONE);
+        EXPECT_EQ(sqlite3_backup_finish(b), SQLITE_OK);
+        sqlite3_close(dst);
+        sqlite3_close(src);
+    };
     const QString earlier = QDir(target.path()).filePath("earlier.db");
+    auto programsBackup = [&] { return copy(); };
+    auto fileBeforeTheLastSave = [&] {
+        QFile::remove(earlier);
+        EXPECT_TRUE(QFile::copy(db.path(), earlier));
+        return earlier;
+    };
     const struct {
         const char* name;
         std::function<QString()> copy;  // made before the last save
+        std::function<void(const QString&)> writeOver;
     } cases[] = {
-        {"the program's backup", [&] { return copy(); }},
-        {"the file itself, copied as it was before the last save",
-         [&] {
-             QFile::remove(earlier);
-             EXPECT_TRUE(QFile::copy(db.path(), earlier));
-             return earlier;
-         }},
+        {"the program's backup, with cp", programsBackup, copyBytes},
+        {"the file itself, copied as it was before the last save, with cp", fileBeforeTheLastSave, copyBytes},
+        {"the program's backup, with sqlite3's .restore", programsBackup, restoreWithSqlite},
+        {"the file itself, copied as it was before the last save, with sqlite3's .restore", fileBeforeTheLastSave,
+         restoreWithSqlite},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -775,11 +798,20 @@ TEST_F(BackupTest, ACopyWrittenOverTheDatabaseInPlaceIsNoticedAndNothingIsSavedI
         save("B");
         const QString from = c.copy();
         save("C");
-        // Another program's commit: the file moves on, as it does whenever two programs work.
-        execIn(db.path(), "UPDATE sale_Company SET Name = 'D'");
+        // Another program's commits: the file moves on, as it does whenever two programs work; its
+        // VACUUM writes the whole file anew.
+        execIn(db.path(), "DELETE FROM sale_Company; INSERT INTO sale_Company (Name) VALUES ('D')");
+        execIn(db.path(), "VACUUM");
         save("E");
+        // The program's own delete of the newest row leaves the automatic numbers where they were.
+        cs::ui::runAction([] {
+            cs::db::Transaction t;
+            cs::db::execute("DELETE FROM sale_Company");
+            t.commit();
+        });
+        save("E2");
         EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(' ').toStdString();
-        writeOver(from);
+        c.writeOver(from);
         const QString copied = markIn(db.path());
         save("F");
         EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("保存失败：") + kReplaced + QStringLiteral("\n数据没有保存。")});
@@ -864,31 +896,45 @@ TEST_F(BackupTest, ARestoreAfterAnotherProgramDiedInTheMiddleOfASaveGoesThrough)
 }
 
 // In a folder that cannot be written no restore can put its file in: the refusal says so, not that
-// the lock file beside the database could not be made.
+// the lock file beside the database could not be made, whether the file itself may be written or
+// not (on a read-only file system neither may).
 TEST_F(BackupTest, ARestoreInAReadOnlyFolderSaysTheFolderIsReadOnly)
 {
     backupToTarget();
     pick(dated());
     const QString home = QFileInfo(db.path()).absolutePath();
-    cs::db::closeConnection();
-    QFile::remove(cs::db::inUseFile(db.path()));
-    ASSERT_EQ(::chmod(QFile::encodeName(home).constData(), 0555), 0);
-    {
-        cs::test::AsPlainUser plain;
-        if (::faccessat(AT_FDCWD, QFile::encodeName(home).constData(), W_OK, AT_EACCESS) == 0) {
-            ::chmod(QFile::encodeName(home).constData(), 0755);
-            GTEST_SKIP() << "this user writes read-only folders";
-        }
-        cs::db::openConnection(db.path());
-        const QByteArray before = digestOf(db.path());
-        MessageScript msgs;
-        restore();
-        EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("数据库文件所在的文件夹“%1”是只读的，不能恢复。")
-                                                .arg(QDir::toNativeSeparators(home))});
-        EXPECT_EQ(digestOf(db.path()), before);
+    const struct {
+        const char* name;
+        mode_t fileMode;
+    } cases[] = {
+        {"the folder", 0644},
+        {"the file and its folder, as on a read-only file system", 0444},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         cs::db::closeConnection();
+        QFile::remove(cs::db::inUseFile(db.path()));
+        ASSERT_EQ(::chmod(QFile::encodeName(db.path()).constData(), c.fileMode), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(home).constData(), 0555), 0);
+        {
+            cs::test::AsPlainUser plain;
+            if (::faccessat(AT_FDCWD, QFile::encodeName(home).constData(), W_OK, AT_EACCESS) == 0) {
+                ::chmod(QFile::encodeName(home).constData(), 0755);
+                ::chmod(QFile::encodeName(db.path()).constData(), 0644);
+                GTEST_SKIP() << "this user writes read-only folders";
+            }
+            cs::db::openConnection(db.path());
+            const QByteArray before = digestOf(db.path());
+            MessageScript msgs;
+            restore();
+            EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("数据库文件所在的文件夹“%1”是只读的，不能恢复。")
+                                                    .arg(QDir::toNativeSeparators(home))});
+            EXPECT_EQ(digestOf(db.path()), before);
+            cs::db::closeConnection();
+        }
+        ::chmod(QFile::encodeName(home).constData(), 0755);
+        ::chmod(QFile::encodeName(db.path()).constData(), 0644);
     }
-    ::chmod(QFile::encodeName(home).constData(), 0755);
     cs::db::openConnection(db.path());
 }
 
@@ -908,4 +954,30 @@ TEST_F(BackupTest, ABackupLockedByAnotherProgramIsSaidToBeInUse)
     EXPECT_FALSE(msgs.contains(kForeign));
     EXPECT_EQ(mark(), "old");
     EXPECT_TRUE(other.kill());
+}
+
+// A backup while another program holds the database past the wait: the clerk hears why, and that
+// nothing was saved; the folder keeps no part of a copy.
+TEST_F(BackupTest, ABackupWhileAnotherProgramHoldsTheDatabaseIsSaidToBeInUse)
+{
+    setMark(db, "old");
+    HoldingProgram other(db.path());
+    ASSERT_EQ(other.opened(), "open");
+    ASSERT_EQ(other.ask("lock 60000"), "locked");
+    pick(target.path());
+    {
+        MessageScript msgs;
+        backup();
+        EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("备份失败：数据库正被其他程序使用，请稍后再试。没有保存备份。")});
+        EXPECT_EQ(msgs.records().back().kind, cs::ui::MsgKind::Warning);
+    }
+    EXPECT_FALSE(QFileInfo::exists(copy()));
+    EXPECT_FALSE(QFileInfo::exists(copy() + ".part"));
+    EXPECT_TRUE(other.kill());
+    // Once it has let go, the backup goes through.
+    MessageScript msgs;
+    msgs.answer(Answer::Yes);
+    backup();
+    EXPECT_EQ(msgs.texts(), QStringList({kOverwrite, kBackupDone}));
+    EXPECT_EQ(markIn(copy()), "old");
 }

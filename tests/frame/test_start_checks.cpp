@@ -12,12 +12,15 @@
 #include "frame/Startup.h"
 
 #include <QDeadlineTimer>
+#include <QThread>
+#include <QElapsedTimer>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <fcntl.h>
+#include <optional>
 #include <linux/capability.h>
 #include <sodium.h>
 #include <sys/stat.h>
@@ -273,6 +276,60 @@ TEST(StartChecks, AStartWhileAnotherProgramCommitsAgainAndAgainWaitsAndGoesOn)
         EXPECT_GT(wrote.section(QLatin1Char(' '), 1).toInt(), 50) << writer << ": " << wrote.toStdString();
         EXPECT_GT(checks, 10) << writer;
         EXPECT_GE(starts, 2) << writer;
+    }
+}
+
+// Another program holds the file's lock while this one opens it (another tool's VACUUM of a large
+// file holds it for seconds). The open waits once, as long as any statement waits: a lock let go
+// within that wait leaves the connection with the program's own caches, not SQLite's small default
+// for the rest of the day; one held past it is said to be busy after that one wait, and nothing is
+// left open.
+TEST(StartChecks, AnOpenDuringAnotherProgramsLongLockWaitsOnceAndKeepsTheProgramsCaches)
+{
+    const struct {
+        const char* name;
+        int heldMs;       // how long the other program holds the lock
+        int openAfterMs;  // when, after it took the lock, the connection opens
+        bool opens;
+    } cases[] = {
+        {"let go within the wait", 5000, 3500, true},
+        {"held five seconds from the open on", 5000, 0, false},
+        {"held long past the wait", 60000, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Chengsui.db");
+        cs::test::buildDatabaseFile(path);
+        HoldingProgram other(path);
+        ASSERT_EQ(other.opened(), "open");
+        ASSERT_EQ(other.ask(QStringLiteral("lock %1").arg(c.heldMs)), "locked");
+        QThread::msleep(c.openAfterMs);
+        QElapsedTimer waited;
+        waited.start();
+        std::optional<cs::db::DbError> refused;
+        try {
+            cs::db::openConnection(path);
+        } catch (const cs::db::DbError& e) {
+            refused = e;
+        }
+        const qint64 ms = waited.elapsed();
+        if (c.opens) {
+            ASSERT_FALSE(refused) << refused->message().toStdString();
+            EXPECT_EQ(cs::db::scalar("PRAGMA main.cache_size").toInt(), -320 * 1024);
+            EXPECT_EQ(cs::db::scalar("PRAGMA temp.cache_size").toInt(), -64 * 1024);
+            EXPECT_EQ(cs::db::scalar("PRAGMA temp.page_size").toInt(), 64 * 1024);
+            cs::db::closeConnection();
+        } else {
+            ASSERT_TRUE(refused);
+            EXPECT_EQ(refused->fault(), cs::db::DbFault::Busy);
+            EXPECT_TRUE(refused->message().contains(QStringLiteral("数据库正被其他程序使用，请稍后再试。")))
+                << refused->message().toStdString();
+            EXPECT_GE(ms, cs::db::kBusyTimeoutMs - 100);
+            EXPECT_LT(ms, 2 * cs::db::kBusyTimeoutMs) << "waited more than once";
+            EXPECT_FALSE(cs::db::isOpen());
+        }
+        EXPECT_TRUE(other.kill());
     }
 }
 

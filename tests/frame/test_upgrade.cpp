@@ -25,6 +25,7 @@
 #include <csignal>
 #include <optional>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -232,6 +233,62 @@ TEST(SchemaUpgrade, AnUpgradedVersion1DatabaseEqualsAFreshOneObjectByObject)
         EXPECT_TRUE(built.contains(it.key())) << "not in a fresh database: " << it.key().toStdString();
     EXPECT_EQ(File(old).version(), cs::schema::kVersion);
     EXPECT_TRUE(cs::frame::hasSystemSchema(old));
+}
+
+namespace {
+
+// A version's definition as the program carries it, as a digest: for version 1 the SQL the
+// databases supplied before versions were counted were built from, for each later one its step.
+// Blanks are folded: only a change of the text counts, not its layout.
+std::string definitionOf(int version)
+{
+    QString text;
+    if (version == 1) {
+        const QDir dir(kVersion1Sql);
+        for (const QString& name : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
+            QFile f(dir.filePath(name));
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+            text += name + '\n' + QString::fromUtf8(f.readAll()) + '\n';
+        }
+    }
+    for (const cs::schema::Change& c : cs::schema::kChanges)
+        if (c.version == version)
+            text = QString::fromUtf8(c.sql);
+    return QCryptographicHash::hash(text.simplified().toUtf8(), QCryptographicHash::Sha256).toHex().toStdString();
+}
+
+} // namespace
+
+// A version once on main is never redefined: a database made under its first definition would be
+// refused by every later program, and an upgrade from it would not end as this system's. A change
+// to the schema is the next version, with its step. Each released version is listed here with the
+// digest of its definition.
+TEST(SchemaUpgrade, NoReleasedVersionIsRedefined)
+{
+    const struct {
+        int version;
+        const char* digest;
+    } released[] = {
+        {1, "77ed79412adc1689527e85bb2ce9d6202feb0e3d09127fbeb0b6ad3fd4decf5c"},
+        {2, "3d31c4225896310c14d2126424285dfc1b93747b2af5e4b5aa7b021f2037e97d"},
+        {3, "9d76cbc13d270187e6f62be1ae74bc2a825b62b5a97a187e598d660736d0eb59"},
+        {4, "eafb45c5558b3f29b404001bcd94b506420e78219d44e260388632f98fc8f972"},
+        {5, "ef8059af03dcd2e2de56820635f8b99347771d8572b8109e49bb3c5822dc2f1d"},
+        {6, "7c171648086c421bddabc5d298b22c3bd418bc2cf31627ca9fd61407cdf71582"},
+        {7, "6053071af73229467bd933fdec80cdd46eafb148508f60bb511053379bf73714"},
+    };
+    int last = 0;
+    for (const auto& r : released) {
+        last = std::max(last, r.version);
+        EXPECT_EQ(definitionOf(r.version), r.digest)
+            << "Version " << r.version << " of the schema is on main already and must stay as it was released. Put its "
+            << "definition back, and make the change as version " << cs::schema::kVersion + 1
+            << ": a new entry at the end of kChanges with its step, and the *.sql files changed to match.";
+    }
+    EXPECT_LE(last, cs::schema::kVersion) << "a released version is gone from kChanges";
+    for (int v = last + 1; v <= cs::schema::kVersion; ++v)
+        ADD_FAILURE() << "Version " << v << " is not listed as released. When it goes to main, list it above as {" << v
+                      << ", \"" << definitionOf(v) << "\"}; from then on it never changes.";
 }
 
 TEST(SchemaUpgrade, AVersion1DatabaseOpensUpgradedWithEveryRowAndASafetyCopy)
@@ -941,6 +998,109 @@ TEST(StartLeftovers, StartsKilledInTheMiddleOfTheUpgradeLeaveOneSafetyCopyAndThe
                                                            QFileInfo(usersBackup).fileName()})
         EXPECT_TRUE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
     EXPECT_EQ(File(earlierState).rows("SELECT count(*) FROM sale_Company WHERE Name = '旧公司'"), "1");
+}
+
+namespace {
+
+// A file's identity as the program records a safety copy: device, inode, size and time written.
+QString identityOf(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return QStringLiteral("%1 %2 %3 %4.%5")
+        .arg(quint64(st.st_dev))
+        .arg(quint64(st.st_ino))
+        .arg(qint64(st.st_size))
+        .arg(qint64(st.st_mtim.tv_sec))
+        .arg(qint64(st.st_mtim.tv_nsec));
+}
+
+// The lines of the program's record of its safety copies beside a database.
+QStringList recordOf(const QString& path)
+{
+    QFile f(cs::frame::safetyCopyRecord(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+// A start on an old file stopped anywhere on the way to its safety copy and the program's record
+// of it (the copy written under its part name; the record's new text written beside it; the record
+// in place; the copy under its own name), then a start that goes through: one safety copy stays,
+// named in the record as it is, and nothing half-written is left beside the database.
+TEST(StartLeftovers, AStartStoppedAroundItsSafetyCopyAndItsRecordLeavesOneCopyRecorded)
+{
+    using Point = cs::frame::SafetyCopyPoint;
+    const struct {
+        const char* name;
+        std::optional<Point> point;  // none: with the copy under its own name, as the changes begin
+    } cases[] = {
+        {"the copy written", Point::Written},
+        {"the record's new text written", Point::RecordWritten},
+        {"the record in place", Point::Recorded},
+        {"the copy in place", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Chengsui.db");
+        buildVersion1WithRows(path);
+        ASSERT_EQ(cs::frame::schemaVersion(path), 1);
+        inAProgramThatIsKilled([&] {
+            sqlite3* h = nullptr;
+            sqlite3_open(QFile::encodeName(path).constData(), &h);
+            if (c.point)
+                cs::frame::safetyCopyReachedForTest = [at = *c.point](Point reached) {
+                    if (reached == at)
+                        ::raise(SIGKILL);
+                };
+            else
+                cs::frame::upgradeRunningForTest = [] { ::raise(SIGKILL); };
+            try {
+                cs::frame::upgradeDatabase(h, 1, cs::frame::safetyCopyName(path, 1));
+            } catch (...) {
+            }
+        });
+        ASSERT_FALSE(othersIn(dir.path()).isEmpty()) << "the stop left nothing behind";
+
+        const StartResult r = startOn(path);
+        EXPECT_TRUE(r.started);
+        EXPECT_EQ(File(path).version(), cs::schema::kVersion);
+        const QStringList left = othersIn(dir.path());
+        ASSERT_EQ(left.size(), 1) << left.join(' ').toStdString();
+        EXPECT_TRUE(QRegularExpression("^Chengsui\\.db\\.v1-\\d{8}-\\d{6}(-\\d+)?\\.bak$").match(left[0]).hasMatch())
+            << left[0].toStdString();
+        EXPECT_EQ(recordOf(path), QStringList{left[0] + '\t' + identityOf(dir.filePath(left[0]))});
+    }
+}
+
+// A symbolic link under the record's name, to a file of the user's: an upgrading start never writes
+// through it. The file it points to stays as it was; the program's record is a file of its own.
+TEST(StartLeftovers, ALinkUnderTheRecordsNameIsNeverWrittenThrough)
+{
+    QTemporaryDir dir, elsewhere;
+    const QString path = dir.filePath("Chengsui.db");
+    buildVersion1WithRows(path);
+    const QString users = elsewhere.filePath("月底对账.txt");
+    {
+        QFile f(users);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("客户甲 400.50\n");
+    }
+    ASSERT_TRUE(QFile::link(users, cs::frame::safetyCopyRecord(path)));
+    const StartResult r = startOn(path);
+    EXPECT_TRUE(r.started);
+    EXPECT_EQ(File(path).version(), cs::schema::kVersion);
+    QFile f(users);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("客户甲 400.50\n"));
+    EXPECT_FALSE(QFileInfo(cs::frame::safetyCopyRecord(path)).isSymLink());
+    const QStringList copies = othersIn(dir.path());
+    ASSERT_EQ(copies.size(), 1) << copies.join(' ').toStdString();
+    EXPECT_EQ(recordOf(path), QStringList{copies[0] + '\t' + identityOf(dir.filePath(copies[0]))});
 }
 
 // A restore killed while it put the new database together leaves its copy (and the copy's journal)

@@ -434,7 +434,20 @@ TEST(DataControls, NumbersAndCodesRefuseControlAndDirectionCharactersTextsDropTh
         {"CustomerID", QStringLiteral("K\u200B02"), "客户编号" + refusedTail, "K01"},
         {"CustomerID", QStringLiteral("K0\u20602"), "客户编号" + refusedTail, "K01"},
         {"CustomerID", QStringLiteral("K\u00AD02"), "客户编号" + refusedTail, "K01"},
+        // So do the other characters that show as nothing.
+        {"CustomerID", QStringLiteral("K0\u034F2"), "客户编号" + refusedTail, "K01"},
+        {"CustomerID", QStringLiteral("K02\uFE0F"), "客户编号" + refusedTail, "K01"},
+        {"CustomerID", QStringLiteral("\u3164K02"), "客户编号" + refusedTail, "K01"},
+        {"CustomerID", QStringLiteral("K\u280002"), "客户编号" + refusedTail, "K01"},
+        {"CustomerID", QString::fromUcs4(U"K02\U000E0100"), "客户编号" + refusedTail, "K01"},
+        // A no-break or full-width space looks like a blank but is not one: between the
+        // characters it is refused, at either end it goes.
+        {"CustomerID", QStringLiteral("K\u00A002"), QStringLiteral("客户编号中间不能有全角空格、不换行空格等特殊的空格，请改用普通空格。"), "K01"},
+        {"CustomerID", QStringLiteral("K\u300002"), QStringLiteral("客户编号中间不能有全角空格、不换行空格等特殊的空格，请改用普通空格。"), "K01"},
+        {"CustomerID", QStringLiteral("\u3000K02\u00A0\u2003"), "", "K02"},
         {"Title", QStringLiteral("东方\u200D机械\u00AD厂"), "", "东方机械厂"},
+        // A name keeps them: a variation selector may choose a glyph of its own.
+        {"Title", QStringLiteral("葛\uFE00\u3000机械厂"), "", QStringLiteral("葛\uFE00\u3000机械厂")},
         {"CustomerID", " K02", "", " K02"},
         {"Title", QStringLiteral("东方\r\n机械厂\u200F"), "", "东方 机械厂"},
         {"Title", QStringLiteral("\u202E甲\u202C乙\u0007"), "", "甲乙"},

@@ -305,3 +305,55 @@ TEST(PlainText, ControlDirectionAndFormatCharacters)
     EXPECT_EQ(cs::fmt::singleLine(QStringLiteral("甲\r\n\u202E\n乙\t丙\u2029")), QStringLiteral("甲 乙 丙 "));
     EXPECT_EQ(cs::fmt::singleLine(QStringLiteral("\u2066东方\u2069机械厂")), QStringLiteral("东方机械厂"));
 }
+
+// What a key, a document number or a code may not hold beyond the controls and format characters:
+// the rest of what shows as nothing, and a no-break or full-width space between its characters
+// (one at either end goes). A name keeps a variation selector: it may choose a glyph of its own.
+TEST(PlainText, InvisibleCharactersAndOtherSpacesInCodes)
+{
+    using Fault = cs::fmt::CodeText::Fault;
+    const char32_t invisible[] = {0x034F, 0x115F, 0x1160, 0x17B4, 0x17B5, 0x180B, 0x180C, 0x180D, 0x180F, 0x2065,
+                                  0x2800, 0x3164, 0xFE00, 0xFE0E, 0xFE0F, 0xFFA0, 0xFFF0, 0xFFF8, 0x1BCA0, 0x1BCA3,
+                                  0x1D173, 0x1D17A, 0xE0000, 0xE0041, 0xE0080, 0xE0100, 0xE01EF, 0xE0FFF,
+                                  // the controls and format characters are invisible in a code too
+                                  0x0009, 0x200B, 0x202E, 0x00AD, 0xFEFF};
+    for (char32_t c : invisible) {
+        const QString ch = QStringView(QChar::fromUcs4(c)).toString();
+        for (const QString& typed : {"HT17" + ch + "X", ch + "HT17", "HT17" + ch, " HT" + ch + " "}) {
+            const cs::fmt::CodeText code = cs::fmt::readCode(typed);
+            EXPECT_EQ(code.fault, Fault::Invisible) << std::hex << int(c);
+            EXPECT_EQ(code.text, typed);
+        }
+    }
+    for (char32_t c : {0x034FU, 0xFE0FU, 0xE0100U, 0x3164U})
+        EXPECT_EQ(cs::fmt::singleLine(QStringLiteral("葛") + QStringView(QChar::fromUcs4(c)).toString()),
+                  QStringLiteral("葛") + QStringView(QChar::fromUcs4(c)).toString())
+            << std::hex << int(c);
+
+    const char16_t spaces[] = {0x00A0, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006,
+                               0x2007, 0x2008, 0x2009, 0x200A, 0x202F, 0x205F, 0x3000};
+    for (char16_t c : spaces) {
+        const QString sp(QChar{c});
+        EXPECT_EQ(cs::fmt::readCode("HT" + sp + "17").fault, Fault::OtherSpace) << std::hex << int(c);
+        EXPECT_EQ(cs::fmt::readCode(" HT" + sp + "17 ").fault, Fault::OtherSpace) << std::hex << int(c);
+        const struct {
+            QString typed, text;
+        } ends[] = {
+            {"HT17" + sp, "HT17"},
+            {sp + sp + "HT17", "HT17"},
+            {sp + " HT 17 " + sp, " HT 17 "},  // the plain blanks are the window's to trim
+        };
+        for (const auto& e : ends) {
+            const cs::fmt::CodeText code = cs::fmt::readCode(e.typed);
+            EXPECT_EQ(code.fault, Fault::None) << std::hex << int(c);
+            EXPECT_EQ(code.text, e.text) << std::hex << int(c);
+        }
+    }
+    // What a clerk types stays as it is.
+    for (const QString& typed : {QStringLiteral("HT 17-甲"), QStringLiteral(" 20260305-001 "), QStringLiteral("ＡＢ１２、"),
+                                 QStringLiteral("\U0001F600\U00020000"), QString()}) {
+        const cs::fmt::CodeText code = cs::fmt::readCode(typed);
+        EXPECT_EQ(code.fault, Fault::None) << typed.toStdString();
+        EXPECT_EQ(code.text, typed);
+    }
+}

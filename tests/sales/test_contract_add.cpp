@@ -116,8 +116,23 @@ TEST_F(ContractAdd, SaveChecksInOrderThenTheFirstSaveCopiesTheDefaultTerms)
     EXPECT_EQ(count(db, "SELECT count(*) FROM sale_Contract"), 1);
     EXPECT_EQ(count(db, "SELECT count(*) FROM sale_ContractPay_1"), 0);
 
+    // A number with a character in it that shows as nothing would be stored as another number
+    // that looks the same, and no find would reach it.
+    for (const QString& typed : {QStringLiteral("HT-00\u034F2"), QStringLiteral("HT-002\uFE0F")}) {
+        msgs.clear();
+        type(number, typed);
+        save->click();
+        EXPECT_EQ(msgs.texts(), QStringList{"合同编号不能含有控制字符、换行、文字方向字符或零宽空格等看不见的字符。"});
+        EXPECT_EQ(count(db, "SELECT count(*) FROM sale_Contract"), 1);
+    }
     msgs.clear();
-    type(number, " HT-002 ");
+    type(number, QStringLiteral("HT\u00A0002"));
+    save->click();
+    EXPECT_EQ(msgs.texts(), QStringList{"合同编号中间不能有全角空格、不换行空格等特殊的空格，请改用普通空格。"});
+    EXPECT_EQ(count(db, "SELECT count(*) FROM sale_Contract"), 1);
+
+    msgs.clear();
+    type(number, QStringLiteral(" HT-002 \u3000"));
     save->click();
     EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('|').toStdString();
     EXPECT_EQ(db.scalar("SELECT SalesID || '/' || CustomerID || '/' || Title || '/' || RecordDate FROM sale_Contract "

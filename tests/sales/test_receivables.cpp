@@ -417,6 +417,34 @@ TEST(Transfer, WritesTheOpeningRowsAndLeavesTheShipmentRowsAsTheyAre)
     EXPECT_EQ(ledgerRows(true), once);
 }
 
+// An opening key edited outside the program into a number that is not an opening number (a
+// shipment's of another customer, in any letter case, or one no row has): the transfer writes the
+// customers' opening rows and nothing else, so every shipment row keeps its figures and the key
+// gets no row.
+TEST(Transfer, AKeyEditedIntoAShipmentsNumberLeavesThatShipmentAsItIs)
+{
+    for (const char* key : {"F1", "f2", "X9"}) {
+        SCOPED_TRACE(key);
+        TestDb db;
+        db.exec(QString::fromUtf8(kOpening));
+        db.exec(QStringLiteral("INSERT INTO sale_Customer (CustomerID, Title, SalesID, ConsigID, SendDate, SendNum, SendAmount,"
+                               " Payment, InitArrearage) VALUES ('K5', '戊', 'S2', '%1', '2026-01-01', 1, 70, 20, 46.4)")
+                    .arg(QLatin1String(key)));
+        const QStringList shipmentsBefore =
+            rowsOf("SELECT * FROM sale_ReckonCenter WHERE ConsigID NOT LIKE 'Init%' ORDER BY UniqueID");
+        transferOpeningBalances();
+        EXPECT_EQ(rowsOf("SELECT * FROM sale_ReckonCenter WHERE ConsigID NOT LIKE 'Init%' ORDER BY UniqueID"),
+                  shipmentsBefore);
+        EXPECT_EQ(ledgerRows(), (QStringList{
+                                    "InitK1 2026-01-01 5 500 100 400.5 0 0 0 0 0 0 0 0",
+                                    "F1 2026-02-01 2 200 50 150 7 1 149 100 20 10 10 9",
+                                    "initk2 2026-01-01 0 0 0 0 0 0 0 0 0 0 0 0",
+                                    "InitK3 2025-12-01 3 300 300 0 0 0 0 0 0 0 0 0",
+                                    "F2 2026-03-01 1 100 0 100 0 100 0 0 0 0 0 0",
+                                }));
+    }
+}
+
 TEST(Transfer, AFailureOnTheWayLeavesTheLedgerAsItWas)
 {
     TestDb db;
