@@ -162,11 +162,6 @@ QString controlCharsMessage(const QString& caption)
     return (caption.isEmpty() ? QStringLiteral("编号") : caption) + QStringLiteral("不能含有控制字符、换行、文字方向字符或零宽空格等看不见的字符。");
 }
 
-QString otherSpaceMessage(const QString& caption)
-{
-    return (caption.isEmpty() ? QStringLiteral("编号") : caption) + QStringLiteral("中间不能有全角空格、不换行空格等特殊的空格，请改用普通空格。");
-}
-
 QString amountOutOfRangeMessage() { return QStringLiteral("金额") + rangeText(); }
 
 TypedValue readNumberText(const QString& text)
@@ -189,8 +184,7 @@ TypedValue readTyped(const FieldRule& rule, const QString& text)
             const cs::fmt::CodeText code = cs::fmt::readCode(text);
             if (code.fault != cs::fmt::CodeText::Fault::None) {
                 out.ok = false;
-                out.message = code.fault == cs::fmt::CodeText::Fault::Invisible ? controlCharsMessage(rule.caption)
-                                                                                 : otherSpaceMessage(rule.caption);
+                out.message = controlCharsMessage(rule.caption);
                 return out;
             }
             value = code.text;

@@ -65,8 +65,6 @@ bool isMissing(const QVariant& value);
 // What refuses a key, a document number or a code holding control, direction or other invisible
 // characters (cs::fmt::readCode), naming the field by its caption.
 QString controlCharsMessage(const QString& caption);
-// What refuses one holding a no-break or full-width space between its characters.
-QString otherSpaceMessage(const QString& caption);
 
 // What refuses an amount a window computes from accepted numbers (quantity × price, a sum) when
 // it lies beyond cs::fmt::kLargestAmount or is not finite.

@@ -92,9 +92,10 @@ CodeText readCode(const QString& typed)
         if (isInvisibleInCode(c)) {
             out.fault = CodeText::Fault::Invisible;
         } else if (isOtherSpace(c)) {
-            if (i >= first && i < end && out.fault == CodeText::Fault::None)
-                out.fault = CodeText::Fault::OtherSpace;
-            continue;  // at the ends it goes
+            if (i < first || i >= end)
+                continue;  // at the ends it goes
+            out.text += QLatin1Char(' ');
+            continue;
         }
         out.text += QStringView(QChar::fromUcs4(c));
     }

@@ -27,12 +27,13 @@ bool isInvisibleInCode(char32_t c);
 // not, so a number holding one is not found by the number typed with a plain blank.
 bool isOtherSpace(char32_t c);
 
-// A key, a document number or a code as typed, judged: the other spaces among the blanks at either
-// end go (the plain blanks there stay for the window to trim as it does); one inside, or any
-// control or invisible character anywhere, refuses the text.
+// A key, a document number or a code as typed, judged: the other spaces are taken as the plain
+// blank they look like, so the number is found again by what the clerk sees. Among the blanks at
+// either end they go (the plain blanks there stay for the window to trim as it does); inside, each
+// is a plain blank. A control or invisible character anywhere refuses the text.
 struct CodeText {
-    enum class Fault { None, Invisible, OtherSpace };
-    QString text;  // the text without the other spaces at its ends
+    enum class Fault { None, Invisible };
+    QString text;  // the text as stored: other spaces at its ends gone, inside made plain
     Fault fault = Fault::None;
 };
 CodeText readCode(const QString& typed);

@@ -28,8 +28,7 @@ bool codeTypedWhole(QLineEdit* edit, const QString& text, const QString& caption
             edit->setText(whole.text);
         return true;
     }
-    Messages::warning(code.fault == cs::fmt::CodeText::Fault::Invisible ? cs::db::controlCharsMessage(caption)
-                                                                        : cs::db::otherSpaceMessage(caption));
+    Messages::warning(cs::db::controlCharsMessage(caption));
     edit->setFocus();
     return false;
 }

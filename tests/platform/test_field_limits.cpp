@@ -440,10 +440,10 @@ TEST(DataControls, NumbersAndCodesRefuseControlAndDirectionCharactersTextsDropTh
         {"CustomerID", QStringLiteral("\u3164K02"), "客户编号" + refusedTail, "K01"},
         {"CustomerID", QStringLiteral("K\u280002"), "客户编号" + refusedTail, "K01"},
         {"CustomerID", QString::fromUcs4(U"K02\U000E0100"), "客户编号" + refusedTail, "K01"},
-        // A no-break or full-width space looks like a blank but is not one: between the
-        // characters it is refused, at either end it goes.
-        {"CustomerID", QStringLiteral("K\u00A002"), QStringLiteral("客户编号中间不能有全角空格、不换行空格等特殊的空格，请改用普通空格。"), "K01"},
-        {"CustomerID", QStringLiteral("K\u300002"), QStringLiteral("客户编号中间不能有全角空格、不换行空格等特殊的空格，请改用普通空格。"), "K01"},
+        // A no-break or full-width space is taken as the blank it looks like: between the
+        // characters it is a plain blank, at either end it goes.
+        {"CustomerID", QStringLiteral("K\u00A002"), "", "K 02"},
+        {"CustomerID", QStringLiteral("K\u300002"), "", "K 02"},
         {"CustomerID", QStringLiteral("\u3000K02\u00A0\u2003"), "", "K02"},
         {"Title", QStringLiteral("东方\u200D机械\u00AD厂"), "", "东方机械厂"},
         // A name keeps them: a variation selector may choose a glyph of its own.

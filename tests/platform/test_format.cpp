@@ -307,8 +307,8 @@ TEST(PlainText, ControlDirectionAndFormatCharacters)
 }
 
 // What a key, a document number or a code may not hold beyond the controls and format characters:
-// the rest of what shows as nothing, and a no-break or full-width space between its characters
-// (one at either end goes). A name keeps a variation selector: it may choose a glyph of its own.
+// the rest of what shows as nothing. A no-break or full-width space is the blank it looks like:
+// at either end it goes, between the characters it is a plain blank. A name keeps a variation selector: it may choose a glyph of its own.
 TEST(PlainText, InvisibleCharactersAndOtherSpacesInCodes)
 {
     using Fault = cs::fmt::CodeText::Fault;
@@ -334,11 +334,12 @@ TEST(PlainText, InvisibleCharactersAndOtherSpacesInCodes)
                                0x2007, 0x2008, 0x2009, 0x200A, 0x202F, 0x205F, 0x3000};
     for (char16_t c : spaces) {
         const QString sp(QChar{c});
-        EXPECT_EQ(cs::fmt::readCode("HT" + sp + "17").fault, Fault::OtherSpace) << std::hex << int(c);
-        EXPECT_EQ(cs::fmt::readCode(" HT" + sp + "17 ").fault, Fault::OtherSpace) << std::hex << int(c);
         const struct {
             QString typed, text;
         } ends[] = {
+            {"HT" + sp + "17", "HT 17"},
+            {" HT" + sp + "17 ", " HT 17 "},
+            {"HT" + sp + sp + "17" + sp, "HT  17"},
             {"HT17" + sp, "HT17"},
             {sp + sp + "HT17", "HT17"},
             {sp + " HT 17 " + sp, " HT 17 "},  // the plain blanks are the window's to trim

@@ -126,12 +126,6 @@ TEST_F(ContractAdd, SaveChecksInOrderThenTheFirstSaveCopiesTheDefaultTerms)
         EXPECT_EQ(count(db, "SELECT count(*) FROM sale_Contract"), 1);
     }
     msgs.clear();
-    type(number, QStringLiteral("HT\u00A0002"));
-    save->click();
-    EXPECT_EQ(msgs.texts(), QStringList{"合同编号中间不能有全角空格、不换行空格等特殊的空格，请改用普通空格。"});
-    EXPECT_EQ(count(db, "SELECT count(*) FROM sale_Contract"), 1);
-
-    msgs.clear();
     type(number, QStringLiteral(" HT-002 \u3000"));
     save->click();
     EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('|').toStdString();

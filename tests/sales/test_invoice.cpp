@@ -333,7 +333,8 @@ TEST_F(InvoiceTest, RefusalsInTheirOrder)
         {"FP\u20609", "", false, false, MsgKind::Warning, "发票号码不能含有控制字符、换行、文字方向字符或零宽空格等看不见的字符。", "InvoiceID"},
         {"FP9\uFE0F", "", false, false, MsgKind::Warning, "发票号码不能含有控制字符、换行、文字方向字符或零宽空格等看不见的字符。", "InvoiceID"},
         {"FP\u115F9", "", false, false, MsgKind::Warning, "发票号码不能含有控制字符、换行、文字方向字符或零宽空格等看不见的字符。", "InvoiceID"},
-        {"FP\u00A09", "", false, false, MsgKind::Warning, "发票号码中间不能有全角空格、不换行空格等特殊的空格，请改用普通空格。", "InvoiceID"},
+        // A no-break space between the characters is the blank it looks like: a new number.
+        {"FP\u00A09", "", false, false, MsgKind::Warning, "请输入开票日期", "RecordDate"},
         {"\u2003fp2\u00A0", "", false, false, MsgKind::Warning, "该发票号码已经存在，请重新输入发票号码。", "InvoiceID"},
         {"fp2", "", false, false, MsgKind::Warning, "该发票号码已经存在，请重新输入发票号码。", "InvoiceID"},
         {"FP9", "", false, false, MsgKind::Warning, "请输入开票日期", "RecordDate"},

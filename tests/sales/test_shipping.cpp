@@ -305,7 +305,7 @@ TEST_F(Shipping, TheChecksBeforeSavingInTheirOrder)
         {"N\u200B1", "2.5", "", false, false, "发货单号不能含有控制字符、换行、文字方向字符或零宽空格等看不见的字符。"},
         {"N\u034F1", "2.5", "", false, false, "发货单号不能含有控制字符、换行、文字方向字符或零宽空格等看不见的字符。"},
         {"N1\uFE0F", "2.5", "", false, false, "发货单号不能含有控制字符、换行、文字方向字符或零宽空格等看不见的字符。"},
-        {"N\u30001", "2.5", "", false, false, "发货单号中间不能有全角空格、不换行空格等特殊的空格，请改用普通空格。"},
+        {"N\u30001", "2.5", "", false, false, "请输入在途天数"},  // a full-width space is a plain one
         // A no-break space at either end goes: the number is the stored one.
         {"\u00A020260101-001\u3000", "3", "", false, false, "发货单号重复，请重新输入"},
         {"N1", "", "", false, false, "请输入在途天数"},
